@@ -1,0 +1,56 @@
+# Set-up and everyday commands. `make demo` flies the example route; `make test` runs
+# every test. Both install what the build needs first.
+
+PACKAGES := cmake ninja-build g++ clang pkg-config libtinyxml-dev libgtest-dev libgmock-dev \
+            libbenchmark-dev libgeographiclib-dev
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps build test demo asan tsan fuzz bench install-check clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -q && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+
+build: deps
+	cmake --preset default
+	cmake --build --preset default
+
+test: build
+	ctest --preset default
+
+demo: build
+	@mkdir -p out
+	build/default/tools/duvovo fly examples/tour.xml --track out/tour.csv --picture out/tour.svg
+	@echo "Track: out/tour.csv  Picture: out/tour.svg"
+
+asan tsan: deps
+	cmake --preset $@
+	cmake --build --preset $@
+	ctest --preset $@
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	@for target in build/fuzz/fuzz/fuzz_*; do \
+	  [ -x "$$target" ] || continue; \
+	  name=$$(basename $$target); corpus=build/fuzz/corpus/$$name; mkdir -p $$corpus; \
+	  echo "Fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  $$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	    $$corpus fuzz/seeds/$$name || exit 1; \
+	done
+
+bench: build
+	@for b in build/default/bench/bench_*; do [ -x "$$b" ] && $$b; done
+
+clean:
+	rm -rf build out

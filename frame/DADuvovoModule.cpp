@@ -1,0 +1,24 @@
+#include "frame/DADuvovoModule.h"
+
+#include "route/FlyRoute.h"
+
+namespace {
+
+// In this order registration visits the classes and a class identifier is looked up.
+const CObjectMapEntry kClassTable[] = {
+    {&CLSID_CircleFlySegment, nullptr},
+    {&CLSID_FlyControl, nullptr},
+    {&CLSID_FlyMotion, nullptr},
+    {&CLSID_FlyRoute, &CFlyRoute::CreateInstance},
+    {&CLSID_FreeFlySegment, nullptr},
+    {&CLSID_LineFlySegment, nullptr},
+};
+
+// A namespace-scope object, so it is the current module before any object exists.
+CDADuvovoModule gModule;
+
+}  // namespace
+
+CDADuvovoModule::CDADuvovoModule() : CAtlDllModule(kClassTable) {}
+
+CDADuvovoModule& TheModule() { return gModule; }

@@ -1,0 +1,61 @@
+// The COM library calls: initialisation, object creation by class identifier, class
+// objects registered by the running process, the free-threaded marshaler and type
+// libraries. There are no apartments: every object is called directly on any thread.
+#pragma once
+
+#include "platform/ComInterfaces.h"
+
+enum CLSCTX : DWORD {
+    CLSCTX_INPROC_SERVER = 0x1,
+    CLSCTX_INPROC_HANDLER = 0x2,
+    CLSCTX_LOCAL_SERVER = 0x4,
+    CLSCTX_REMOTE_SERVER = 0x10,
+    CLSCTX_INPROC = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER,
+    CLSCTX_SERVER = CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER,
+    CLSCTX_ALL = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER |
+                 CLSCTX_REMOTE_SERVER,
+};
+
+enum REGCLS : DWORD {
+    REGCLS_SINGLEUSE = 0,
+    REGCLS_MULTIPLEUSE = 1,
+    REGCLS_MULTI_SEPARATE = 2,
+};
+
+enum COINIT : DWORD {
+    COINIT_MULTITHREADED = 0x0,
+    COINIT_APARTMENTTHREADED = 0x2,
+};
+
+// Counts initialisations per thread: S_OK for the first, S_FALSE for repeats. The
+// threading model is recorded but changes nothing, as nothing is marshalled.
+HRESULT CoInitializeEx(void* reserved, DWORD coinit);
+HRESULT CoInitialize(void* reserved);
+void CoUninitialize();
+
+// Class objects that the running process offers (a host's own classes).
+HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context,
+                              DWORD flags, DWORD* cookie);
+HRESULT CoRevokeClassObject(DWORD cookie);
+
+// Looks in the process's registered class objects first, then in the registry
+// (InprocServer32), loading that module with dlopen.
+HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* serverInfo, REFIID iid,
+                         void** object);
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid,
+                         void** object);
+HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid);
+
+// Puts an object into its running state (IRunnableObject::Run when it has one).
+HRESULT OleRun(IUnknown* object);
+
+// An inner object answering IMarshal whose IUnknown methods delegate to `outer`.
+// Nothing is marshalled here, so its marshalling methods answer E_NOTIMPL.
+HRESULT CoCreateFreeThreadedMarshaler(IUnknown* outer, IUnknown** marshaler);
+
+// Type libraries registered in this process, by identifier and version.
+// TYPE_E_LIBNOTREGISTERED when none is registered under that identifier and version.
+HRESULT LoadRegTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, ITypeLib** lib);
+// Offers a type library object under an identifier and version (the in-process
+// counterpart of registering a type library file); null removes it.
+HRESULT RegisterTypeLibObject(REFGUID libid, WORD major, WORD minor, ITypeLib* lib);
