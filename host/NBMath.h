@@ -14,8 +14,7 @@ public:
     // longitude in (-pi, pi]. The origin gives (0, 0, 0).
     static CNBPoint3D CartesianToSphericalD(double x, double y, double z);
     // Initial great-circle course from point 1 to point 2, clockwise from north, in
-    // [0, 360) degrees; 0 for coincident points and for a start at a pole heading south
-    // or north by the meridian of point 2.
+    // [0, 2 pi) radians (0 to 360 degrees); 0 for coincident points.
     static CNBAngle Azimuth(const CNBAngle& latitude1, const CNBAngle& longitude1,
                             const CNBAngle& latitude2, const CNBAngle& longitude2);
 };
