@@ -1,0 +1,128 @@
+// The command line: what each accepted form sets, and one clear reason for each refusal.
+#include "tools/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+namespace {
+
+ParsedCommand Parse(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "duvovo");
+    return ParseCommandLine(arguments);
+}
+
+struct FlyCase {
+    std::vector<std::string> arguments;
+    std::function<bool(const FlyOptions&)> holds;
+    const char* what;
+};
+
+TEST(CommandLine, reads_the_fly_options) {
+    const FlyCase cases[] = {
+        {{"fly", "r.xml"},
+         [](const FlyOptions& o) {
+             return o.routePath == "r.xml" && o.frameRate == 60 && !o.realtime &&
+                    !o.animationFrames && !o.UsesOwnValues() && !o.loop && !o.frames &&
+                    o.tracks.empty() && !o.picture;
+         },
+         "defaults"},
+        {{"fly", "r.xml", "--fps", "25", "--realtime", "--animation-frames", "30"},
+         [](const FlyOptions& o) {
+             return o.frameRate == 25 && o.realtime && o.animationFrames == 30;
+         },
+         "viewer settings"},
+        {{"fly", "--altitude", "1500.5", "r.xml", "--tilt", "-10", "--speed", "0.4",
+          "--heading", "90"},
+         [](const FlyOptions& o) {
+             return o.routePath == "r.xml" && o.altitude == 1500.5 && o.tilt == -10 &&
+                    o.speed == 0.4 && o.heading == 90 && o.UsesOwnValues();
+         },
+         "own values, route among the options"},
+        {{"fly", "r.xml", "--speed", "0.3"},
+         [](const FlyOptions& o) { return o.UsesOwnValues() && !o.altitude && o.speed == 0.3; },
+         "one own value"},
+        {{"fly", "r.xml", "--loop", "3", "--frames", "500"},
+         [](const FlyOptions& o) { return o.loop == 3 && o.frames == 500; },
+         "rounds and frames"},
+        {{"fly", "r.xml", "--track", "a.csv", "--track=b.KML", "--track", "c.geojson",
+          "--picture", "p.svg"},
+         [](const FlyOptions& o) {
+             return o.tracks == std::vector<std::string>{"a.csv", "b.KML", "c.geojson"} &&
+                    o.picture == "p.svg";
+         },
+         "outputs"},
+    };
+    for (const FlyCase& c : cases) {
+        const ParsedCommand parsed = Parse(c.arguments);
+        const auto* options = std::get_if<FlyOptions>(&parsed);
+        ASSERT_NE(nullptr, options) << c.what << ": "
+                                    << (std::holds_alternative<UsageError>(parsed)
+                                            ? std::get<UsageError>(parsed).message
+                                            : "another command");
+        EXPECT_TRUE(c.holds(*options)) << c.what;
+    }
+}
+
+TEST(CommandLine, reads_route_show) {
+    const ParsedCommand parsed = Parse({"route", "show", "examples/tour.xml"});
+    const auto* options = std::get_if<RouteShowOptions>(&parsed);
+    ASSERT_NE(nullptr, options);
+    EXPECT_EQ("examples/tour.xml", options->routePath);
+}
+
+TEST(CommandLine, answers_help_with_the_usage_of_the_command) {
+    const ParsedCommand help = Parse({"--help"});
+    const auto* top = std::get_if<HelpRequest>(&help);
+    ASSERT_NE(nullptr, top);
+    EXPECT_NE(std::string::npos, top->text.find("fly"));
+    EXPECT_NE(std::string::npos, top->text.find("route"));
+    const ParsedCommand fly = Parse({"fly", "--help"});
+    const auto* flyHelp = std::get_if<HelpRequest>(&fly);
+    ASSERT_NE(nullptr, flyHelp);
+    EXPECT_NE(std::string::npos, flyHelp->text.find("--animation-frames"));
+}
+
+struct RefusalCase {
+    std::vector<std::string> arguments;
+    const char* reason;  // part of the message
+};
+
+TEST(CommandLine, refuses_what_it_cannot_run_with_one_line) {
+    const RefusalCase cases[] = {
+        {{}, "a command is required"},
+        {{"jump"}, "jump"},
+        {{"fly"}, "ROUTE.xml"},
+        {{"fly", "r.xml", "--wings"}, "--wings"},
+        {{"fly", "r.xml", "extra.xml"}, "extra.xml"},
+        {{"fly", "r.xml", "--fps", "0"}, "0 is not a positive number"},
+        {{"fly", "r.xml", "--fps", "fast"}, "fast"},
+        {{"fly", "r.xml", "--fps"}, "--fps"},
+        {{"fly", "r.xml", "--altitude", "nan"}, "nan is not a number"},
+        {{"fly", "r.xml", "--tilt", "inf"}, "inf is not a number"},
+        {{"fly", "r.xml", "--animation-frames", "0"}, "--animation-frames"},
+        {{"fly", "r.xml", "--animation-frames", "2.5"}, "2.5"},
+        {{"fly", "r.xml", "--loop", "0"}, "--loop"},
+        {{"fly", "r.xml", "--frames", "-3"}, "--frames"},
+        {{"fly", "r.xml", "--frames", "5000000000"}, "--frames"},
+        {{"fly", "r.xml", "--track", "t.txt"}, ".csv, .kml or .geojson"},
+        {{"fly", "r.xml", "--track", "t.svg"}, ".csv, .kml or .geojson"},
+        {{"fly", "r.xml", "--picture", "p.png"}, ".svg"},
+        {{"route"}, "route needs a command"},
+        {{"route", "show"}, "ROUTE.xml"},
+        {{"route", "list", "r.xml"}, "list"},
+    };
+    for (const RefusalCase& c : cases) {
+        std::ostringstream command;
+        for (const auto& a : c.arguments) command << a << ' ';
+        const ParsedCommand parsed = Parse(c.arguments);
+        const auto* error = std::get_if<UsageError>(&parsed);
+        ASSERT_NE(nullptr, error) << command.str();
+        EXPECT_NE(std::string::npos, error->message.find(c.reason))
+            << command.str() << "-> " << error->message;
+        EXPECT_EQ(std::string::npos, error->message.find('\n')) << command.str();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Number and text formatting, formats by extension, axis ticks, UTF-16 paths and
+// distances on the globe.
+#include "tools/Bstr.h"
+#include "tools/GlobeDistance.h"
+#include "tools/PlotAxis.h"
+#include "tools/TextFormat.h"
+#include "tools/TrackFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <numbers>
+
+namespace {
+
+struct NumberCase {
+    double value;
+    int decimals;
+    const char* fixed;
+    const char* trimmed;
+};
+
+TEST(TextFormat, writes_numbers_with_a_point_and_the_given_decimals) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const NumberCase cases[] = {
+        {114.0, 6, "114.000000", "114"},
+        {-0.5, 6, "-0.500000", "-0.5"},
+        {2.25, 1, "2.2", "2.2"},  // ties round to even, as printf does
+        {1234567.125, 3, "1234567.125", "1234567.125"},
+        {-0.0, 2, "0.00", "0"},
+        {-0.0004, 3, "0.000", "0"},  // rounds to zero: no sign
+        {0.1, 0, "0", "0"},
+        {1e-7, 7, "0.0000001", "0.0000001"},
+        {nan, 3, "nan", "nan"},
+        {inf, 3, "inf", "inf"},
+        {-inf, 3, "-inf", "-inf"},
+    };
+    for (const NumberCase& c : cases) {
+        EXPECT_EQ(c.fixed, Fixed(c.value, c.decimals)) << c.value;
+        EXPECT_EQ(c.trimmed, Trimmed(c.value, c.decimals)) << c.value;
+    }
+}
+
+// A locale as the route file operations may leave it: comma decimals, digit grouping.
+struct CommaDecimals : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(TextFormat, ignores_the_global_locale) {
+    const std::locale previous =
+        std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+    const std::string text = Fixed(1234.5, 1);
+    std::locale::global(previous);
+    EXPECT_EQ("1234.5", text);
+}
+
+TEST(TextFormat, escapes_markup_and_json_strings) {
+    EXPECT_EQ("R&amp;D &lt;a&gt; &quot;b&quot; &apos;c&apos;", XmlEscaped("R&D <a> \"b\" 'c'"));
+    EXPECT_EQ("plain", XmlEscaped("plain"));
+    EXPECT_EQ(R"("a\"b\\c\u000a\u0001")", JsonQuoted("a\"b\\c\n\x01"));
+    EXPECT_EQ("\"\xC3\xA9t\xC3\xA9\"", JsonQuoted("\xC3\xA9t\xC3\xA9"));  // UTF-8 kept
+}
+
+TEST(TextFormat, counts_with_the_noun_in_the_right_number) {
+    EXPECT_EQ("0 legs", Counted(0, "leg"));
+    EXPECT_EQ("1 leg", Counted(1, "leg"));
+    EXPECT_EQ("4213 frames", Counted(4213, "frame"));
+}
+
+struct PathCase {
+    const char* path;
+    const char* stem;
+    const char* extension;
+    std::optional<TrackFormat> format;
+};
+
+TEST(TextFormat, takes_names_and_formats_from_paths) {
+    const PathCase cases[] = {
+        {"examples/tour.xml", "tour", ".xml", std::nullopt},
+        {"out/tour.csv", "tour", ".csv", TrackFormat::Csv},
+        {"TOUR.KML", "TOUR", ".kml", TrackFormat::Kml},
+        {"a.b/track.GeoJSON", "track", ".geojson", TrackFormat::GeoJson},
+        {"/tmp/x/picture.svg", "picture", ".svg", TrackFormat::Svg},
+        {"dir.d/noext", "noext", "", std::nullopt},
+        {".hidden", ".hidden", "", std::nullopt},
+        {"track.csv.txt", "track.csv", ".txt", std::nullopt},
+        {"track.json", "track", ".json", std::nullopt},
+        {"", "", "", std::nullopt},
+    };
+    for (const PathCase& c : cases) {
+        EXPECT_EQ(c.stem, FileStem(c.path)) << c.path;
+        EXPECT_EQ(c.extension, LowerExtension(c.path)) << c.path;
+        EXPECT_EQ(c.format, TrackFormatOf(c.path)) << c.path;
+    }
+}
+
+struct TickCase {
+    double low;
+    double high;
+    int wanted;
+    std::vector<double> ticks;
+    int decimals;
+};
+
+TEST(PlotAxis, puts_ticks_at_round_values_inside_the_range) {
+    const TickCase cases[] = {
+        {0, 10, 5, {0, 2, 4, 6, 8, 10}, 0},
+        {0, 66.2, 8, {0, 10, 20, 30, 40, 50, 60}, 0},
+        {114.013, 114.071, 5, {114.02, 114.03, 114.04, 114.05, 114.06, 114.07}, 2},
+        {-0.35, 0.35, 3, {-0.2, 0, 0.2}, 1},
+        {950, 1550, 5, {1000, 1100, 1200, 1300, 1400, 1500}, 0},
+        {1, 1, 5, {}, 0},    // empty span
+        {2, 1, 5, {}, 0},    // reversed
+    };
+    for (const TickCase& c : cases) {
+        const AxisTicks ticks = NiceTicks(c.low, c.high, c.wanted);
+        ASSERT_EQ(c.ticks.size(), ticks.values.size()) << c.low << ".." << c.high;
+        for (size_t i = 0; i < c.ticks.size(); ++i)
+            EXPECT_NEAR(c.ticks[i], ticks.values[i], 1e-9) << c.low << ".." << c.high;
+        EXPECT_EQ(c.decimals, ticks.decimals) << c.low << ".." << c.high;
+    }
+    EXPECT_TRUE(NiceTicks(0, std::numeric_limits<double>::infinity(), 5).values.empty());
+}
+
+TEST(Bstr, converts_utf8_paths_to_utf16) {
+    EXPECT_EQ(u"out/tour.csv", Utf16FromUtf8("out/tour.csv"));
+    EXPECT_EQ(u"\u00E9t\u00E9", Utf16FromUtf8("\xC3\xA9t\xC3\xA9"));
+    EXPECT_EQ(u"\U0001F30D", Utf16FromUtf8("\xF0\x9F\x8C\x8D"));  // a surrogate pair
+    EXPECT_EQ(u"a\uFFFDb", Utf16FromUtf8("a\xFF" "b"));          // invalid byte
+    EXPECT_EQ(u"\uFFFD\uFFFD", Utf16FromUtf8("\xC0\xAF"));      // overlong '/'
+    EXPECT_EQ(u"\uFFFD\uFFFD", Utf16FromUtf8("\xE2\x82"));      // cut short
+    const CBstr bstr("tour.xml");
+    ASSERT_NE(nullptr, bstr.Get());
+    EXPECT_EQ(8u, SysStringLen(bstr.Get()));
+}
+
+struct DistanceCase {
+    double longitude1, latitude1, longitude2, latitude2;
+    double metres;
+};
+
+TEST(GlobeDistance, measures_great_circles_on_the_sphere) {
+    const double degree = kGlobeRadius * std::numbers::pi / 180;  // 111319.49 m
+    const DistanceCase cases[] = {
+        {114, 30, 114, 30, 0},
+        {114, 30, 114, 31, degree},
+        {0, 0, 1, 0, degree},
+        {0, 60, 1, 60, 55659.22},  // shorter than the parallel's 55659.75 m
+        {179.5, 0, -179.5, 0, degree},        // across the antimeridian
+        {0, 0, 180, 0, kGlobeRadius * std::numbers::pi},  // antipodes
+        {10, 90, -100, 90, 0},                // one pole, any longitude
+    };
+    for (const DistanceCase& c : cases) {
+        EXPECT_NEAR(c.metres, SurfaceDistance(c.longitude1, c.latitude1, c.longitude2, c.latitude2),
+                    0.01)
+            << c.longitude1 << "," << c.latitude1 << " to " << c.longitude2 << "," << c.latitude2;
+    }
+    EXPECT_NEAR(std::hypot(degree * (kGlobeRadius + 500) / kGlobeRadius, 1000),
+                FlownDistance(0, 0, 0, 0, 1, 1000), 1e-6);
+}
+
+}  // namespace

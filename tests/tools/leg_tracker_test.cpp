@@ -1,0 +1,128 @@
+// Telling legs from camera positions: exact positions, a lagging camera that cuts the
+// corners, a slide flight that dwells, and loops.
+#include "tools/FlightRecorder.h"
+#include "tools/LegTracker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+FlyPoint3D At(double longitude, double latitude) { return {longitude, latitude, 1000, 0, 0, 0, 0.2}; }
+
+RouteSnapshot Route(LONG mode, std::vector<FlyPoint3D> points) {
+    RouteSnapshot route;
+    route.mode = mode;
+    route.points = std::move(points);
+    return route;
+}
+
+// A square-ish route: east, north, west.
+const std::vector<FlyPoint3D> kCorners = {At(10, 40), At(10.1, 40), At(10.1, 40.1), At(10, 40.1)};
+
+// Positions along straight lines through the points, `steps` per leg, each point once.
+std::vector<FlyPoint3D> Walk(const std::vector<FlyPoint3D>& points, int steps) {
+    std::vector<FlyPoint3D> walk{points.front()};
+    for (size_t leg = 0; leg + 1 < points.size(); ++leg)
+        for (int j = 1; j <= steps; ++j) {
+            const double t = static_cast<double>(j) / steps;
+            const FlyPoint3D& a = points[leg];
+            const FlyPoint3D& b = points[leg + 1];
+            walk.push_back(At(a.Longitude + t * (b.Longitude - a.Longitude),
+                              a.Latitude + t * (b.Latitude - a.Latitude)));
+        }
+    return walk;
+}
+
+std::vector<int> LegsAlong(CLegTracker& tracker, const std::vector<FlyPoint3D>& positions) {
+    std::vector<int> legs;
+    for (const FlyPoint3D& p : positions) {
+        tracker.Follow(p.Longitude, p.Latitude);
+        legs.push_back(tracker.Leg());
+    }
+    return legs;
+}
+
+TEST(LegTracker, ends_each_leg_at_its_end_point) {
+    CLegTracker tracker(Route(FMD_PathFly, kCorners));
+    EXPECT_EQ(3, tracker.LegCount());
+    const std::vector<int> legs = LegsAlong(tracker, Walk(kCorners, 4));
+    EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3}), legs);
+    EXPECT_EQ(0, tracker.RoundsDone());
+    EXPECT_DOUBLE_EQ(1.0, tracker.LegFraction());
+}
+
+TEST(LegTracker, follows_a_camera_that_lags_and_cuts_corners) {
+    // Each frame the camera covers a third of the way to the motion's position.
+    CLegTracker tracker(Route(FMD_PathFly, kCorners));
+    FlyPoint3D camera = kCorners.front();
+    std::vector<int> legs;
+    std::vector<FlyPoint3D> walk = Walk(kCorners, 20);
+    for (int settle = 0; settle < 30; ++settle) walk.push_back(kCorners.back());
+    for (const FlyPoint3D& target : walk) {
+        camera.Longitude += (target.Longitude - camera.Longitude) / 3;
+        camera.Latitude += (target.Latitude - camera.Latitude) / 3;
+        tracker.Follow(camera.Longitude, camera.Latitude);
+        legs.push_back(tracker.Leg());
+    }
+    // Legs never go back, every leg is seen, and each change comes near its corner.
+    EXPECT_TRUE(std::is_sorted(legs.begin(), legs.end()));
+    EXPECT_EQ(1, legs.front());
+    EXPECT_EQ(3, legs.back());
+    const long firstOfLeg2 = std::find(legs.begin(), legs.end(), 2) - legs.begin();
+    const long firstOfLeg3 = std::find(legs.begin(), legs.end(), 3) - legs.begin();
+    EXPECT_LE(std::labs(21 - firstOfLeg2), 3) << firstOfLeg2;
+    EXPECT_LE(std::labs(41 - firstOfLeg3), 3) << firstOfLeg3;
+}
+
+TEST(LegTracker, keeps_the_dwell_at_a_point_with_the_leg_that_arrived) {
+    CLegTracker tracker(Route(FMD_SlideFly, {At(10, 40), At(10.1, 40), At(10.1, 40.1)}));
+    const std::vector<FlyPoint3D> positions = {At(10, 40),     At(10, 40),     At(10.05, 40),
+                                               At(10.1, 40),   At(10.1, 40),   At(10.1, 40),
+                                               At(10.1, 40.05), At(10.1, 40.1), At(10.1, 40.1)};
+    EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 1, 1, 2, 2, 2}), LegsAlong(tracker, positions));
+}
+
+TEST(LegTracker, counts_rounds_of_a_looping_flight) {
+    std::vector<FlyPoint3D> closed = kCorners;
+    closed.push_back(kCorners.front());
+    CLegTracker tracker(Route(FMD_PathFly, closed));
+    std::vector<FlyPoint3D> rounds = Walk(closed, 5);
+    const std::vector<FlyPoint3D> again = Walk(closed, 5);
+    rounds.insert(rounds.end(), again.begin() + 1, again.end());
+    const std::vector<int> legs = LegsAlong(tracker, rounds);
+    EXPECT_EQ(1, tracker.RoundsDone());
+    EXPECT_EQ(4, legs[20]);  // the first round's last point
+    EXPECT_EQ(1, legs[21]);  // leaving it again
+    EXPECT_EQ(4, legs.back());
+}
+
+TEST(LegTracker, gives_a_point_flight_a_single_leg) {
+    RouteSnapshot route = Route(FMD_PointFly, {});
+    route.flyPoint = At(114, 30);
+    CLegTracker tracker(route);
+    EXPECT_EQ(1, tracker.LegCount());
+    EXPECT_EQ((std::vector<int>{1, 1}), LegsAlong(tracker, {At(114, 30), At(115, 31)}));
+}
+
+TEST(FlightRecorder, stamps_samples_with_simulated_time_and_leg) {
+    CFlightRecorder recorder("tour", Route(FMD_PathFly, kCorners), 50);
+    const auto walk = Walk(kCorners, 2);
+    for (size_t i = 0; i < walk.size(); ++i)
+        recorder.Record(static_cast<int64_t>(i), {walk[i].Longitude, walk[i].Latitude, 900, 30, 45});
+    const FlightTrack& track = recorder.Track();
+    ASSERT_EQ(walk.size(), track.samples.size());
+    EXPECT_EQ("tour", track.name);
+    const FlightSample& last = track.samples.back();
+    EXPECT_EQ(6, last.frame);
+    EXPECT_DOUBLE_EQ(0.12, last.time);
+    EXPECT_EQ(3, last.leg);
+    EXPECT_EQ(900, last.altitude);
+    EXPECT_EQ(30, last.tilt);
+    EXPECT_EQ(45, last.heading);
+}
+
+}  // namespace

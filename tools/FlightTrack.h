@@ -1,0 +1,46 @@
+// What a flight leaves behind: the route that was flown and one camera sample per frame.
+// Plain data, shared by the recorder and the writers; nothing here talks to the component.
+#pragma once
+
+#include "DADuvovo.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A copy of a route object's data, as read through IFlyRoute.
+struct RouteSnapshot {
+    LONG mode = FMD_PathFly;
+    std::vector<FlyPoint3D> points;
+    FlyPoint3D flyPoint{};
+    double timeInterval = 10.0;  // seconds
+};
+
+// The camera as the host saw it after a frame. Frame 0 is the view before the first step.
+struct FlightSample {
+    int64_t frame = 0;
+    double time = 0;       // simulated seconds since the start
+    double longitude = 0;  // degrees
+    double latitude = 0;   // degrees
+    double altitude = 0;   // metres
+    double tilt = 0;       // degrees
+    double heading = 0;    // degrees
+    int leg = 1;           // 1-based; see LegCount
+};
+
+struct FlightTrack {
+    std::string name;  // the route file's name without its directory and extension
+    RouteSnapshot route;
+    std::vector<FlightSample> samples;
+    double frameRate = 60;  // simulated frames per second
+};
+
+// "path flight", "point flight", "slide flight", or "mode N" for a mode that does not fly.
+std::string ModeName(LONG mode);
+
+// Path and slide flights have one leg between each two route points (a single point
+// still counts as one leg); a point flight is one leg: flying to the point and turning.
+int LegCount(const RouteSnapshot& route);
+
+// The route points that outputs show: the fly point of a point flight, else the list.
+std::vector<FlyPoint3D> ShownPoints(const RouteSnapshot& route);

@@ -1,0 +1,35 @@
+// Haversine form: well conditioned for the short hops between frames, where the cosine
+// form loses all its digits.
+#include "tools/GlobeDistance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+
+double Haversine(double angle) {
+    const double s = std::sin(angle / 2);
+    return s * s;
+}
+
+}  // namespace
+
+double SurfaceDistance(double longitude1, double latitude1, double longitude2, double latitude2) {
+    const double phi1 = latitude1 * kRadiansPerDegree;
+    const double phi2 = latitude2 * kRadiansPerDegree;
+    const double h = Haversine(phi2 - phi1) + std::cos(phi1) * std::cos(phi2) *
+                                                  Haversine((longitude2 - longitude1) * kRadiansPerDegree);
+    // Rounding can push h just past 1 for antipodal points.
+    return 2 * kGlobeRadius * std::asin(std::sqrt(std::clamp(h, 0.0, 1.0)));
+}
+
+double FlownDistance(double longitude1, double latitude1, double altitude1, double longitude2,
+                     double latitude2, double altitude2) {
+    const double meanRadius = kGlobeRadius + (altitude1 + altitude2) / 2;
+    const double arc = SurfaceDistance(longitude1, latitude1, longitude2, latitude2) *
+                       meanRadius / kGlobeRadius;
+    return std::hypot(arc, altitude2 - altitude1);
+}

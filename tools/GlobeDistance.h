@@ -1,0 +1,13 @@
+// Distances on the globe the component flies over: a sphere of radius 6378137 metres.
+#pragma once
+
+inline constexpr double kGlobeRadius = 6378137.0;  // metres
+
+// Great-circle distance (metres, on the sphere's surface) between two points given by
+// longitude and latitude (degrees). Exact for coincident and antipodal points alike.
+double SurfaceDistance(double longitude1, double latitude1, double longitude2, double latitude2);
+
+// The length of a straight-line hop of the camera between two positions (degrees,
+// degrees, metres): the arc at the pair's mean altitude combined with the climb.
+double FlownDistance(double longitude1, double latitude1, double altitude1, double longitude2,
+                     double latitude2, double altitude2);

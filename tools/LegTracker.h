@@ -1,0 +1,35 @@
+// Which leg of its route the camera is flying, told from the camera's positions alone.
+//
+// A leg runs from route point k to point k + 1. The camera comes ever closer to point
+// k + 1 while it flies leg k, and moves away from it once it has turned into the next
+// leg (in a slide flight: once it leaves after dwelling there), so the leg ends at the
+// camera's closest approach to its end point. This holds whether the camera follows the
+// motion's positions exactly or cuts the corners while a FlyTo is still animating.
+#pragma once
+
+#include "tools/FlightTrack.h"
+
+class CLegTracker {
+public:
+    explicit CLegTracker(const RouteSnapshot& route);
+
+    // The camera's position after a frame (degrees).
+    void Follow(double longitude, double latitude);
+
+    int Leg() const { return leg_ + 1; }         // 1-based, of the position just followed
+    int LegCount() const { return legCount_; }
+    int RoundsDone() const { return rounds_; }   // times the last leg has been completed
+    // Share of the current leg behind the camera, 0 to 1, by distance to its end point.
+    double LegFraction() const;
+
+private:
+    void BeginLeg(int leg, double distanceToEnd);
+
+    std::vector<FlyPoint3D> points_;
+    int legCount_ = 1;
+    bool followsPoints_ = false;  // path and slide flights with two points or more
+    int leg_ = 0;                 // 0-based
+    int rounds_ = 0;
+    double closest_ = 0;          // closest approach so far to the leg's end point (metres)
+    double distance_ = 0;         // distance now to the leg's end point (metres)
+};

@@ -1,0 +1,22 @@
+// Reads a route file through a route object, as a host does, and says plainly why a
+// file cannot be flown.
+#pragma once
+
+#include "DADuvovo.h"
+#include "platform/ComPtr.h"
+#include "tools/FlightTrack.h"
+
+#include <optional>
+#include <string>
+
+struct LoadedRoute {
+    ComPtr<IFlyRoute> route;
+    RouteSnapshot data;
+};
+
+// On failure returns false and sets *error to one line: "cannot read PATH: REASON",
+// "PATH is not a route file", ...
+bool LoadRoute(const std::string& path, LoadedRoute* loaded, std::string* error);
+
+// The route object's data, read through IFlyRoute.
+RouteSnapshot SnapshotOf(IFlyRoute* route);

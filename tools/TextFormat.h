@@ -1,0 +1,30 @@
+// Number and text formatting for the tool's outputs. Numbers never follow the process
+// locale (the route file operations make the user's locale global), so every file reads
+// the same everywhere: a point as the decimal separator and no digit grouping.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Fixed notation with the given number of decimals; "nan", "inf" or "-inf" when not finite.
+std::string Fixed(double value, int decimals);
+
+// Shortest fixed text that carries the value to the given number of decimals:
+// trailing zeros and a trailing point are dropped (2.500 -> "2.5", 3.000 -> "3").
+std::string Trimmed(double value, int decimals);
+
+// "1 leg", "6 legs": a count with its noun, which takes an "s" unless the count is one.
+std::string Counted(long long count, std::string_view noun);
+
+// Text for XML character data and attribute values (both quote kinds escaped).
+std::string XmlEscaped(std::string_view text);
+
+// A JSON string literal, quotes included.
+std::string JsonQuoted(std::string_view text);
+
+// The file name of a path without its directories and its last extension:
+// "examples/tour.xml" -> "tour".
+std::string FileStem(std::string_view path);
+
+// The last extension of a path's file name, lower case, with its dot (".kml"), or "".
+std::string LowerExtension(std::string_view path);

@@ -1,0 +1,39 @@
+// duvovo: flies camera routes on the simulated globe viewer and writes what the camera did.
+#include "tools/CommandLine.h"
+#include "tools/ExitStatus.h"
+#include "tools/FlyCommand.h"
+#include "tools/RouteShowCommand.h"
+
+#include <iostream>
+#include <variant>
+
+namespace {
+
+struct CommandRunner {
+    int operator()(const FlyOptions& options) const { return RunFly(options, std::cout, std::cerr); }
+    int operator()(const RouteShowOptions& options) const {
+        return RunRouteShow(options, std::cout, std::cerr);
+    }
+    int operator()(const HelpRequest& help) const {
+        std::cout << help.text;
+        return kExitSuccess;
+    }
+    int operator()(const UsageError& usage) const {
+        std::cerr << "duvovo: " << usage.message << " (see duvovo --help)\n";
+        return kExitUsage;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const std::vector<std::string> arguments(argv, argv + argc);
+        return std::visit(CommandRunner{}, ParseCommandLine(arguments));
+    } catch (const std::bad_alloc&) {
+        std::cerr << "duvovo: out of memory\n";
+    } catch (const std::exception& error) {
+        std::cerr << "duvovo: " << error.what() << '\n';
+    }
+    return kExitFlightFailed;
+}
