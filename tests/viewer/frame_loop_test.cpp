@@ -17,8 +17,8 @@ SimViewerOptions NoWindow(UINT flyFrames = 1) {
 }
 
 TEST(SimViewerFrames, Step_is_called_once_per_frame_while_a_motion_is_kept) {
+    FakeMotion motion;  // outlives the viewer, which holds a reference on it
     CSimViewer viewer(NoWindow());
-    FakeMotion motion;
     std::vector<uint64_t> framesSeen;
     motion.onStep = [&] { framesSeen.push_back(viewer.FrameCount()); };
 
@@ -37,8 +37,8 @@ TEST(SimViewerFrames, Step_is_called_once_per_frame_while_a_motion_is_kept) {
 
 TEST(SimViewerFrames, a_FlyTo_sent_in_a_Step_is_reached_by_the_Step_flyFrames_later) {
     constexpr UINT kFlyFrames = 3;
-    CSimViewer viewer(NoWindow(kFlyFrames));
     FakeMotion motion;
+    CSimViewer viewer(NoWindow(kFlyFrames));
     IHostCamera* camera = viewer.Camera();
     std::vector<bool> arrived;
     motion.onStep = [&] {
@@ -57,8 +57,8 @@ TEST(SimViewerFrames, a_FlyTo_sent_in_a_Step_is_reached_by_the_Step_flyFrames_la
 }
 
 TEST(SimViewerFrames, a_motion_may_detach_itself_from_within_its_Step) {
-    CSimViewer viewer(NoWindow());
     FakeMotion motion;
+    CSimViewer viewer(NoWindow());
     motion.onStep = [&] { viewer.Camera()->SetFlyMotion(nullptr); };
     viewer.Camera()->SetFlyMotion(&motion);
     viewer.RunFrames(3);
@@ -122,9 +122,9 @@ TEST(SimViewerFrames, leaves_the_manual_clock_alone_unless_asked) {
 // playback thread would beside the host's frame loop; the sanitizer builds check the locks.
 TEST(SimViewerFrames, camera_calls_from_other_threads_run_beside_the_frame_loop) {
     constexpr int kFrames = 2000;
+    FakeMotion motion;
     CSimViewer viewer(NoWindow(4));
     IHostCamera* camera = viewer.Camera();
-    FakeMotion motion;
     motion.onStep = [&] {
         camera->put_Tilt(30.0);
         camera->FlyTo(motion.steps * 0.01, 0.0, 1000.0, 30.0, 0.0);
@@ -148,7 +148,6 @@ TEST(SimViewerFrames, camera_calls_from_other_threads_run_beside_the_frame_loop)
     client.join();
     EXPECT_EQ(2u * kFrames, viewer.FrameCount());
     EXPECT_EQ(2 * kFrames, motion.steps.load());
-    camera->SetFlyMotion(nullptr);
 }
 
 }  // namespace
