@@ -2,7 +2,7 @@
 # every test. Both install what the build needs first.
 
 PACKAGES := cmake ninja-build g++ clang pkg-config libtinyxml-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev libgeographiclib-dev
+            libbenchmark-dev libgeographiclib-dev libcli11-dev nlohmann-json3-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 FUZZ_SECONDS ?= 60
 
@@ -30,8 +30,8 @@ test: build
 
 demo: build
 	@mkdir -p out
-	build/default/tools/duvovo fly examples/tour.xml --track out/tour.csv --picture out/tour.svg
-	@echo "Track: out/tour.csv  Picture: out/tour.svg"
+	build/default/tools/duvovo fly examples/tour.xml --track out/tour.csv --track out/tour.kml \
+	  --track out/tour.geojson --picture out/tour.svg
 
 asan tsan: deps
 	cmake --preset $@

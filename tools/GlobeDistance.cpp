@@ -33,3 +33,14 @@ double FlownDistance(double longitude1, double latitude1, double altitude1, doub
                        meanRadius / kGlobeRadius;
     return std::hypot(arc, altitude2 - altitude1);
 }
+
+double InitialCourse(double longitude1, double latitude1, double longitude2, double latitude2) {
+    const double phi1 = latitude1 * kRadiansPerDegree;
+    const double phi2 = latitude2 * kRadiansPerDegree;
+    const double dLambda = (longitude2 - longitude1) * kRadiansPerDegree;
+    const double y = std::sin(dLambda) * std::cos(phi2);
+    const double x = std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda);
+    if (x == 0 && y == 0) return 0;
+    const double course = std::atan2(y, x) / kRadiansPerDegree;
+    return course < 0 ? course + 360 : course;
+}

@@ -11,3 +11,7 @@ double SurfaceDistance(double longitude1, double latitude1, double longitude2, d
 // degrees, metres): the arc at the pair's mean altitude combined with the climb.
 double FlownDistance(double longitude1, double latitude1, double altitude1, double longitude2,
                      double latitude2, double altitude2);
+
+// The initial course (degrees clockwise from north, in [0, 360)) of the great circle from
+// the first point to the second; 0 for coincident points.
+double InitialCourse(double longitude1, double latitude1, double longitude2, double latitude2);

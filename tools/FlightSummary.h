@@ -1,0 +1,25 @@
+// The lines a flight ends with on stdout.
+#pragma once
+
+#include "tools/FlightStatistics.h"
+#include "tools/FlightTrack.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+enum class FlightEnd {
+    Stopped,      // the motion stopped by itself
+    HostNotified, // ... and told the host (FlightEnded and the window message)
+    FullTurn,     // a point flight turned the view once round
+    FrameLimit,   // --frames ran out first
+};
+
+struct FlightOutcome {
+    std::string routePath;
+    int rounds = 1;  // rounds flown (a path flight with --loop)
+    FlightEnd end = FlightEnd::Stopped;
+    std::vector<std::string> writtenFiles;
+};
+
+void WriteFlightSummary(std::ostream& out, const FlightTrack& track, const FlightOutcome& outcome);
