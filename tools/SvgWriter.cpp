@@ -20,7 +20,8 @@ constexpr double kWidth = 960;
 constexpr double kLeft = 92;  // room for the latitude labels
 constexpr double kRight = 28;
 constexpr double kPlotWidth = kWidth - kLeft - kRight;
-constexpr double kPlanTop = 96;
+constexpr double kPlanTop = 104;
+constexpr double kProfileInset = 14;  // keeps markers at the ends clear of the frame
 constexpr double kProfileHeight = 190;
 constexpr double kMinimumSpan = 0.002;  // degrees (about 200 m), for flights that stay put
 constexpr double kDropCloserThan = 0.5;  // pixels between kept points of a line
@@ -278,7 +279,8 @@ void DrawProfile(CSvgCanvas& svg, const FlightTrack& track, double top) {
     const double low = statistics.lowest - pad;
     const double high = statistics.highest + pad;
     auto toPixel = [&](double time, double altitude) {
-        return SvgPoint{kLeft + (time - start) / duration * kPlotWidth,
+        return SvgPoint{kLeft + kProfileInset +
+                            (time - start) / duration * (kPlotWidth - 2 * kProfileInset),
                         bottom - (altitude - low) / (high - low) * kProfileHeight};
     };
 
@@ -326,16 +328,16 @@ void DrawTitleAndLegend(CSvgCanvas& svg, const FlightTrack& track) {
     const double y = 58;
     double x = kLeft + 8;
     DrawStartMarker(svg, {x, y});
-    x = LegendWords(svg, x + 12, y, "start");
+    x = LegendWords(svg, x + 12, y, "Start");
     DrawEndMarker(svg, {x, y});
-    x = LegendWords(svg, x + 12, y, "end");
+    x = LegendWords(svg, x + 12, y, "End");
     DrawPointMarker(svg, {x + 2, y}, 1);
-    x = LegendWords(svg, x + 16, y, "route point");
+    x = LegendWords(svg, x + 16, y, "Route point");
     const int legs = LegCount(track.route);
     const int shown = std::min(legs, static_cast<int>(kColourCount));
     for (int leg = 1; leg <= shown; ++leg) {
         svg.Line({x, y}, {x + 22, y}, LineStyle(LegColour(leg), 4));
-        x = LegendWords(svg, x + 28, y, "leg " + std::to_string(leg));
+        x = LegendWords(svg, x + 28, y, "Leg " + std::to_string(leg));
     }
     if (legs > shown) LegendWords(svg, x, y, "(colours repeat)");
 }

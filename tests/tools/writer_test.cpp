@@ -173,7 +173,7 @@ TEST(SvgWriter, draws_a_well_formed_picture_with_both_views) {
         return std::find(texts.begin(), texts.end(), words) != texts.end();
     };
     for (const char* words : {"R&D <tour>", "Longitude", "Latitude", "Altitude (m)",
-                              "Simulated time (s)", "start", "end", "leg 1", "leg 2", "1", "2",
+                              "Simulated time (s)", "Route point", "Leg 1", "Leg 2", "1", "2",
                               "3", "Start", "End"})
         EXPECT_TRUE(shows(words)) << words;
     // The graticule names the hemispheres: this flight crosses both axes.
