@@ -18,9 +18,16 @@ CLegTracker::CLegTracker(const RouteSnapshot& route)
     BeginLeg(0, -1);
 }
 
+double CLegTracker::LegLength(int leg) const {
+    const FlyPoint3D& a = points_[static_cast<size_t>(leg)];
+    const FlyPoint3D& b = points_[static_cast<size_t>(leg) + 1];
+    return SurfaceDistance(a.Longitude, a.Latitude, b.Longitude, b.Latitude);
+}
+
 void CLegTracker::BeginLeg(int leg, double distanceToEnd) {
     leg_ = leg;
     closest_ = distance_ = distanceToEnd;
+    length_ = followsPoints_ ? LegLength(leg) : 0;
 }
 
 void CLegTracker::Follow(double longitude, double latitude) {
@@ -34,7 +41,7 @@ void CLegTracker::Follow(double longitude, double latitude) {
         closest_ = distance_;
         return;
     }
-    if (distance_ - closest_ <= kMovingAway) return;
+    if (distance_ - closest_ <= kMovingAway || closest_ > length_ / 2) return;
     // Moving away from the leg's end point: the next leg has begun.
     if (leg_ + 1 < legCount_) {
         BeginLeg(leg_ + 1, distanceTo(leg_ + 2));
@@ -47,9 +54,6 @@ void CLegTracker::Follow(double longitude, double latitude) {
 
 double CLegTracker::LegFraction() const {
     if (!followsPoints_) return 0;
-    const FlyPoint3D& a = points_[static_cast<size_t>(leg_)];
-    const FlyPoint3D& b = points_[static_cast<size_t>(leg_) + 1];
-    const double length = SurfaceDistance(a.Longitude, a.Latitude, b.Longitude, b.Latitude);
-    if (length <= 0) return 1;
-    return std::clamp(1 - distance_ / length, 0.0, 1.0);
+    if (length_ <= 0) return 1;
+    return std::clamp(1 - distance_ / length_, 0.0, 1.0);
 }

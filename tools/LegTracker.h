@@ -4,7 +4,10 @@
 // k + 1 while it flies leg k, and moves away from it once it has turned into the next
 // leg (in a slide flight: once it leaves after dwelling there), so the leg ends at the
 // camera's closest approach to its end point. This holds whether the camera follows the
-// motion's positions exactly or cuts the corners while a FlyTo is still animating.
+// motion's positions exactly or cuts the corners while a FlyTo is still animating. Only a
+// camera that has come at least half-way to the end point can be leaving it: near a leg's
+// start the camera may still drift (settling at the motion's first position, finishing
+// the previous corner) without the leg being over.
 #pragma once
 
 #include "tools/FlightTrack.h"
@@ -24,6 +27,7 @@ public:
 
 private:
     void BeginLeg(int leg, double distanceToEnd);
+    double LegLength(int leg) const;
 
     std::vector<FlyPoint3D> points_;
     int legCount_ = 1;
@@ -32,4 +36,5 @@ private:
     int rounds_ = 0;
     double closest_ = 0;          // closest approach so far to the leg's end point (metres)
     double distance_ = 0;         // distance now to the leg's end point (metres)
+    double length_ = 0;           // of the current leg (metres)
 };

@@ -53,18 +53,12 @@ bool LoadRoute(const std::string& path, LoadedRoute* loaded, std::string* error)
     }
     const HRESULT hr = route->LoadFromFile(bstrPath.Get());
     RouteSnapshot data = SnapshotOf(route.Get());
+    if (hr == S_FALSE) {
+        *error = path + " is not a route file";
+        return false;
+    }
     if (hr != S_OK) {
-        // A path route stops loading at its first point with a zero longitude, latitude,
-        // altitude or speed, keeping the points before it.
-        if (hr == S_FALSE && data.mode == FMD_PathFly && !data.points.empty()) {
-            *error = path + ": route point " + std::to_string(data.points.size() + 1) +
-                     " has a zero or missing longitude, latitude, altitude or speed, "
-                     "which a path route cannot hold";
-        } else if (hr == S_FALSE) {
-            *error = path + " is not a route file";
-        } else {
-            *error = "cannot load " + path + ": " + StatusText(hr);
-        }
+        *error = "cannot load " + path + ": " + StatusText(hr);
         return false;
     }
     // A file whose mode the route does not know loads nothing and still succeeds.

@@ -227,6 +227,75 @@ void DrawStartAndEnd(CSvgCanvas& svg, SvgPoint start, SvgPoint end) {
              std::string(R"(font-size="12" font-weight="bold" fill=")") + kEndColour + "\"");
 }
 
+// A small arrowhead pointing where the camera looks (heading in degrees, clockwise
+// from north; the plan's scales are equal, so the angle is true on the page).
+void DrawHeadingArrow(CSvgCanvas& svg, SvgPoint at, double heading) {
+    const double radians = heading * std::numbers::pi / 180;
+    const SvgPoint ahead{std::sin(radians), -std::cos(radians)};
+    const SvgPoint side{-ahead.y, ahead.x};
+    svg.Polygon({{at.x + 8 * ahead.x, at.y + 8 * ahead.y},
+                 {at.x - 5 * ahead.x + 5 * side.x, at.y - 5 * ahead.y + 5 * side.y},
+                 {at.x - 2 * ahead.x, at.y - 2 * ahead.y},
+                 {at.x - 5 * ahead.x - 5 * side.x, at.y - 5 * ahead.y - 5 * side.y}},
+                R"(fill="#333333" stroke="white" stroke-width="0.75")");
+}
+
+// Arrows along the track at even spacing on the page, showing the view's heading.
+void DrawHeadingArrows(CSvgCanvas& svg, const FlightTrack& track, const Flight& flight,
+                       const CPlanProjection& plan) {
+    constexpr double kSpacing = 75;  // pixels of track between arrows
+    double travelled = kSpacing / 2;
+    for (size_t i = 1; i < flight.track.size(); ++i) {
+        const SvgPoint a = plan(flight.track[i - 1]);
+        const SvgPoint b = plan(flight.track[i]);
+        travelled += std::hypot(b.x - a.x, b.y - a.y);
+        if (travelled < kSpacing) continue;
+        travelled = 0;
+        DrawHeadingArrow(svg, b, track.samples[i].heading);
+    }
+}
+
+// The signed change from one heading to the next the short way round (degrees).
+double HeadingChange(double from, double to) {
+    double change = std::fmod(to - from, 360.0);
+    if (change > 180) change -= 360;
+    if (change <= -180) change += 360;
+    return change;
+}
+
+// A camera that stays in one place (a point flight) only turns: a dial round it shows
+// where it looked, an arrow for each twelfth of the flight, and how far it turned.
+void DrawHeadingDial(CSvgCanvas& svg, const FlightTrack& track, SvgPoint centre) {
+    constexpr double kRadius = 70;
+    const auto& samples = track.samples;
+    svg.Circle(centre, kRadius, R"(fill="none" stroke="#AAAAAA" stroke-width="1" stroke-dasharray="4 4")");
+    constexpr size_t kArrows = 12;
+    for (size_t k = 0; k <= kArrows; ++k) {
+        const FlightSample& s = samples[k * (samples.size() - 1) / kArrows];
+        const double radians = s.heading * std::numbers::pi / 180;
+        DrawHeadingArrow(svg, {centre.x + kRadius * std::sin(radians), centre.y - kRadius * std::cos(radians)},
+                         s.heading);
+    }
+    double turned = 0;
+    for (size_t i = 1; i < samples.size(); ++i) turned += HeadingChange(samples[i - 1].heading, samples[i].heading);
+    const std::string sense = turned >= 0 ? "clockwise" : "anticlockwise";
+    svg.Text({centre.x, centre.y + kRadius + 24},
+             "The view turned " + Fixed(std::abs(turned), 0) + "\xC2\xB0 " + sense + " in " +
+                 Fixed(StatisticsOf(track).duration, 1) + " s",
+             "middle", R"(font-size="12" fill="#333333")");
+}
+
+// Whether the whole track fits within a few pixels of the plan.
+bool StaysInPlace(const Flight& flight, const CPlanProjection& plan) {
+    if (flight.track.empty()) return true;
+    const SvgPoint first = plan(flight.track.front());
+    for (const GeoPoint& p : flight.track) {
+        const SvgPoint at = plan(p);
+        if (std::hypot(at.x - first.x, at.y - first.y) > 3) return false;
+    }
+    return true;
+}
+
 void DrawPlan(CSvgCanvas& svg, const FlightTrack& track, const Flight& flight) {
     const CPlanProjection plan(flight);
     svg.Text({kLeft, kPlanTop - 10}, "Plan view: the camera's ground track", "start",
@@ -234,6 +303,10 @@ void DrawPlan(CSvgCanvas& svg, const FlightTrack& track, const Flight& flight) {
     DrawGraticule(svg, plan);
     if (!flight.track.empty()) {
         DrawLegLines(svg, track, [&](size_t i) { return plan(flight.track[i]); }, 3);
+        if (StaysInPlace(flight, plan) && flight.track.size() > 1)
+            DrawHeadingDial(svg, track, plan(flight.track.front()));
+        else
+            DrawHeadingArrows(svg, track, flight, plan);
     }
     for (size_t i = 0; i < flight.points.size(); ++i)
         DrawPointMarker(svg, plan(flight.points[i]), static_cast<int>(i + 1));
@@ -244,26 +317,52 @@ void DrawPlan(CSvgCanvas& svg, const FlightTrack& track, const Flight& flight) {
 
 // ---- Altitude profile ----
 
-// Where each leg begins in the samples, and the route point it begins at (leg k begins
-// at point k); the end of a completed flight is the last point.
+// Where the camera passes each route point, and its number: for each leg change, the
+// sample of the ending leg closest to the point between the legs (in a slide flight the
+// arrival, before the dwell), and the end of a completed flight at the last point.
 struct ProfileMark {
     size_t sample;
     int point;
 };
 
-std::vector<ProfileMark> LegStarts(const FlightTrack& track) {
+size_t ClosestSample(const FlightTrack& track, size_t begin, size_t end, const FlyPoint3D& point) {
+    size_t closest = begin;
+    double best = 1e300;
+    for (size_t i = begin; i < end; ++i) {
+        const FlightSample& s = track.samples[i];
+        const double d = SurfaceDistance(s.longitude, s.latitude, point.Longitude, point.Latitude);
+        if (d < best - 1e-3) {  // the earliest of equally close samples
+            best = d;
+            closest = i;
+        }
+    }
+    return closest;
+}
+
+std::vector<ProfileMark> PointPassages(const FlightTrack& track) {
     std::vector<ProfileMark> marks;
     const auto& samples = track.samples;
     if (samples.empty()) return marks;
     marks.push_back({0, samples.front().leg});
-    for (size_t i = 1; i < samples.size(); ++i)
-        if (samples[i].leg != samples[i - 1].leg) marks.push_back({i, samples[i].leg});
     const auto points = ShownPoints(track.route);
+    size_t runStart = 0;
+    for (size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i].leg == samples[i - 1].leg) continue;
+        // A looping flight wraps round from its last point to its first.
+        if (samples[i].leg < samples[i - 1].leg && points.size() > 1)
+            marks.push_back({ClosestSample(track, runStart, i + 1, points.back()),
+                             static_cast<int>(points.size())});
+        const int point = samples[i].leg;  // leg k begins at point k
+        if (point >= 1 && static_cast<size_t>(point) <= points.size())
+            marks.push_back({ClosestSample(track, runStart, i + 1, points[point - 1]), point});
+        runStart = i;
+    }
     if (track.route.mode != FMD_PointFly && points.size() > 1) {
-        const FlightSample& last = samples.back();
         const FlyPoint3D& end = points.back();
-        if (SurfaceDistance(last.longitude, last.latitude, end.Longitude, end.Latitude) < 1)
-            marks.push_back({samples.size() - 1, static_cast<int>(points.size())});
+        const size_t last = ClosestSample(track, runStart, samples.size(), end);
+        const FlightSample& s = samples[last];
+        if (SurfaceDistance(s.longitude, s.latitude, end.Longitude, end.Latitude) < 1)
+            marks.push_back({last, static_cast<int>(points.size())});
     }
     return marks;
 }
@@ -304,7 +403,7 @@ void DrawProfile(CSvgCanvas& svg, const FlightTrack& track, double top) {
     if (samples.empty()) return;
     DrawLegLines(svg, track,
                  [&](size_t i) { return toPixel(samples[i].time, samples[i].altitude); }, 2.5);
-    for (const ProfileMark& mark : LegStarts(track)) {
+    for (const ProfileMark& mark : PointPassages(track)) {
         const FlightSample& s = samples[mark.sample];
         DrawPointMarker(svg, toPixel(s.time, s.altitude), mark.point);
     }
@@ -333,6 +432,8 @@ void DrawTitleAndLegend(CSvgCanvas& svg, const FlightTrack& track) {
     x = LegendWords(svg, x + 12, y, "End");
     DrawPointMarker(svg, {x + 2, y}, 1);
     x = LegendWords(svg, x + 16, y, "Route point");
+    DrawHeadingArrow(svg, {x + 2, y}, 90);
+    x = LegendWords(svg, x + 14, y, "View heading");
     const int legs = LegCount(track.route);
     const int shown = std::min(legs, static_cast<int>(kColourCount));
     for (int leg = 1; leg <= shown; ++leg) {

@@ -33,7 +33,7 @@ std::string TempName(const char* what) {
 
 std::string SourceDirectory() {
     const char* directory = std::getenv("DADUVOVO_TEST_SOURCE_DIR");
-    return directory != nullptr ? directory : ".";
+    return directory != nullptr ? directory : DUVOVO_SOURCE_DIR;
 }
 
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& directory,

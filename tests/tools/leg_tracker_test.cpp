@@ -55,6 +55,16 @@ TEST(LegTracker, ends_each_leg_at_its_end_point) {
     EXPECT_DOUBLE_EQ(1.0, tracker.LegFraction());
 }
 
+TEST(LegTracker, lets_the_camera_settle_at_a_leg_start_without_ending_the_leg) {
+    // The motion's first position lies a little off the route point, away from the
+    // leg's end: the camera's first move is away from it.
+    CLegTracker tracker(Route(FMD_PathFly, kCorners));
+    std::vector<FlyPoint3D> positions = Walk(kCorners, 4);
+    positions.insert(positions.begin() + 1, At(10 - 4e-6, 40 - 1e-6));
+    const std::vector<int> legs = LegsAlong(tracker, positions);
+    EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3}), legs);
+}
+
 TEST(LegTracker, follows_a_camera_that_lags_and_cuts_corners) {
     // Each frame the camera covers a third of the way to the motion's position.
     CLegTracker tracker(Route(FMD_PathFly, kCorners));

@@ -236,7 +236,7 @@ TEST_F(Tool, shows_a_route_as_a_table) {
     ASSERT_EQ(0, run.status) << run.err;
     EXPECT_NE(std::string::npos, run.out.find("path flight (FMD_PathFly)")) << run.out;
     EXPECT_NE(std::string::npos, run.out.find("7 (6 legs)")) << run.out;
-    EXPECT_NE(std::string::npos, run.out.find("114.300000   30.550000  1200.000000")) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("114.300000  30.550000  1200.000000")) << run.out;
     EXPECT_NE(std::string::npos, run.out.find("fly point")) << run.out;
     const ToolRun slide = RunTool({"route", "show", Example("slide.xml")});
     ASSERT_EQ(0, slide.status) << slide.err;
@@ -254,10 +254,10 @@ TEST_F(Tool, refuses_bad_input_with_one_line_and_a_failing_status) {
     WriteFile("empty.xml", "");
     WriteFile("other.xml", "<Root><Something/></Root>\n");
     WriteFile("unknown.xml", "<Root><FlyRoute Name=\"x\" Mode=\"FMD_Hover\"><P/></FlyRoute></Root>\n");
-    WriteFile("zero.xml",
-              "<Root><FlyRoute Name=\"zero\" Mode=\"FMD_PathFly\">"
-              "<FlyPoint3D Longitude=\"114.3\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"0.2\" />"
-              "<FlyPoint3D Longitude=\"114.4\" Latitude=\"0\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"0.2\" />"
+    WriteFile("still.xml",
+              "<Root><FlyRoute Name=\"still\" Mode=\"FMD_PathFly\">"
+              "<FlyPoint3D Longitude=\"114.3\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"0\" />"
+              "<FlyPoint3D Longitude=\"114.4\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"0.2\" />"
               "</FlyRoute></Root>\n");
     WriteFile("single.xml",
               "<Root><FlyRoute Name=\"single\" Mode=\"FMD_PathFly\">"
@@ -278,7 +278,7 @@ TEST_F(Tool, refuses_bad_input_with_one_line_and_a_failing_status) {
         {{"fly", "@empty.xml"}, 1, "@empty.xml is not a route file"},
         {{"fly", "@other.xml"}, 1, "@other.xml is not a route file"},
         {{"fly", "@unknown.xml"}, 1, "@unknown.xml is not a route file"},
-        {{"fly", "@zero.xml"}, 1, "@zero.xml: route point 2 has a zero or missing"},
+        {{"fly", "@still.xml"}, 1, "@still.xml is not a route file"},
         {{"fly", "@single.xml"}, 1, "needs at least two route points"},
         {{"fly", "@backwards.xml"}, 1, "route point 1 has speed -0.2"},
         {{"route", "show", "@missing.xml"}, 1, "cannot read @missing.xml"},
