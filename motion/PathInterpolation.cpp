@@ -210,7 +210,7 @@ void ComputeBlock(const CLegConstants& constants, const CAngleTable& table, int 
     const CLegConstants k = constants;  // a local copy, which the stores below cannot alias
     const double sinFirst = std::sin(first * k.angleStep);
     const double cosFirst = std::cos(first * k.angleStep);
-#pragma omp simd
+DUVOVO_SIMD_LOOP
     for (int i = 0; i < count; ++i) {
         const double t = (first + i) / k.lastIndex;
         const double sinTheta = sinFirst * table.cosine[i] + cosFirst * table.sine[i];
@@ -230,7 +230,7 @@ void ComputeBlock(const CLegConstants& constants, const CAngleTable& table, int 
         out.heading[i] = k.course + (wa * k.startHeading + wb * k.endHeading);
     }
     const int turnFrom = std::clamp(k.turnStart - first, 0, count);
-#pragma omp simd
+DUVOVO_SIMD_LOOP
     for (int i = turnFrom; i < count; ++i)
         out.heading[i] += ((first + i - k.turnStart) * k.turnPerPosition + k.turnBase) * k.turn;
     if (k.ownValues) {

@@ -4,7 +4,7 @@
 #include "support/PlatformScopes.h"
 
 #include <algorithm>
-#include <optional>
+#include <memory>
 
 namespace {
 
@@ -94,9 +94,9 @@ TEST_F(PathFlight, tells_the_host_window_that_the_flight_has_ended) {
     for (Case c : {Case{true, true}, Case{false, true}, Case{false, false}}) {
         SCOPED_TRACE(testing::Message() << "Voyager " << c.voyager << ", Lumen " << c.lumen);
         ScopedWindow other(u"Orvelle");
-        std::optional<ScopedWindow> lumen, voyager;
-        if (c.lumen) lumen.emplace(u"Orvelle Lumen");
-        if (c.voyager) voyager.emplace(u"Orvelle Voyager");
+        std::unique_ptr<ScopedWindow> lumen, voyager;
+        if (c.lumen) lumen = std::make_unique<ScopedWindow>(u"Orvelle Lumen");
+        if (c.voyager) voyager = std::make_unique<ScopedWindow>(u"Orvelle Voyager");
         StartAndArrive();
         const Calls calls = FlyToTheEnd();
         EXPECT_EQ(1, std::count(calls.begin(), calls.end(), CameraCall{"FlightEnded", {-1}}));

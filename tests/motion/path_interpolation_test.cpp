@@ -61,7 +61,9 @@ TEST_F(PathLeg, a_leg_too_short_for_two_positions_holds_its_start_point_unchange
         ASSERT_EQ(1u, path.size()) << positions;
         EXPECT_TRUE(SameRecord(start, path[0])) << "raw heading, reserved and speed kept";
     }
-    EXPECT_EQ(1u, Build({a, a}).size()) << "coincident points";
+    // Coincident points; at this latitude the cosine sum of the central angle rounds above 1.
+    const FlyPoint3D same = Point(114, 5.18);
+    EXPECT_EQ(1u, Build({same, same}).size()) << "coincident points";
 }
 
 TEST_F(PathLeg, builds_nothing_when_the_count_is_not_a_positive_32_bit_number) {
