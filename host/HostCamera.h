@@ -67,4 +67,4 @@ struct IHostCamera : IDispatch {
 };
 
 inline constexpr IID IID_IHostCamera = MakeGuid("{0F0ADC77-7DAF-41F4-AF88-6854D1AC2CEC}");
-template <> inline constexpr const IID* kIidOf<IHostCamera> = &IID_IHostCamera;
+template <> inline constexpr IID kIidOf<IHostCamera> = IID_IHostCamera;

@@ -183,13 +183,13 @@ inline constexpr CLSID CLSID_FlyRoute = MakeGuid("{9D914B32-3DB3-48FA-B713-E74C1
 inline constexpr CLSID CLSID_FreeFlySegment = MakeGuid("{B0C77283-CFA2-4067-AC72-D12F45A52A3B}");
 inline constexpr CLSID CLSID_LineFlySegment = MakeGuid("{EC1CB3E9-72C1-4EE9-A41B-AAD68B558360}");
 
-template <> inline constexpr const IID* kIidOf<IFlyMotion> = &IID_IFlyMotion;
-template <> inline constexpr const IID* kIidOf<IFlyRoute> = &IID_IFlyRoute;
-template <> inline constexpr const IID* kIidOf<IFlySegment> = &IID_IFlySegment;
-template <> inline constexpr const IID* kIidOf<ILineFlySegment> = &IID_ILineFlySegment;
-template <> inline constexpr const IID* kIidOf<ICircleFlySegment> = &IID_ICircleFlySegment;
-template <> inline constexpr const IID* kIidOf<IFreeFlySegment> = &IID_IFreeFlySegment;
-template <> inline constexpr const IID* kIidOf<IFlyControl> = &IID_IFlyControl;
+template <> inline constexpr IID kIidOf<IFlyMotion> = IID_IFlyMotion;
+template <> inline constexpr IID kIidOf<IFlyRoute> = IID_IFlyRoute;
+template <> inline constexpr IID kIidOf<IFlySegment> = IID_IFlySegment;
+template <> inline constexpr IID kIidOf<ILineFlySegment> = IID_ILineFlySegment;
+template <> inline constexpr IID kIidOf<ICircleFlySegment> = IID_ICircleFlySegment;
+template <> inline constexpr IID kIidOf<IFreeFlySegment> = IID_IFreeFlySegment;
+template <> inline constexpr IID kIidOf<IFlyControl> = IID_IFlyControl;
 
 // ---- Module exports ----
 

@@ -6,10 +6,10 @@ CAtlModule* gCurrentModule = nullptr;
 
 }  // namespace
 
-CAtlModule::CAtlModule() { gCurrentModule = this; }
+CAtlModule::CAtlModule() : previous_(gCurrentModule) { gCurrentModule = this; }
 
 CAtlModule::~CAtlModule() {
-    if (gCurrentModule == this) gCurrentModule = nullptr;
+    if (gCurrentModule == this) gCurrentModule = previous_;
 }
 
 CAtlModule* CAtlModule::Current() { return gCurrentModule; }

@@ -6,13 +6,13 @@
 // and lists its interfaces in QueryInterface order:
 //
 //     using InterfaceMap = ComInterfaceMap<CThing, Implements<IThing>, Implements<IDispatch>,
-//                                          AggregatesTo<IMarshal, &CThing::marshaler_>>;
+//                                          AnsweredByFreeThreadedMarshaler>;
 //
 // It is instantiated only through CComCoClass<Self>::CreateInstance (the class-table
 // creator), which wraps it in CComObject or CComAggObject.
 #pragma once
 
-#include "platform/ComInterfaces.h"
+#include "platform/ComRuntime.h"
 #include "platform/Sync.h"
 
 #include <climits>
@@ -33,11 +33,13 @@ public:
     LONG Unlock() { return InterlockedDecrement(&lockCount_); }
     LONG GetLockCount() const { return __atomic_load_n(&lockCount_, __ATOMIC_SEQ_CST); }
 
-    // The module object of the shared library or program this code is linked into.
+    // The module object of the shared library or program this code is linked into: the one
+    // constructed last, until it is destroyed.
     static CAtlModule* Current();
 
 private:
     LONG lockCount_ = 0;
+    CAtlModule* previous_;
 };
 
 // Holds one unit of the current module's lock for its lifetime. Objects make it their
@@ -183,13 +185,34 @@ struct Implements {
     }
 };
 
-// An interface answered by an aggregated inner object held in a member (IUnknown*).
-template <class Interface, auto Member>
-struct AggregatesTo {
+// Owns an aggregated free-threaded marshaler: create it in FinalConstruct with the
+// controlling unknown, release it in FinalRelease.
+class CComFreeThreadedMarshalerOwner {
+public:
+    IUnknown* FreeThreadedMarshaler() const { return marshaler_; }
+
+protected:
+    HRESULT CreateFreeThreadedMarshaler(IUnknown* controllingUnknown) {
+        return CoCreateFreeThreadedMarshaler(controllingUnknown, &marshaler_);
+    }
+    void ReleaseFreeThreadedMarshaler() {
+        if (IUnknown* marshaler = marshaler_) {
+            marshaler_ = nullptr;
+            marshaler->Release();
+        }
+    }
+
+private:
+    IUnknown* marshaler_ = nullptr;
+};
+
+// IMarshal, answered by the object's aggregated free-threaded marshaler.
+struct AnsweredByFreeThreadedMarshaler {
     template <class T>
     static constexpr ComInterfaceEntry Entry() {
-        return {&IidOf<Interface>(), nullptr,
-                [](void* object) -> IUnknown* { return static_cast<T*>(object)->*Member; }};
+        return {&IidOf<IMarshal>(), nullptr, [](void* object) -> IUnknown* {
+                    return static_cast<T*>(object)->FreeThreadedMarshaler();
+                }};
     }
 };
 

@@ -46,7 +46,7 @@ void SysFreeString(BSTR text) {
 
 UINT SysStringByteLen(BSTR text) { return text == nullptr ? 0 : *PrefixOf(text); }
 
-UINT SysStringLen(BSTR text) { return SysStringByteLen(text) / sizeof(OLECHAR); }
+UINT SysStringLen(BSTR text) { return SysStringByteLen(text) / UINT{sizeof(OLECHAR)}; }
 
 void VariantInit(VARIANTARG* v) {
     if (v == nullptr) return;

@@ -34,6 +34,13 @@ enum VARENUM : VARTYPE {
     VT_TYPEMASK = 0x0FFF,
 };
 
+// The record form of a VARIANT; it makes the union 16 bytes, so VARIANT is 24 bytes as
+// on Win64.
+struct VARIANT_RECORD {
+    void* pvRecord;
+    void* pRecInfo;
+};
+
 struct VARIANT {
     VARTYPE vt;
     WORD wReserved1;
@@ -61,11 +68,7 @@ struct VARIANT {
         void* byref;
         INT intVal;
         UINT uintVal;
-        // The record form makes the union 16 bytes, so VARIANT is 24 bytes as on Win64.
-        struct {
-            void* pvRecord;
-            void* pRecInfo;
-        } record;
+        VARIANT_RECORD record;
     };
 };
 using VARIANTARG = VARIANT;

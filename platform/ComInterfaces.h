@@ -107,16 +107,14 @@ inline constexpr IID IID_IEnumConnectionPoints =
 inline constexpr IID IID_IConnectionPoint = MakeGuid("{B196B286-BAB4-101A-B69C-00AA00341D07}");
 inline constexpr IID IID_IEnumConnections = MakeGuid("{B196B287-BAB4-101A-B69C-00AA00341D07}");
 
-template <> inline constexpr const IID* kIidOf<IUnknown> = &IID_IUnknown;
-template <> inline constexpr const IID* kIidOf<IClassFactory> = &IID_IClassFactory;
-template <> inline constexpr const IID* kIidOf<IMarshal> = &IID_IMarshal;
-template <> inline constexpr const IID* kIidOf<IRunnableObject> = &IID_IRunnableObject;
-template <> inline constexpr const IID* kIidOf<IDispatch> = &IID_IDispatch;
-template <> inline constexpr const IID* kIidOf<ITypeInfo> = &IID_ITypeInfo;
-template <> inline constexpr const IID* kIidOf<ITypeLib> = &IID_ITypeLib;
-template <> inline constexpr const IID* kIidOf<IConnectionPointContainer> =
-    &IID_IConnectionPointContainer;
-template <> inline constexpr const IID* kIidOf<IEnumConnectionPoints> =
-    &IID_IEnumConnectionPoints;
-template <> inline constexpr const IID* kIidOf<IConnectionPoint> = &IID_IConnectionPoint;
-template <> inline constexpr const IID* kIidOf<IEnumConnections> = &IID_IEnumConnections;
+template <> inline constexpr IID kIidOf<IUnknown> = IID_IUnknown;
+template <> inline constexpr IID kIidOf<IClassFactory> = IID_IClassFactory;
+template <> inline constexpr IID kIidOf<IMarshal> = IID_IMarshal;
+template <> inline constexpr IID kIidOf<IRunnableObject> = IID_IRunnableObject;
+template <> inline constexpr IID kIidOf<IDispatch> = IID_IDispatch;
+template <> inline constexpr IID kIidOf<ITypeInfo> = IID_ITypeInfo;
+template <> inline constexpr IID kIidOf<ITypeLib> = IID_ITypeLib;
+template <> inline constexpr IID kIidOf<IConnectionPointContainer> = IID_IConnectionPointContainer;
+template <> inline constexpr IID kIidOf<IEnumConnectionPoints> = IID_IEnumConnectionPoints;
+template <> inline constexpr IID kIidOf<IConnectionPoint> = IID_IConnectionPoint;
+template <> inline constexpr IID kIidOf<IEnumConnections> = IID_IEnumConnections;

@@ -237,6 +237,11 @@ HRESULT RegisterTypeLibObject(REFGUID libid, WORD major, WORD minor, ITypeLib* l
     TypeLibTable& table = TypeLibs();
     {
         std::lock_guard<std::mutex> guard(table.lock);
+        try {
+            table.entries.reserve(table.entries.size() + 1);  // nothing below can fail
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
         for (auto it = table.entries.begin(); it != table.entries.end(); ++it) {
             if (it->libid == libid && it->major == major && it->minor == minor) {
                 replaced = it->lib;
@@ -245,11 +250,7 @@ HRESULT RegisterTypeLibObject(REFGUID libid, WORD major, WORD minor, ITypeLib* l
             }
         }
         if (lib != nullptr) {
-            try {
-                table.entries.push_back({libid, major, minor, lib});
-            } catch (const std::bad_alloc&) {
-                return E_OUTOFMEMORY;
-            }
+            table.entries.push_back({libid, major, minor, lib});
             lib->AddRef();
         }
     }

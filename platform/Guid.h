@@ -92,12 +92,12 @@ HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid);
 HRESULT IIDFromString(LPCOLESTR text, IID* iid);
 
 // Interface identifiers by type: each interface declares its IID once with
-// `template <> inline constexpr const IID* kIidOf<IThing> = &IID_IThing;`.
+// `template <> inline constexpr IID kIidOf<IThing> = IID_IThing;`.
 template <class Interface>
-inline constexpr const IID* kIidOf = nullptr;
+inline constexpr IID kIidOf = GUID_NULL;
 
 template <class Interface>
 constexpr const IID& IidOf() {
-    static_assert(kIidOf<Interface> != nullptr, "interface has no registered IID");
-    return *kIidOf<Interface>;
+    static_assert(!(kIidOf<Interface> == GUID_NULL), "interface has no registered IID");
+    return kIidOf<Interface>;
 }
