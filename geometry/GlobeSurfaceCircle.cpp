@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-CGlobeSurfaceCircle::CGlobeSurfaceCircle() : frame{} {}
-
 void CGlobeSurfaceCircle::SetCenter(CPoint3D p) { center = p; }
 void CGlobeSurfaceCircle::SetCircleStart(CPoint3D p) { circleStart = p; }
 void CGlobeSurfaceCircle::SetSweep(double s) { sweep = s; }

@@ -14,8 +14,6 @@
 
 class CGlobeSurfaceCircle : public CGlobeSurface {
 public:
-    CGlobeSurfaceCircle();
-
     void SetCenter(CPoint3D p);
     void SetCircleStart(CPoint3D p);
     // The angle the whole circle sweeps, radians.
@@ -50,5 +48,5 @@ private:
     double elevation = 0.0;  // radians
     double chord = 0.0;      // metres
     double sweep = 0.0;      // radians
-    D3DXMATRIX frame;
+    D3DXMATRIX frame{};  // east-north-up rotation at the centre
 };
