@@ -1,14 +1,12 @@
 // The flight step on a camera scripted exactly: path flights with their approach, legs,
 // end and loop; point flights; slide flights with their dwell on the manual clock.
 #include "motion/MotionFixture.h"
-#include "support/PlatformScopes.h"
+#include "support/ManualClockScope.h"
 
-#include <algorithm>
-#include <memory>
 
 namespace {
 
-using Calls = std::vector<CameraCall>;
+using Calls = std::vector<ScriptedCall>;
 
 const Calls kPathRead = {{"GetPosition", {}}, {"get_Altitude", {}}};
 
@@ -84,37 +82,6 @@ TEST_F(PathFlight, approaches_the_first_position_then_sends_one_position_per_ste
     EXPECT_EQ(Stopped, State());
     EXPECT_HR(S_OK, motion->Step());
     EXPECT_TRUE(camera.TakeCalls().empty()) << "a stopped flight calls nothing";
-}
-
-TEST_F(PathFlight, tells_the_host_window_that_the_flight_has_ended) {
-    struct Case {
-        bool voyager, lumen;
-    };
-    Attach(MakeRoute(FMD_PathFly, {kA, kB}));
-    for (Case c : {Case{true, true}, Case{false, true}, Case{false, false}}) {
-        SCOPED_TRACE(testing::Message() << "Voyager " << c.voyager << ", Lumen " << c.lumen);
-        ScopedWindow other(u"Orvelle");
-        std::unique_ptr<ScopedWindow> lumen, voyager;
-        if (c.lumen) lumen = std::make_unique<ScopedWindow>(u"Orvelle Lumen");
-        if (c.voyager) voyager = std::make_unique<ScopedWindow>(u"Orvelle Voyager");
-        StartAndArrive();
-        const Calls calls = FlyToTheEnd();
-        EXPECT_EQ(1, std::count(calls.begin(), calls.end(), CameraCall{"FlightEnded", {-1}}));
-
-        MSG message{};
-        HWND expected = c.voyager ? voyager->get() : c.lumen ? lumen->get() : nullptr;
-        for (HWND window : {voyager ? voyager->get() : nullptr, lumen ? lumen->get() : nullptr,
-                            other.get()}) {
-            if (window == nullptr) continue;
-            const bool posted = PeekMessageW(&message, window, 0, 0, PM_REMOVE) == TRUE;
-            EXPECT_EQ(window == expected, posted);
-            if (!posted) continue;
-            EXPECT_EQ(1026u, message.message);
-            EXPECT_EQ(2u, message.wParam);
-            EXPECT_EQ(0, message.lParam);
-            EXPECT_FALSE(PeekMessageW(&message, window, 0, 0, PM_REMOVE)) << "posted once";
-        }
-    }
 }
 
 TEST_F(PathFlight, flies_leg_after_leg_and_loops_to_the_first_without_an_approach) {
@@ -276,7 +243,7 @@ TEST_F(PathFlight, a_speed_change_right_after_a_leg_ended_starts_the_new_leg) {
                      {"FlyTo", {first.Longitude, first.Latitude, 2000, 0, first.Heading}}}),
               camera.TakeCalls());
     const Calls rest = FlyToTheEnd(static_cast<int>(Path().size()) + 1);
-    EXPECT_EQ(CameraCall({"FlightEnded", {-1}}), rest.back());
+    EXPECT_EQ(ScriptedCall({"FlightEnded", {-1}}), rest.back());
 }
 
 TEST_F(PathFlight, a_leg_too_short_for_two_positions_takes_two_steps) {

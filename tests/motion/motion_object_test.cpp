@@ -158,7 +158,7 @@ TEST_F(Motion, hands_itself_to_the_camera_without_taking_a_reference_on_it) {
     EXPECT_EQ(cameraRefs, RefCount(&camera));
     EXPECT_EQ(motion.Get(), camera.Motion().Get());
     EXPECT_EQ(motionRefs + 1, RefCount(motion.Get())) << "the camera keeps the motion";
-    EXPECT_EQ((std::vector<CameraCall>{{"SetFlyMotion", {}}}), camera.TakeCalls());
+    EXPECT_EQ((std::vector<ScriptedCall>{{"SetFlyMotion", {}}}), camera.TakeCalls());
 }
 
 TEST_F(Motion, ignores_a_speed_change_within_the_tolerance) {

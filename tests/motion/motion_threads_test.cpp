@@ -85,9 +85,9 @@ TEST(MotionThreads, steps_while_other_threads_command_it_and_change_its_settings
     camera.KeepRecord(true);
     for (int i = 0; i < 1000 && StateOf(motion.Get()) == Flying; ++i) motion->Step();
     EXPECT_EQ(Stopped, StateOf(motion.Get()));
-    const std::vector<CameraCall> calls = camera.TakeCalls();
+    const std::vector<ScriptedCall> calls = camera.TakeCalls();
     ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(CameraCall({"FlightEnded", {-1}}), calls.back());
+    EXPECT_EQ(ScriptedCall({"FlightEnded", {-1}}), calls.back());
 }
 
 }  // namespace

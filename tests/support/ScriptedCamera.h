@@ -13,20 +13,20 @@
 #include <string>
 #include <vector>
 
-struct CameraCall {
+struct ScriptedCall {
     std::string method;
     std::vector<double> args;
-    friend bool operator==(const CameraCall&, const CameraCall&) = default;
+    friend bool operator==(const ScriptedCall&, const ScriptedCall&) = default;
 };
 
-inline void PrintTo(const CameraCall& call, std::ostream* out) {
+inline void PrintTo(const ScriptedCall& call, std::ostream* out) {
     *out << call.method << "(";
     for (size_t i = 0; i < call.args.size(); ++i) *out << (i ? ", " : "") << call.args[i];
     *out << ")";
 }
 
 // The two calls that send a view.
-inline std::vector<CameraCall> ViewCalls(const FlyPoint3D& p) {
+inline std::vector<ScriptedCall> ViewCalls(const FlyPoint3D& p) {
     return {{"put_Tilt", {p.Tilt}},
             {"FlyTo", {p.Longitude, p.Latitude, p.Altitude, p.Tilt, p.Heading}}};
 }
@@ -57,7 +57,7 @@ public:
         keepRecord_ = keep;
     }
     // The calls recorded since the last take.
-    std::vector<CameraCall> TakeCalls() {
+    std::vector<ScriptedCall> TakeCalls() {
         std::lock_guard lock(mutex_);
         return std::exchange(calls_, {});
     }
@@ -179,7 +179,7 @@ private:
     }
 
     std::mutex mutex_;
-    std::vector<CameraCall> calls_;
+    std::vector<ScriptedCall> calls_;
     double longitude_ = 0.0, latitude_ = 0.0, altitude_ = 0.0, heading_ = 0.0;
     bool arriveAtOnce_ = false;
     bool keepRecord_ = true;
