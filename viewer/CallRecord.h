@@ -14,9 +14,9 @@
 #include <vector>
 
 // Receives every call in the order the camera served them, on the thread that called the
-// camera and while the camera's lock is held: it may read the viewer but must not wait for
-// another thread that calls the camera. It should not throw; what it throws is caught and
-// counted in ListenerErrors.
+// camera and while the camera's lock is held, so its calls never overlap: it may read the
+// viewer but must not wait for another thread that calls the camera. It should not throw;
+// what it throws is caught and counted in ListenerErrors.
 using CameraCallListener = std::function<void(const CameraCall&)>;
 
 class DAVIEWER_API CCallRecord {

@@ -56,6 +56,24 @@ TEST(SimViewerFrames, a_FlyTo_sent_in_a_Step_is_reached_by_the_Step_flyFrames_la
     EXPECT_EQ(1u, flyTo[0].frame) << "calls are stamped with the frame they arrive in";
 }
 
+TEST(SimViewerFrames, each_frame_moves_the_camera_on_before_the_motion_steps) {
+    FakeMotion motion;
+    SimViewerOptions options = NoWindow(2);
+    options.initialView = {0.0, 0.0, 100.0, 0.0, 0.0};
+    CSimViewer viewer(options);
+    std::vector<double> seenByStep;
+    std::vector<double> seenAfterFrame;
+    motion.onStep = [&] { seenByStep.push_back(viewer.View().longitude); };
+    viewer.Camera()->SetFlyMotion(&motion);
+    viewer.Camera()->FlyTo(10.0, 0.0, 100.0, 0.0, 0.0);
+    for (int frame = 0; frame < 3; ++frame) {
+        viewer.RunFrame();
+        seenAfterFrame.push_back(viewer.View().longitude);
+    }
+    EXPECT_EQ((std::vector<double>{5.0, 10.0, 10.0}), seenByStep);
+    EXPECT_EQ(seenByStep, seenAfterFrame) << "nothing moves the camera after the Step";
+}
+
 TEST(SimViewerFrames, a_motion_may_detach_itself_from_within_its_Step) {
     FakeMotion motion;
     CSimViewer viewer(NoWindow());
@@ -123,7 +141,12 @@ TEST(SimViewerFrames, leaves_the_manual_clock_alone_unless_asked) {
 TEST(SimViewerFrames, camera_calls_from_other_threads_run_beside_the_frame_loop) {
     constexpr int kFrames = 2000;
     FakeMotion motion;
-    CSimViewer viewer(NoWindow(4));
+    SimViewerOptions options = NoWindow(4);
+    // A plain counter: the listener's calls never overlap, whichever thread makes them.
+    uint64_t heard = 0;
+    options.listener = [&heard](const CameraCall&) { ++heard; };
+    options.recordCapacity = 64;
+    CSimViewer viewer(options);
     IHostCamera* camera = viewer.Camera();
     motion.onStep = [&] {
         camera->put_Tilt(30.0);
@@ -148,6 +171,8 @@ TEST(SimViewerFrames, camera_calls_from_other_threads_run_beside_the_frame_loop)
     client.join();
     EXPECT_EQ(2u * kFrames, viewer.FrameCount());
     EXPECT_EQ(2 * kFrames, motion.steps.load());
+    EXPECT_EQ(viewer.Calls().Total(), heard);
+    EXPECT_EQ(64u, viewer.Calls().Snapshot().size());
 }
 
 }  // namespace
