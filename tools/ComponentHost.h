@@ -6,6 +6,8 @@
 #include "DADuvovo.h"
 #include "platform/ComPtr.h"
 
+#include <string>
+
 // Creates an object of the component's class `clsid` and asks it for interface I.
 template <class I>
 HRESULT CreateComponentObject(REFCLSID clsid, ComPtr<I>* object) {

@@ -13,6 +13,7 @@
 #include "platform/Timer.h"
 #include "viewer/SimViewer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <unistd.h>
@@ -181,6 +182,7 @@ private:
         }
         progress.Clear();
         motion->Stop();
+        outcome->rounds = std::min(rounds, recorder.Legs().RoundsDone() + 1);
 
         if (stopped) {
             const bool notified = viewer.FlightsEnded() > 0 && WindowNoticeArrived(viewer);
