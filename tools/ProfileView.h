@@ -1,0 +1,11 @@
+// The picture's altitude profile: the camera's altitude against simulated time, each leg
+// in its colour, with the route points where the camera passed them.
+#pragma once
+
+#include "tools/FlightTrack.h"
+#include "tools/SvgCanvas.h"
+
+inline constexpr double kProfileHeight = 190;  // of the view's frame (pixels)
+
+// The view's frame on the page starts at y = top.
+void DrawAltitudeProfile(CSvgCanvas& svg, const FlightTrack& track, double top);
