@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // Every hostile file must fail to load and leave the route exactly as it was.
 class RouteFileHostile : public RouteFileTest {
 protected:
@@ -113,9 +115,8 @@ TEST_F(RouteFileHostile, empty_files_garbage_and_nul_bytes_are_refused) {
     ExpectRefused("\xEF\xBB\xBF", "a byte-order mark alone");
     ExpectRefused("\xEF\xBB\xBFgarbage<Root><FlyRoute Mode=\"FMD_PointFly\"><P/></FlyRoute></Root>",
                   "garbage after a byte-order mark");
-    ExpectRefused("\xEF\xBB\xBF\xFF\xFE\x00<\x00R", "UTF-16 after a byte-order mark");
-    ExpectRefused(std::string("<Root><FlyRoute Mode=\"FMD_PointFly\"><P/></FlyRoute></Root>\0<x>", 64),
-                  "a NUL byte");
+    ExpectRefused("\xEF\xBB\xBF\xFF\xFE\x00<\x00R"s, "UTF-16 after a byte-order mark");
+    ExpectRefused("<Root><FlyRoute Mode=\"FMD_PointFly\"><P/></FlyRoute></Root>\0<x>"s, "a NUL byte");
     ExpectRefused("\xEF\xBB\xBF<Root>\xEF\xBB\xBF<FlyRoute Mode=\"FMD_PointFly\"><P/></FlyRoute></Root>",
                   "a second byte-order mark, which the parser would skip as a blank");
     ExpectRefused("<Root><FlyRoute Mode=\"FMD_PointFly\"><P Longitude=\"&#x\"x5;\"/></FlyRoute></Root>",
