@@ -11,20 +11,19 @@ set_target_properties(${DADUVOVO_INSTALL_TARGETS} PROPERTIES INSTALL_RPATH "\$OR
 install(TARGETS ${DADUVOVO_INSTALL_TARGETS} EXPORT DADuvovoTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    # The viewer's public headers (its target lists them); the others stay in the tree.
+    PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/DADuvovo/viewer)
 
 set(DADUVOVO_HEADER_DIR ${CMAKE_INSTALL_INCLUDEDIR}/DADuvovo)
 install(FILES include/DADuvovo.h DESTINATION ${DADUVOVO_HEADER_DIR})
 install(FILES
     platform/WinTypes.h platform/Guid.h platform/Automation.h platform/ComInterfaces.h
-    platform/ComRuntime.h platform/ComPtr.h platform/Sync.h platform/Timer.h platform/Window.h
+    platform/ComRuntime.h platform/ComPtr.h platform/Sync.h platform/Timer.h
+    platform/Window.h
     DESTINATION ${DADUVOVO_HEADER_DIR}/platform)
 install(DIRECTORY host/ DESTINATION ${DADUVOVO_HEADER_DIR}/host
     FILES_MATCHING PATTERN "Host*.h")
-if(TARGET DAViewer)
-    install(DIRECTORY viewer/ DESTINATION ${DADUVOVO_HEADER_DIR}/viewer
-        FILES_MATCHING PATTERN "*.h")
-endif()
 
 set(DADUVOVO_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/DADuvovo)
 install(EXPORT DADuvovoTargets NAMESPACE DADuvovo:: DESTINATION ${DADUVOVO_CMAKE_DIR})

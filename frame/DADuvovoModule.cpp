@@ -1,5 +1,6 @@
 #include "frame/DADuvovoModule.h"
 
+#include "motion/FlyMotion.h"
 #include "route/FlyRoute.h"
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 const CObjectMapEntry kClassTable[] = {
     {&CLSID_CircleFlySegment, nullptr},
     {&CLSID_FlyControl, nullptr},
-    {&CLSID_FlyMotion, nullptr},
+    {&CLSID_FlyMotion, &CFlyMotion::CreateInstance},
     {&CLSID_FlyRoute, &CFlyRoute::CreateInstance},
     {&CLSID_FreeFlySegment, nullptr},
     {&CLSID_LineFlySegment, nullptr},

@@ -13,7 +13,11 @@ CNBPoint3D CNBMath::SphericalToCartesianD(const CNBAngle& latitude, const CNBAng
 CNBPoint3D CNBMath::CartesianToSphericalD(double x, double y, double z) {
     const double horizontal = std::hypot(x, y);
     // atan2 rather than asin(z / r): exact at the poles and never outside its domain.
-    return CNBPoint3D(std::hypot(horizontal, z), std::atan2(z, horizontal), std::atan2(y, x));
+    double longitude = std::atan2(y, x);
+    // atan2 gives -pi on the antimeridian's western side (y = -0 or rounding to it); the
+    // range is half-open, so that meridian is +pi.
+    if (longitude == -std::numbers::pi) longitude = std::numbers::pi;
+    return CNBPoint3D(std::hypot(horizontal, z), std::atan2(z, horizontal), longitude);
 }
 
 CNBAngle CNBMath::Azimuth(const CNBAngle& latitude1, const CNBAngle& longitude1,

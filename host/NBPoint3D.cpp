@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-double CNBPoint3D::length() const { return std::sqrt(x * x + y * y + z * z); }
+// hypot rather than the square root of the sum of squares: no underflow for tiny vectors,
+// no overflow for huge ones.
+double CNBPoint3D::length() const { return std::hypot(x, y, z); }
 
 CNBPoint3D CNBPoint3D::normalize() const {
     const double n = length();

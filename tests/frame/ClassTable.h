@@ -18,6 +18,7 @@ inline void PrintTo(const ClassCase& c, std::ostream* out) { *out << c.name; }
 // The classes available in this build. A class joins this list when it joins the table.
 inline std::vector<ClassCase> AvailableClasses() {
     return {
+        {"FlyMotion", &CLSID_FlyMotion, {&IID_IFlyMotion, &IID_IDispatch}, false},
         {"FlyRoute", &CLSID_FlyRoute, {&IID_IFlyRoute, &IID_IDispatch}, false},
     };
 }

@@ -1,0 +1,213 @@
+// The cost of building a path leg, per position, for legs of 25,000 and 250,000 positions:
+//  - Component: the motion's RebuildPath, reading the leg from a route (with a next leg to
+//    turn towards);
+//  - Plain: the same positions by the formula as it reads, everything redone per position;
+//  - Peer: GeographicLib on a sphere of the same radius, the same number of points along
+//    the leg's geodesic (GeodesicLine::ArcPosition), stored as records;
+//  - Floor: merely writing that many 56-byte records into a reserved list.
+// Each reports ns_per_position. Ratios interleaves all four in one loop and reports
+// component_per_floor and peer_per_component as well, measured side by side.
+// Step: a flight step costs the same whatever the length of the leg.
+#include "motion/FlyMotion.h"
+#include "motion/PathInterpolation.h"
+#include "motion/ReferencePath.h"
+#include "route/FlyRoute.h"
+#include "support/ScriptedCamera.h"
+
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/GeodesicLine.hpp>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr FlyPoint3D kStart{114.0, 30.0, 1000.0, 10.0, 5.0, 0.0, 0.0};
+constexpr FlyPoint3D kEnd{114.6, 30.7, 3000.0, 30.0, -5.0, 0.0, 0.0};
+constexpr FlyPoint3D kNext{115.5, 30.9, 2000.0, 0.0, 0.0, 0.0, 0.0};
+
+// The leg from kStart to kEnd with a start speed that gives it `positions` positions.
+struct Leg {
+    FlyPoint3D start = kStart;
+    FlyPoint3D end = kEnd;
+    FlyPoint3D next = kNext;
+};
+
+Leg LegOf(long positions) {
+    Leg leg;
+    const double k = kDegreeFactor;
+    const double phiA = kStart.Latitude * k, phiB = kEnd.Latitude * k;
+    const double c = std::acos(std::cos(phiA) * std::cos(phiB) *
+                                   std::cos((kStart.Longitude - kEnd.Longitude) * k) +
+                               std::sin(phiA) * std::sin(phiB));
+    const double meanRadius = (kStart.Altitude + kEnd.Altitude) / 2 + kGlobeRadius;
+    leg.start.Speed = meanRadius * c * 50 / (1000 * (static_cast<double>(positions) + 0.5));
+    return leg;
+}
+
+ComPtr<IFlyRoute> RouteOf(const Leg& leg) {
+    ComPtr<IFlyRoute> route;
+    CFlyRoute::CreateInstance(nullptr, IID_IFlyRoute, route.ReleaseAndGetVoidAddress());
+    if (!route) throw std::runtime_error("no route");
+    route->AddPoint(leg.start);
+    route->AddPoint(leg.end);
+    route->AddPoint(leg.next);
+    return route;
+}
+
+ComPtr<IFlyMotion> MotionOn(IFlyRoute* route) {
+    ComPtr<IFlyMotion> motion;
+    CFlyMotion::CreateInstance(nullptr, IID_IFlyMotion, motion.ReleaseAndGetVoidAddress());
+    if (!motion) throw std::runtime_error("no motion");
+    motion->put_Route(route);
+    return motion;
+}
+
+CFlyMotion& Implementation(IFlyMotion* motion) { return *static_cast<CFlyMotion*>(motion); }
+
+// The builders measured, each writing `positions` records into `list`.
+class Builders {
+public:
+    explicit Builders(long positions)
+        : positions_(positions), leg_(LegOf(positions)), route_(RouteOf(leg_)),
+          motion_(MotionOn(route_.Get())), sphere_(kGlobeRadius, 0.0) {
+        list_.reserve(static_cast<size_t>(positions));
+        Component();
+        if (Implementation(motion_.Get()).PathList().size() != static_cast<size_t>(positions))
+            throw std::runtime_error("the leg has another length");
+    }
+
+    void Component() {
+        CFlyMotion& motion = Implementation(motion_.Get());
+        motion.Lock();
+        motion.RebuildPath();
+        motion.Unlock();
+        benchmark::DoNotOptimize(motion.PathList().data());
+    }
+
+    void Plain() {
+        ReferenceLeg reference{leg_.start, leg_.end, &leg_.next};
+        ReferencePath path = ComputeReferencePath(reference);
+        benchmark::DoNotOptimize(path.positions.data());
+    }
+
+    void Peer() {
+        list_.clear();
+        const GeographicLib::GeodesicLine line = sphere_.InverseLine(
+            leg_.start.Latitude, leg_.start.Longitude, leg_.end.Latitude, leg_.end.Longitude,
+            GeographicLib::Geodesic::LATITUDE | GeographicLib::Geodesic::LONGITUDE);
+        const double arcStep = line.Arc() / static_cast<double>(positions_ - 1);
+        for (long j = 0; j < positions_; ++j) {
+            double latitude = 0.0;
+            double longitude = 0.0;
+            line.ArcPosition(static_cast<double>(j) * arcStep, latitude, longitude);
+            list_.push_back({longitude, latitude, 0.0, 0.0, 0.0, 0.0, 0.0});
+        }
+        benchmark::DoNotOptimize(list_.data());
+    }
+
+    void Floor() {
+        list_.clear();
+        for (long j = 0; j < positions_; ++j) {
+            const double v = static_cast<double>(j);
+            list_.push_back({v, v, v, v, v, 0.0, 0.0});
+        }
+        benchmark::DoNotOptimize(list_.data());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    long positions_;
+    Leg leg_;
+    ComPtr<IFlyRoute> route_;
+    ComPtr<IFlyMotion> motion_;
+    GeographicLib::Geodesic sphere_;
+    std::vector<FlyPoint3D> list_;
+};
+
+void ReportPerPosition(benchmark::State& state, long positions) {
+    state.counters["ns_per_position"] = benchmark::Counter(
+        static_cast<double>(positions) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * positions);
+}
+
+template <void (Builders::*Build)()>
+void BM_Build(benchmark::State& state) {
+    const long positions = static_cast<long>(state.range(0));
+    Builders builders(positions);
+    for (auto _ : state) (builders.*Build)();
+    ReportPerPosition(state, positions);
+}
+
+void BM_Ratios(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const long positions = static_cast<long>(state.range(0));
+    Builders builders(positions);
+    double seconds[4] = {};
+    const auto timed = [&](int slot, void (Builders::*build)()) {
+        const auto begin = Clock::now();
+        (builders.*build)();
+        seconds[slot] += std::chrono::duration<double>(Clock::now() - begin).count();
+    };
+    for (auto _ : state) {
+        timed(0, &Builders::Component);
+        timed(1, &Builders::Plain);
+        timed(2, &Builders::Peer);
+        timed(3, &Builders::Floor);
+    }
+    const double count = static_cast<double>(state.iterations()) * static_cast<double>(positions);
+    const double component = seconds[0] / count * 1e9, plain = seconds[1] / count * 1e9;
+    const double peer = seconds[2] / count * 1e9, floor = seconds[3] / count * 1e9;
+    state.counters["component_ns"] = component;
+    state.counters["plain_ns"] = plain;
+    state.counters["peer_ns"] = peer;
+    state.counters["floor_ns"] = floor;
+    state.counters["component_per_floor"] = component / floor;
+    state.counters["peer_per_component"] = peer / component;
+}
+
+// Steps of a path flight in its flight phase; the flight starts again every 1000 steps
+// (untimed), so both lengths step through the same part of their leg.
+void BM_Step(benchmark::State& state) {
+    const long positions = static_cast<long>(state.range(0));
+    const Leg leg = LegOf(positions);
+    ComPtr<IFlyRoute> route = RouteOf(leg);
+    ComPtr<IFlyMotion> motion = MotionOn(route.Get());
+    ScriptedCamera camera;
+    camera.KeepRecord(false);
+    camera.ArriveAtOnce();
+    motion->put_Camera(&camera);
+    const auto restart = [&] {
+        motion->Stop();
+        motion->Start();
+        motion->Step();  // the approach, which arrives at once
+    };
+    restart();
+    long steps = 0;
+    for (auto _ : state) {
+        motion->Step();
+        if (++steps % 1000 == 0) {
+            state.PauseTiming();
+            restart();
+            state.ResumeTiming();
+        }
+    }
+    LONG flying = -1;
+    motion->get_State(&flying);
+    if (flying != Flying) state.SkipWithError("the flight stopped");
+    state.counters["leg_positions"] = static_cast<double>(positions);
+}
+
+BENCHMARK_TEMPLATE(BM_Build, &Builders::Component)->Name("Component")->Arg(25000)->Arg(250000);
+BENCHMARK_TEMPLATE(BM_Build, &Builders::Plain)->Name("Plain")->Arg(25000)->Arg(250000);
+BENCHMARK_TEMPLATE(BM_Build, &Builders::Peer)->Name("Peer")->Arg(25000)->Arg(250000);
+BENCHMARK_TEMPLATE(BM_Build, &Builders::Floor)->Name("Floor")->Arg(25000)->Arg(250000);
+BENCHMARK(BM_Ratios)->Name("Ratios")->Arg(25000)->Arg(250000);
+BENCHMARK(BM_Step)->Name("Step")->Arg(2000)->Arg(250000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

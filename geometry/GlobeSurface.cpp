@@ -1,0 +1,66 @@
+// Notation: lambda and phi are longitude and latitude in radians, h is the distance from
+// the globe's centre (radius plus altitude), n the length of an Earth-centred vector.
+#include "geometry/GlobeSurface.h"
+
+#include "geometry/GlobeMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+CPoint3D CGlobeSurface::GetStart() const { return start; }
+void CGlobeSurface::SetStart(CPoint3D p) { start = p; }
+CPoint3D CGlobeSurface::GetEnd() const { return end; }
+void CGlobeSurface::SetEnd(CPoint3D p) { end = p; }
+void CGlobeSurface::SetRadius(double r) { radius = r; }
+double CGlobeSurface::GetRadius() const { return radius; }
+
+CPoint3D CGlobeSurface::ToCartesian(CPoint3D p, double r) const {
+    const double h = p.z + r;
+    const double lambda = DegToRad(p.x);
+    const double phi = DegToRad(p.y);
+    const double k = h * std::cos(phi);
+    return CPoint3D(k * std::cos(lambda), k * std::sin(lambda), h * std::sin(phi));
+}
+
+CPoint3D CGlobeSurface::ToGeographic(CPoint3D c, double r) const {
+    if (c.x == 0.0 && c.y == 0.0 && c.z == 0.0) return CPoint3D(0.0, 0.0, -r);
+    // hypot, not the bare square root, so that a tiny vector cannot underflow to n = 0;
+    // the clamp keeps rounding from taking asin outside its domain.
+    const double n = std::hypot(c.x, c.y, c.z);
+    const double sinPhi = std::clamp(c.z / n, -1.0, 1.0);
+    return CPoint3D(RadToDeg(std::atan2(c.y, c.x)), RadToDeg(std::asin(sinPhi)), n - r);
+}
+
+double CGlobeSurface::AzimuthBetween(double lat1, double lon1, double lat2,
+                                     double lon2) const {
+    const double phi1 = DegToRad(lat1), lambda1 = DegToRad(lon1);
+    const double phi2 = DegToRad(lat2), lambda2 = DegToRad(lon2);
+    // w runs anticlockwise from north, hence the final 2 pi - w.
+    const double y = std::cos(phi2) * std::sin(lambda1 - lambda2);
+    const double x = std::cos(phi1) * std::sin(phi2) -
+                     std::sin(phi1) * std::cos(phi2) * std::cos(lambda1 - lambda2);
+    double w = std::atan2(y, x);
+    if (w < 0.0) w += globe::kTwoPi;
+    const double bearing = globe::kTwoPi - w;
+    // A w a hair below 0 rounds up to a full turn: that is north, which is 2 pi here.
+    return bearing == 0.0 ? globe::kTwoPi : bearing;
+}
+
+double CGlobeSurface::GreatCircleLatitude(double a, double lat0, double lon, double lon0,
+                                          double* out) const {
+    if (a < 0.0) a += 360.0;
+    a = 360.0 - a;
+    const double delta = DegToRad(lon) - DegToRad(lon0);
+    const double slope = std::tan(DegToRad(a));
+    const double y = slope * std::sin(DegToRad(lat0)) * std::cos(delta) + std::sin(delta);
+    const double x = slope * std::cos(DegToRad(lat0));
+    double latitude = RadToDeg(std::atan2(y, x));
+    // The tangent leaves two solutions 180 degrees apart; keep the one near lat0.
+    if (std::fabs(latitude - lat0) > 90.0) latitude += lat0 < latitude ? -180.0 : 180.0;
+    if (out != nullptr) *out = latitude;
+    return latitude;
+}
+
+double CGlobeSurface::CurveHeading() const {
+    return AzimuthBetween(start.y, start.x, end.y, end.x) + globe::kHalfPi;
+}

@@ -1,0 +1,288 @@
+// The flight step: each call of Step advances the flight of the current fly mode by one
+// step, under the motion's lock, and moves the camera. The statuses of the camera's
+// methods are not examined; a read that reports nothing counts as "not there yet".
+#include "motion/FlyMotion.h"
+
+#include "motion/PathInterpolation.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+
+#include <cmath>
+#include <limits>
+#include <new>
+
+namespace {
+
+// Arrival of the camera at the first position of a path flight.
+constexpr double kArrivalDegrees = 0.0001;
+constexpr double kArrivalMetres = 100.0;
+// Arrival at a slide point, and the rest, in single precision as the flight's constants are.
+constexpr double kSlideArrivalDegrees = static_cast<double>(0.0001f);
+constexpr double kEndOfLegTolerance = static_cast<double>(1e-8f);  // progress against 1
+constexpr double kSecondsPerMillisecond = static_cast<double>(0.001f);
+static_assert(kSlideArrivalDegrees == 9.999999747378752e-05);
+static_assert(kEndOfLegTolerance == 9.99999993922529e-09);
+static_assert(kSecondsPerMillisecond == 0.0010000000474974513);
+
+// Posted to the host's main window when a path flight ends.
+constexpr UINT kFlightEndedMessage = WM_USER + 2;
+constexpr WPARAM kFlightEndedWParam = 2;
+constexpr LPARAM kFlightEndedLParam = 0;
+
+constexpr double kNotReported = std::numeric_limits<double>::quiet_NaN();
+
+struct CCameraPlace {
+    double longitude;  // degrees
+    double latitude;   // degrees
+};
+
+CCameraPlace CameraPlace(IHostCamera* camera) {
+    double longitude = kNotReported;
+    double latitude = kNotReported;
+    double altitude = kNotReported;
+    camera->GetPosition(&longitude, &latitude, &altitude);
+    return {longitude, latitude};
+}
+
+// Strictly within; never for a value not reported.
+bool Near(double a, double b, double tolerance) { return std::fabs(a - b) < tolerance; }
+
+bool IsAt(const CCameraPlace& place, const FlyPoint3D& point, double tolerance) {
+    return Near(point.Longitude, place.longitude, tolerance) &&
+           Near(point.Latitude, place.latitude, tolerance);
+}
+
+// A view is sent as the tilt, then the fly-to.
+void SendView(IHostCamera* camera, double longitude, double latitude, double altitude,
+              double tilt, double heading) {
+    camera->put_Tilt(tilt);
+    camera->FlyTo(longitude, latitude, altitude, tilt, heading);
+}
+
+void SendPointView(IHostCamera* camera, const FlyPoint3D& point) {
+    SendView(camera, point.Longitude, point.Latitude, point.Altitude, point.Tilt,
+             point.Heading);
+}
+
+void Increment(LONG& index) {
+    if (index < std::numeric_limits<LONG>::max()) ++index;
+}
+
+bool IsIndexOf(LONG index, const std::vector<FlyPoint3D>& list) {
+    return index >= 0 && static_cast<size_t>(index) < list.size();
+}
+
+void NotifyHostWindow() {
+    HWND window = FindWindowW(nullptr, u"Orvelle Voyager");
+    if (window == nullptr) window = FindWindowW(nullptr, u"Orvelle Lumen");
+    if (window != nullptr)
+        PostMessageW(window, kFlightEndedMessage, kFlightEndedWParam, kFlightEndedLParam);
+}
+
+}  // namespace
+
+HRESULT CFlyMotion::Step() {
+    ObjectLock lock(this);
+    IHostCamera* camera = camera_.load();
+    if (camera == nullptr) return S_FALSE;
+    const FlyMode mode = Mode();
+    if (mode == FMD_PathFly && pathList_.empty()) return S_FALSE;
+    if (!IsFlying()) return S_OK;
+    switch (mode) {
+    case FMD_PathFly:
+        StepPath(camera);
+        break;
+    case FMD_PointFly:
+        StepPoint(camera);
+        break;
+    case FMD_SlideFly:
+        return StepSlide(camera);
+    default:
+        break;
+    }
+    return S_OK;
+}
+
+// ---- Path flight ----
+
+void CFlyMotion::StepPath(IHostCamera* camera) {
+    if (pathApproach_)
+        StepPathApproach(camera);
+    else
+        StepPathFlight(camera);
+}
+
+void CFlyMotion::SendPathView(IHostCamera* camera, const FlyPoint3D& position) {
+    if (!ownValues_.load()) {
+        SendPointView(camera, position);
+        return;
+    }
+    SendView(camera, position.Longitude, position.Latitude, altitude_.load(), tilt_.load(),
+             WrapHeadingOnce(position.Heading + heading_.load()));
+}
+
+// Flies to the first position, then waits until the camera is there.
+void CFlyMotion::StepPathApproach(IHostCamera* camera) {
+    const FlyPoint3D first = pathList_.front();
+    if (pathApproachPending_) {
+        SendPathView(camera, first);
+        pathApproachPending_ = false;
+    }
+    const CCameraPlace place = CameraPlace(camera);
+    double altitude = kNotReported;
+    camera->get_Altitude(&altitude);
+    const double targetAltitude = ownValues_.load() ? altitude_.load() : first.Altitude;
+    if (IsAt(place, first, kArrivalDegrees) && Near(targetAltitude, altitude, kArrivalMetres)) {
+        pathApproach_ = false;
+        Increment(positionIndex_);  // the flight goes on with the second position
+    }
+}
+
+// One position per step; the step that sends a leg's last position ends the leg.
+void CFlyMotion::StepPathFlight(IHostCamera* camera) {
+    if (IsIndexOf(positionIndex_, pathList_))
+        SendPathView(camera, pathList_[static_cast<size_t>(positionIndex_)]);
+    progress_ = positionIndex_ / (positionCount_ - 1.0);
+    if (std::fabs(progress_ - 1.0) < kEndOfLegTolerance)
+        EndLeg(camera);
+    else
+        Increment(positionIndex_);
+}
+
+void CFlyMotion::EndLeg(IHostCamera* camera) {
+    if (int64_t{legIndex_} != int64_t{routePointCount_} - 2) {
+        Increment(legIndex_);
+        RebuildPath();
+        positionIndex_ = 0;
+    } else if (loop_.load()) {
+        // Leg 0 again, without an approach: the camera is at the route's last point.
+        legIndex_ = 0;
+        positionIndex_ = 0;
+        RebuildPath();
+    } else {
+        EndPathFlight(camera);
+    }
+}
+
+void CFlyMotion::EndPathFlight(IHostCamera* camera) {
+    state_.store(Stopped);
+    camera->FlightEnded(VARIANT_TRUE);
+    // Posted, not sent: the step does not wait for the host window.
+    NotifyHostWindow();
+}
+
+// ---- Point flight ----
+
+// One fly-to the fly point, then the tilt and a heading change in every step.
+void CFlyMotion::StepPoint(IHostCamera* camera) {
+    const FlyPoint3D point = flyPoint_.Load();
+    const bool own = ownValues_.load();
+    if (pointFlyToPending_) {
+        if (own) {
+            // Keeps the camera's heading: the view turns on from where it looks now.
+            double heading = heading_.load();
+            camera->get_Heading(&heading);
+            heading_.store(heading);
+            camera->FlyTo(point.Longitude, point.Latitude, altitude_.load(), tilt_.load(),
+                          heading);
+        } else {
+            camera->FlyTo(point.Longitude, point.Latitude, point.Altitude, point.Tilt,
+                          point.Heading);
+        }
+        pointFlyToPending_ = false;
+    }
+    if (own) {
+        camera->put_Tilt(tilt_.load());
+        camera->Turn(0.0, 0.0, speed_.load());
+    } else {
+        camera->put_Tilt(point.Tilt);
+        camera->Turn(0.0, 0.0, point.Speed);
+    }
+}
+
+// ---- Slide flight ----
+
+HRESULT CFlyMotion::StepSlide(IHostCamera* camera) {
+    if (slideApproach_) {
+        if (slideRestart_) return LoadSlidePoints(camera);
+        StepSlideApproach(camera);
+        if (slideApproach_) return S_OK;
+    }
+    StepSlideDwell(camera);  // also in the step that reached the first point
+    return S_OK;
+}
+
+// Copies the route's points into the path list and flies to the first.
+HRESULT CFlyMotion::LoadSlidePoints(IHostCamera* camera) {
+    LONG count = 0;
+    if (route_) route_->get_PointCount(&count);
+    if (count <= 0) {
+        slidePointCount_ = 0;
+        state_.store(Stopped);
+        return S_OK;
+    }
+    pathList_.clear();
+    try {
+        pathList_.reserve(static_cast<size_t>(count));
+    } catch (const std::bad_alloc&) {
+        state_.store(Stopped);
+        return E_OUTOFMEMORY;
+    }
+    for (LONG i = 0; i < count; ++i) {
+        FlyPoint3D point{};
+        if (route_->GetPoint(i, &point) == S_OK) pathList_.push_back(point);
+    }
+    slidePointCount_ = static_cast<LONG>(pathList_.size());
+    if (pathList_.empty()) {
+        state_.store(Stopped);
+        return S_OK;
+    }
+    SendPointView(camera, pathList_.front());
+    slideRestart_ = false;
+    return S_OK;
+}
+
+// Waits for the camera to reach the first point.
+void CFlyMotion::StepSlideApproach(IHostCamera* camera) {
+    if (pathList_.empty()) {
+        state_.store(Stopped);
+        return;
+    }
+    if (!IsAt(CameraPlace(camera), pathList_.front(), kSlideArrivalDegrees)) return;
+    if (slidePointCount_ == 1) {
+        state_.store(Stopped);
+    } else {
+        Increment(slideIndex_);
+        slideApproach_ = false;
+    }
+    slideRestart_ = true;
+}
+
+// Dwells for the time interval, then flies to the point at the slide index (again each
+// time another interval passes before the camera gets there).
+void CFlyMotion::StepSlideDwell(IHostCamera* camera) {
+    const DWORD now = timeGetTime();
+    if (slideRestart_) {
+        dwellStart_ = now;
+        slideRestart_ = false;
+        return;
+    }
+    // The list was rebuilt by another fly mode: there is no point to go on to.
+    if (!IsIndexOf(slideIndex_, pathList_)) {
+        state_.store(Stopped);
+        return;
+    }
+    const FlyPoint3D target = pathList_[static_cast<size_t>(slideIndex_)];
+    // Unsigned 32-bit difference: right across the timer's wrap-around.
+    dwellElapsed_ = static_cast<DWORD>(now - dwellStart_) * kSecondsPerMillisecond;
+    if (dwellElapsed_ > timeInterval_.load()) {
+        dwellElapsed_ = 0.0;
+        dwellStart_ = now;
+        SendPointView(camera, target);
+    }
+    if (IsAt(CameraPlace(camera), target, kSlideArrivalDegrees)) {
+        Increment(slideIndex_);
+        slideRestart_ = true;
+    }
+    if (slideIndex_ == slidePointCount_) state_.store(Stopped);
+}
