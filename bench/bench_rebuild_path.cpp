@@ -5,8 +5,8 @@
 //  - Peer: GeographicLib on a sphere of the same radius, the same number of points along
 //    the leg's geodesic (GeodesicLine::ArcPosition), stored as records;
 //  - Floor: merely writing that many 56-byte records into a reserved list.
-// Each reports ns_per_position. Ratios interleaves all four in one loop and reports
-// component_per_floor and peer_per_component as well, measured side by side.
+// Each reports ns_per_position. Ratios runs all four in turn in one loop and reports their
+// ns per position with component_per_floor and peer_per_component, measured side by side.
 // Step: a flight step costs the same whatever the length of the leg.
 #include "motion/FlyMotion.h"
 #include "motion/PathInterpolation.h"
@@ -127,30 +127,32 @@ private:
     std::vector<FlyPoint3D> list_;
 };
 
-void ReportPerPosition(benchmark::State& state, long positions) {
-    state.counters["ns_per_position"] = benchmark::Counter(
-        static_cast<double>(positions) * 1e-9,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.SetItemsProcessed(state.iterations() * positions);
+using Clock = std::chrono::steady_clock;
+
+double NanosecondsPerPosition(Clock::duration elapsed, benchmark::State& state, long positions) {
+    return std::chrono::duration<double, std::nano>(elapsed).count() /
+           (static_cast<double>(state.iterations()) * static_cast<double>(positions));
 }
 
 template <void (Builders::*Build)()>
 void BM_Build(benchmark::State& state) {
     const long positions = static_cast<long>(state.range(0));
     Builders builders(positions);
+    const auto begin = Clock::now();
     for (auto _ : state) (builders.*Build)();
-    ReportPerPosition(state, positions);
+    state.counters["ns_per_position"] =
+        NanosecondsPerPosition(Clock::now() - begin, state, positions);
+    state.SetItemsProcessed(state.iterations() * positions);
 }
 
 void BM_Ratios(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     const long positions = static_cast<long>(state.range(0));
     Builders builders(positions);
-    double seconds[4] = {};
+    Clock::duration elapsed[4] = {};
     const auto timed = [&](int slot, void (Builders::*build)()) {
         const auto begin = Clock::now();
         (builders.*build)();
-        seconds[slot] += std::chrono::duration<double>(Clock::now() - begin).count();
+        elapsed[slot] += Clock::now() - begin;
     };
     for (auto _ : state) {
         timed(0, &Builders::Component);
@@ -158,9 +160,10 @@ void BM_Ratios(benchmark::State& state) {
         timed(2, &Builders::Peer);
         timed(3, &Builders::Floor);
     }
-    const double count = static_cast<double>(state.iterations()) * static_cast<double>(positions);
-    const double component = seconds[0] / count * 1e9, plain = seconds[1] / count * 1e9;
-    const double peer = seconds[2] / count * 1e9, floor = seconds[3] / count * 1e9;
+    const double component = NanosecondsPerPosition(elapsed[0], state, positions);
+    const double plain = NanosecondsPerPosition(elapsed[1], state, positions);
+    const double peer = NanosecondsPerPosition(elapsed[2], state, positions);
+    const double floor = NanosecondsPerPosition(elapsed[3], state, positions);
     state.counters["component_ns"] = component;
     state.counters["plain_ns"] = plain;
     state.counters["peer_ns"] = peer;

@@ -202,6 +202,9 @@ HRESULT CFlyMotion::Start() {
         if (count < 2) break;
         // A stopped flight starts over with the approach; a paused one goes on.
         if (state == Stopped) {
+            // The legs are counted from the route as it is now: one filled after it was
+            // attached would otherwise end its flight at a leg that does not exist.
+            routePointCount_ = count;
             pathApproach_ = true;
             pathApproachPending_ = true;
             legIndex_ = 0;

@@ -94,7 +94,7 @@ private:
     // The flight, under the lock only.
     ComPtr<IFlyRoute> route_;
     std::vector<FlyPoint3D> pathList_;
-    LONG routePointCount_ = 0;  // read when a path route is attached
+    LONG routePointCount_ = 0;  // read when a path route is attached and at a fresh Start
     LONG legIndex_ = 0;         // the route point where the current leg starts
     LONG positionCount_ = 0;    // steps of the current leg
     LONG positionIndex_ = 0;    // the next path position to send

@@ -77,7 +77,7 @@ struct CPositionBlock {
 };
 
 // sin x for 0 <= x <= pi k (0.0549), where its Taylor series up to x^11 is exact in
-// double precision (the first term left out is below 1e-25 x). The blend weights' angles
+// double precision (the first term left out is below 1e-24 x). The blend weights' angles
 // t c k lie there.
 inline double SmallAngleSine(double x) {
     const double x2 = x * x;
@@ -202,8 +202,8 @@ CAngleTable AngleTable(double angleStep, LONG n) {
     return table;
 }
 
-// Positions first .. first + count - 1 of the leg. The loops have no branches: GCC
-// vectorises only such loops where they call the vector maths.
+// Positions first .. first + count - 1 of the leg. The first loop, which calls the vector
+// maths, has no branches: GCC vectorises such calls only in loops without them.
 DUVOVO_VECTOR_CLONES
 void ComputeBlock(const CLegConstants& constants, const CAngleTable& table, int first,
                   int count, CPositionBlock& out) {

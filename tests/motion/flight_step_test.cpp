@@ -258,11 +258,13 @@ TEST_F(PathFlight, a_leg_too_short_for_two_positions_takes_two_steps) {
     EXPECT_EQ(Stopped, State());
 }
 
-// The route shrank under a flight: the legs that cannot be read have no positions.
+// The route shrank under a flight: a rebuilt leg finds no point to turn towards, and the
+// legs that cannot be read have no positions.
 TEST_F(PathFlight, stops_sending_when_the_route_shrinks_under_the_flight) {
     Attach(MakeRoute(FMD_PathFly, {kA, kB, kC}));
-    route->RemovePoint(2);
     StartAndArrive();
+    route->RemovePoint(2);
+    EXPECT_HR(S_OK, motion->put_Speed(0.25));  // rebuilds leg 0 from the route as it is now
     ComPtr<IFlyMotion> straight = CreateComponent<IFlyMotion>(CLSID_FlyMotion);
     ComPtr<IFlyRoute> oneLeg = MakeRoute(FMD_PathFly, {kA, kB});
     straight->put_Route(oneLeg.Get());
@@ -271,9 +273,10 @@ TEST_F(PathFlight, stops_sending_when_the_route_shrinks_under_the_flight) {
     ASSERT_EQ(expected.size(), Path().size());
     EXPECT_TRUE(SameRecord(expected.back(), Path().back())) << "no turn towards point 2";
 
-    for (size_t j = 1; j < expected.size(); ++j) motion->Step();
+    for (size_t j = 0; j <= expected.size() && !Path().empty(); ++j) motion->Step();
     camera.TakeCalls();
     EXPECT_TRUE(Path().empty()) << "leg 1 cannot be read";
+    EXPECT_EQ(Flying, State());
     EXPECT_HR(S_FALSE, motion->Step());
     EXPECT_TRUE(camera.TakeCalls().empty());
 }

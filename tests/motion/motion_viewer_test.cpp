@@ -103,6 +103,22 @@ TEST_F(ViewerFlight, a_path_flight_approaches_flies_each_position_and_ends_once)
     EXPECT_EQ(expected.size(), Flown(viewer).size());
 }
 
+TEST_F(ViewerFlight, a_route_filled_after_it_was_attached_flies_all_its_legs) {
+    CSimViewer viewer(Viewer());
+    ComPtr<IFlyRoute> filledLater = MakeRoute(FMD_PathFly, {kA});
+    ASSERT_HR(S_OK, motion->put_Route(filledLater.Get()));
+    filledLater->AddPoint(kB);
+    filledLater->AddPoint(kC);
+    ASSERT_HR(S_OK, motion->put_Camera(viewer.Camera()));
+    ASSERT_HR(S_OK, motion->Start());
+    ASSERT_TRUE(viewer.RunUntil([&] { return StateOf(motion.Get()) == Stopped; }, 1000));
+    EXPECT_EQ(1u, viewer.FlightsEnded());
+    const std::vector<FlyPoint3D> targets = FlyToTargets(viewer);
+    ASSERT_FALSE(targets.empty());
+    EXPECT_NEAR(kC.Longitude, targets.back().Longitude, 1e-5) << "the last leg was flown";
+    EXPECT_NEAR(kC.Latitude, targets.back().Latitude, 1e-5);
+}
+
 TEST_F(ViewerFlight, the_end_of_a_path_flight_is_posted_to_the_first_host_window_found) {
     struct Case {
         const char* name;

@@ -8,6 +8,7 @@
 #include "DADuvovo.h"
 #include "platform/ComPtr.h"
 
+#include <initializer_list>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -169,13 +170,13 @@ public:
     }
 
 private:
-    HRESULT Record(const char* method, std::vector<double> args) {
+    HRESULT Record(const char* method, std::initializer_list<double> args) {
         std::lock_guard lock(mutex_);
-        Note(method, std::move(args));
+        Note(method, args);
         return S_OK;
     }
-    void Note(const char* method, std::vector<double> args) {
-        if (keepRecord_) calls_.push_back({method, std::move(args)});
+    void Note(const char* method, std::initializer_list<double> args) {
+        if (keepRecord_) calls_.push_back({method, std::vector<double>(args)});
     }
 
     std::mutex mutex_;

@@ -1,0 +1,120 @@
+// Loads arbitrary bytes as a route file.
+//
+// Beyond not crashing, hanging or leaking: a route that loads must save, load again and save
+// to the same bytes; and for every text that the shape scan accepts, the parser must build
+// exactly the shape the scan measured (never more where it fails part way), since that is
+// what keeps the parser within the scan's limits.
+
+#include "route/CLocale.h"
+#include "route/RouteFile.h"
+#include "route/SafeXmlParse.h"
+#include "route/XmlShapeScan.h"
+#include "support/XmlTreeShape.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// A folder of the run's own, in memory where the system offers one, since every input is
+// written to a file and every loaded route saved (with a flush to the disk).
+class CFuzzFolder {
+public:
+    CFuzzFolder() {
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "fuzz-route-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        path_ = pattern;
+    }
+    ~CFuzzFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string operator/(const char* name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+class CPath {
+public:
+    explicit CPath(const std::string& path) {
+        const std::u16string wide(path.begin(), path.end());  // the folder's path is ASCII
+        text_ = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    }
+    ~CPath() { SysFreeString(text_); }
+    CPath(const CPath&) = delete;
+    CPath& operator=(const CPath&) = delete;
+    operator BSTR() const { return text_; }
+
+private:
+    BSTR text_;
+};
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void Require(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "fuzz_route_file: %s\n", what);
+    std::abort();
+}
+
+void CheckScanAgainstParser(std::string_view bytes) {
+    std::optional<std::string> text = XmlTextOf(bytes);
+    if (!text) return;
+    const CXmlShape shape = ScanXmlShape(*text, CXmlLimits{});
+    if (shape.verdict != XmlVerdict::Accepted) return;
+    text->append(8, '\0');
+    TiXmlDocument document;
+    {
+        const CThreadClassicLocale classic;
+        document.Parse(text->c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    }
+    const CXmlTreeShape tree = MeasureXmlTree(document);
+    Require(tree.elements <= shape.elements && tree.maxDepth <= shape.maxDepth &&
+                tree.maxAttributes <= shape.maxAttributes,
+            "the parser built more than the scan measured");
+    if (document.Error()) return;
+    Require(tree.elements == shape.elements && tree.maxDepth == shape.maxDepth &&
+                tree.maxAttributes == shape.maxAttributes,
+            "the parser read the text otherwise than the scan");
+}
+
+void CheckRoundTrip(const CFuzzFolder& folder) {
+    CRouteData route;
+    if (LoadRouteFile(CPath(folder / "input.xml"), &route) != S_OK) return;
+    const CPath saved(folder / "saved.xml");
+    Require(SaveRouteFile(route, saved) == S_OK, "a loaded route does not save");
+    const std::string first = ReadBytes(folder / "saved.xml");
+    CRouteData again;
+    Require(LoadRouteFile(saved, &again) == S_OK, "a saved route does not load");
+    Require(again.mode == route.mode && again.points.size() == route.points.size(),
+            "a saved route loads as another");
+    Require(SaveRouteFile(again, saved) == S_OK, "a reloaded route does not save");
+    Require(ReadBytes(folder / "saved.xml") == first, "a reloaded route saves other bytes");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const CFuzzFolder folder;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    CheckScanAgainstParser(bytes);
+    {
+        std::ofstream input(folder / "input.xml", std::ios::binary | std::ios::trunc);
+        input.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        Require(input.good(), "cannot write the input");
+    }
+    CheckRoundTrip(folder);
+    return 0;
+}

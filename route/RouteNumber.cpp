@@ -1,0 +1,28 @@
+#include "route/RouteNumber.h"
+
+#include "route/CLocale.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+std::string FormatRouteNumber(double value) {
+    // The largest double has 309 integer digits; with the sign, the point and six decimals
+    // everything fits.
+    char text[330];
+    const std::to_chars_result result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    return std::string(text, result.ptr);
+}
+
+std::optional<double> ParseRouteNumber(const char* text) {
+    if (text == nullptr || ClassicLocale() == locale_t{}) return std::nullopt;
+    // "%f" writes one separator, so where both a comma and a dot appear the first ends the
+    // number either way.
+    std::string dotted(text);
+    std::replace(dotted.begin(), dotted.end(), ',', '.');
+    char* end = nullptr;
+    const double value = strtod_l(dotted.c_str(), &end, ClassicLocale());
+    if (end == dotted.c_str()) return std::nullopt;
+    return value;
+}

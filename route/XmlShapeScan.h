@@ -1,0 +1,39 @@
+// A linear look at an XML text before the XML library parses it.
+//
+// The library's parser recurses once per nesting level and compares each new attribute with
+// all before it, so a hostile text can overflow the stack or keep it busy for minutes. It
+// also takes a UTF-8 lead byte's length and a numeric character reference's extent on
+// trust, which lets it read past the end of its buffer or over markup. The scan follows the
+// library's own reading of the text (declarations, comments, CDATA, "<!...>" and "<?...>"
+// nodes, quoting, character references, end tags and where it stops), measures the nesting
+// and the attributes it will meet, and refuses a text that it could read differently.
+#pragma once
+
+#include <string_view>
+
+struct CXmlLimits {
+    int depth = 64;         // the root element is at depth 1
+    int attributes = 64;    // on any one element
+    int elements = 100000;  // in all; each costs the parser some 200 bytes
+};
+
+enum class XmlVerdict {
+    Accepted,
+    TooDeep,
+    TooManyAttributes,
+    TooManyElements,
+    Ambiguous,  // the parser could read this text differently from the scan
+    Malformed,  // the parser would stop reading here
+};
+
+struct CXmlShape {
+    XmlVerdict verdict;
+    // As far as the scan went: the elements begun, the deepest of them and the most
+    // attributes on one of them. For an accepted text these are exactly what the parser
+    // builds when it succeeds, and never less when it fails part way.
+    int elements;
+    int maxDepth;
+    int maxAttributes;
+};
+
+CXmlShape ScanXmlShape(std::string_view text, const CXmlLimits& limits);
