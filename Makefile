@@ -45,9 +45,10 @@ fuzz: deps
 	  [ -x "$$target" ] || continue; \
 	  name=$$(basename $$target); corpus=build/fuzz/corpus/$$name; mkdir -p $$corpus; \
 	  dict=""; [ -f fuzz/dicts/$$name.dict ] && dict="-dict=fuzz/dicts/$$name.dict"; \
+	  seeds=fuzz/seeds/$$name; [ "$$name" = fuzz_route_file ] && seeds="$$seeds examples"; \
 	  echo "Fuzzing $$name for $(FUZZ_SECONDS) s"; \
 	  $$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 $$dict \
-	    $$corpus fuzz/seeds/$$name || exit 1; \
+	    $$corpus $$seeds || exit 1; \
 	done
 
 bench: build
