@@ -19,7 +19,8 @@ set(DADUVOVO_HEADER_DIR ${CMAKE_INSTALL_INCLUDEDIR}/DADuvovo)
 install(FILES include/DADuvovo.h DESTINATION ${DADUVOVO_HEADER_DIR})
 install(FILES
     platform/WinTypes.h platform/Guid.h platform/Automation.h platform/ComInterfaces.h
-    platform/ComRuntime.h platform/ComPtr.h platform/Sync.h platform/Timer.h
+    platform/ComRuntime.h platform/ComPtr.h platform/ComBstr.h platform/CodePage.h
+    platform/LastError.h platform/Sync.h platform/Timer.h
     platform/Window.h
     DESTINATION ${DADUVOVO_HEADER_DIR}/platform)
 install(DIRECTORY host/ DESTINATION ${DADUVOVO_HEADER_DIR}/host

@@ -6,6 +6,7 @@
 // what keeps the parser within the scan's limits.
 
 #include "route/CLocale.h"
+#include "platform/ComBstr.h"
 #include "route/RouteFile.h"
 #include "route/SafeXmlParse.h"
 #include "route/XmlShapeScan.h"
@@ -39,21 +40,6 @@ public:
 
 private:
     std::string path_;
-};
-
-class CPath {
-public:
-    explicit CPath(const std::string& path) {
-        const std::u16string wide(path.begin(), path.end());  // the folder's path is ASCII
-        text_ = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-    }
-    ~CPath() { SysFreeString(text_); }
-    CPath(const CPath&) = delete;
-    CPath& operator=(const CPath&) = delete;
-    operator BSTR() const { return text_; }
-
-private:
-    BSTR text_;
 };
 
 std::string ReadBytes(const std::string& path) {
@@ -92,8 +78,8 @@ void CheckScanAgainstParser(std::string_view bytes) {
 
 void CheckRoundTrip(const CFuzzFolder& folder) {
     CRouteData route;
-    if (LoadRouteFile(CPath(folder / "input.xml"), &route) != S_OK) return;
-    const CPath saved(folder / "saved.xml");
+    if (LoadRouteFile(CComBSTR::FromUtf8(folder / "input.xml"), &route) != S_OK) return;
+    const CComBSTR saved = CComBSTR::FromUtf8(folder / "saved.xml");
     Require(SaveRouteFile(route, saved) == S_OK, "a loaded route does not save");
     const std::string first = ReadBytes(folder / "saved.xml");
     CRouteData again;

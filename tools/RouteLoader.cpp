@@ -1,6 +1,6 @@
 #include "tools/RouteLoader.h"
 
-#include "tools/Bstr.h"
+#include "platform/ComBstr.h"
 #include "tools/ComponentHost.h"
 
 #include <cerrno>
@@ -46,7 +46,7 @@ bool LoadRoute(const std::string& path, LoadedRoute* loaded, std::string* error)
         *error = "cannot create a route object: " + StatusText(hr);
         return false;
     }
-    const CBstr bstrPath(path);
+    const CComBSTR bstrPath = CComBSTR::FromUtf8(path);
     if (bstrPath.Get() == nullptr) {
         *error = "cannot read " + path + ": out of memory";
         return false;

@@ -1,4 +1,5 @@
 #include "platform/CodePage.h"
+#include "platform/ComBstr.h"
 
 #include <gtest/gtest.h>
 
@@ -171,3 +172,18 @@ TEST(LastError, is_kept_per_thread_and_left_alone_by_success) {
 }
 
 }  // namespace
+
+TEST(CComBSTR, is_made_from_utf8_with_invalid_bytes_replaced) {
+    EXPECT_EQ(u"out/tour.csv", Utf16FromUtf8("out/tour.csv"));
+    EXPECT_EQ(u"\u00E9t\u00E9", Utf16FromUtf8("\xC3\xA9t\xC3\xA9"));
+    EXPECT_EQ(u"\U0001F30D", Utf16FromUtf8("\xF0\x9F\x8C\x8D"));  // a surrogate pair
+    EXPECT_EQ(u"a\uFFFDb", Utf16FromUtf8("a\xFF" "b"));          // invalid byte
+    EXPECT_EQ(u"\uFFFD\uFFFD", Utf16FromUtf8("\xC0\xAF"));      // overlong '/'
+    EXPECT_EQ(u"\uFFFD", Utf16FromUtf8("\xE2\x82"));            // cut short: one subsequence
+    const CComBSTR bstr = CComBSTR::FromUtf8("tour.xml");
+    ASSERT_NE(nullptr, bstr.Get());
+    EXPECT_EQ(8u, SysStringLen(bstr));
+    CComBSTR moved = CComBSTR(u"x");
+    moved = CComBSTR(u"yz");
+    EXPECT_EQ(2u, SysStringLen(moved));
+}

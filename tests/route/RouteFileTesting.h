@@ -5,7 +5,7 @@
 #include "support/ComTestSupport.h"
 #include "support/TempFolder.h"
 
-#include "platform/CodePage.h"
+#include "platform/ComBstr.h"
 
 #include <cstring>
 #include <fstream>
@@ -13,28 +13,8 @@
 #include <string>
 #include <vector>
 
-// Owns a BSTR made from UTF-16 text or from a UTF-8 path.
-class CBstr {
-public:
-    explicit CBstr(std::u16string_view text)
-        : text_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
-    explicit CBstr(const std::string& utf8) : text_(nullptr) {
-        const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
-                                              static_cast<int>(utf8.size()), nullptr, 0);
-        std::u16string wide(static_cast<size_t>(units), u'\0');
-        if (units > 0)
-            MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
-                                static_cast<int>(utf8.size()), wide.data(), units);
-        text_ = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-    }
-    ~CBstr() { SysFreeString(text_); }
-    CBstr(const CBstr&) = delete;
-    CBstr& operator=(const CBstr&) = delete;
-    operator BSTR() const { return text_; }
-
-private:
-    BSTR text_;
-};
+// A BSTR path for the route's file operations.
+inline CComBSTR PathBstr(const std::string& utf8) { return CComBSTR::FromUtf8(utf8); }
 
 inline std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -94,8 +74,8 @@ protected:
         ASSERT_TRUE(route);
     }
 
-    HRESULT Save(const std::string& path) { return route->SaveToFile(CBstr(path)); }
-    HRESULT Load(const std::string& path) { return route->LoadFromFile(CBstr(path)); }
+    HRESULT Save(const std::string& path) { return route->SaveToFile(PathBstr(path)); }
+    HRESULT Load(const std::string& path) { return route->LoadFromFile(PathBstr(path)); }
     // Writes the text to a file of the folder and loads it.
     HRESULT LoadText(std::string_view text, const char* name = "route.xml") {
         WriteBytes(folder / name, text);

@@ -28,7 +28,7 @@ TEST_F(RouteFile, path_route_round_trips_to_six_decimals_in_the_exact_layout) {
 
     ComPtr<IFlyRoute> loaded = CreateComponent<IFlyRoute>(CLSID_FlyRoute);
     loaded->put_Mode(FMD_SlideFly);
-    ASSERT_HR(S_OK, loaded->LoadFromFile(CBstr(folder / "tour.xml")));
+    ASSERT_HR(S_OK, loaded->LoadFromFile(PathBstr(folder / "tour.xml")));
     const CRouteState state = StateOf(loaded.Get());
     EXPECT_EQ(FMD_PathFly, state.mode);
     ASSERT_EQ(2u, state.points.size());
@@ -54,7 +54,7 @@ TEST_F(RouteFile, point_route_round_trips_without_heading_and_leaves_the_heading
     ComPtr<IFlyRoute> loaded = CreateComponent<IFlyRoute>(CLSID_FlyRoute);
     loaded->put_FlyPoint(Record(0, 0, 0, 0, 77.0, 5.0, 0));
     loaded->AddPoint(Record(1, 1, 1, 1, 1, 1, 1));
-    ASSERT_HR(S_OK, loaded->LoadFromFile(CBstr(folder / "spot.xml")));
+    ASSERT_HR(S_OK, loaded->LoadFromFile(PathBstr(folder / "spot.xml")));
     const CRouteState state = StateOf(loaded.Get());
     EXPECT_EQ(FMD_PointFly, state.mode);
     EXPECT_TRUE(SameRecord(Record(-0.5, 0.0, 350.125, 60.0, 77.0, 5.0, 0.75), state.flyPoint))
@@ -82,7 +82,7 @@ TEST_F(RouteFile, slide_route_round_trips_its_points_and_interval_without_speed)
 
     ComPtr<IFlyRoute> loaded = CreateComponent<IFlyRoute>(CLSID_FlyRoute);
     loaded->put_FlyPoint(Record(1, 2, 3, 4, 5, 6, 7));
-    ASSERT_HR(S_OK, loaded->LoadFromFile(CBstr(folder / "slides.xml")));
+    ASSERT_HR(S_OK, loaded->LoadFromFile(PathBstr(folder / "slides.xml")));
     const CRouteState state = StateOf(loaded.Get());
     EXPECT_EQ(FMD_SlideFly, state.mode);
     ASSERT_EQ(2u, state.points.size());
@@ -139,7 +139,7 @@ TEST_F(RouteFile, writes_the_same_bytes_as_the_librarys_own_save) {
         TiXmlDocument document;
         BuildRouteDocument(c.data, RouteNameOf(name), &document);
         ASSERT_TRUE(document.SaveFile((folder / "library.xml").c_str())) << c.what;
-        ASSERT_HR(S_OK, SaveRouteFile(c.data, CBstr(folder / name))) << c.what;
+        ASSERT_HR(S_OK, SaveRouteFile(c.data, PathBstr(folder / name))) << c.what;
         EXPECT_EQ(ReadBytes(folder / "library.xml"), ReadBytes(folder / name)) << c.what;
     }
 }
@@ -346,8 +346,8 @@ TEST_F(RouteFile, paths_that_are_no_valid_file_names_fail_both_ways) {
     FillRoute();
     const CRouteState before = StateOf(route.Get());
     for (const std::u16string& path : paths) {
-        EXPECT_HR(S_FALSE, route->SaveToFile(CBstr(path)));
-        EXPECT_HR(S_FALSE, route->LoadFromFile(CBstr(path)));
+        EXPECT_HR(S_FALSE, route->SaveToFile(CComBSTR(path)));
+        EXPECT_HR(S_FALSE, route->LoadFromFile(CComBSTR(path)));
     }
     EXPECT_HR(S_FALSE, route->SaveToFile(nullptr));
     EXPECT_HR(S_FALSE, route->LoadFromFile(nullptr));
@@ -385,7 +385,7 @@ TEST_F(RouteFile, saves_the_same_bytes_and_reads_the_same_numbers_under_a_comma_
         ASSERT_HR(S_OK, Save(folder / "c.xml"));
         EXPECT_EQ(expected, ReadBytes(folder / "c.xml")) << name;
         ComPtr<IFlyRoute> loaded = CreateComponent<IFlyRoute>(CLSID_FlyRoute);
-        ASSERT_HR(S_OK, loaded->LoadFromFile(CBstr(folder / "c.xml")));
+        ASSERT_HR(S_OK, loaded->LoadFromFile(PathBstr(folder / "c.xml")));
         EXPECT_TRUE(StateOf(route.Get()) == StateOf(loaded.Get())) << name;
         EXPECT_STREQ(name, std::setlocale(LC_ALL, nullptr)) << "the process locale is untouched";
         return;

@@ -1,6 +1,5 @@
 // Number and text formatting, formats by extension, axis ticks, UTF-16 paths and
 // distances on the globe.
-#include "tools/Bstr.h"
 #include "tools/GlobeDistance.h"
 #include "tools/PlotAxis.h"
 #include "tools/TextFormat.h"
@@ -125,18 +124,6 @@ TEST(PlotAxis, puts_ticks_at_round_values_inside_the_range) {
         EXPECT_EQ(c.decimals, ticks.decimals) << c.low << ".." << c.high;
     }
     EXPECT_TRUE(NiceTicks(0, std::numeric_limits<double>::infinity(), 5).values.empty());
-}
-
-TEST(Bstr, converts_utf8_paths_to_utf16) {
-    EXPECT_EQ(u"out/tour.csv", Utf16FromUtf8("out/tour.csv"));
-    EXPECT_EQ(u"\u00E9t\u00E9", Utf16FromUtf8("\xC3\xA9t\xC3\xA9"));
-    EXPECT_EQ(u"\U0001F30D", Utf16FromUtf8("\xF0\x9F\x8C\x8D"));  // a surrogate pair
-    EXPECT_EQ(u"a\uFFFDb", Utf16FromUtf8("a\xFF" "b"));          // invalid byte
-    EXPECT_EQ(u"\uFFFD\uFFFD", Utf16FromUtf8("\xC0\xAF"));      // overlong '/'
-    EXPECT_EQ(u"\uFFFD\uFFFD", Utf16FromUtf8("\xE2\x82"));      // cut short
-    const CBstr bstr("tour.xml");
-    ASSERT_NE(nullptr, bstr.Get());
-    EXPECT_EQ(8u, SysStringLen(bstr.Get()));
 }
 
 struct DistanceCase {
