@@ -194,8 +194,8 @@ template <> inline constexpr IID kIidOf<IFlyControl> = IID_IFlyControl;
 // ---- Module exports ----
 
 extern "C" {
+// The module's class object for a class of its table; CLASS_E_CLASSNOTAVAILABLE otherwise.
 HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** result);
+// S_OK when no object, held class factory or server lock keeps the module loaded.
 HRESULT DllCanUnloadNow();
-HRESULT DllRegisterServer();
-HRESULT DllUnregisterServer();
 }
