@@ -3,6 +3,8 @@
 
 #include "tools/OutputFiles.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,14 +17,7 @@ namespace fs = std::filesystem;
 
 class OutputFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        directory = fs::temp_directory_path() /
-                    ("duvovo-outputs-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory);
-        fs::create_directories(directory);
-    }
-    void TearDown() override { fs::remove_all(directory); }
+    void SetUp() override { ASSERT_TRUE(folder.Exists()); }
 
     std::string PathOf(const std::string& name) const { return (directory / name).string(); }
     static std::string Read(const std::string& path) {
@@ -32,7 +27,8 @@ protected:
         return text.str();
     }
 
-    fs::path directory;
+    CTempFolder folder;
+    fs::path directory{folder.Path()};
 };
 
 TEST_F(OutputFiles, writes_every_file_in_its_format) {

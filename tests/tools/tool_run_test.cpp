@@ -2,6 +2,8 @@
 // output, the summary, and one clear line and a non-zero status for bad input.
 #include "ToolProcess.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <tinyxml.h>
@@ -73,14 +75,7 @@ CsvTrack ReadCsv(const fs::path& path) {
 
 class Tool : public ::testing::Test {
 protected:
-    void SetUp() override {
-        directory = fs::temp_directory_path() /
-                    ("duvovo-tool-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory);
-        fs::create_directories(directory);
-    }
-    void TearDown() override { fs::remove_all(directory); }
+    void SetUp() override { ASSERT_TRUE(folder.Exists()); }
 
     std::string In(const std::string& name) const { return (directory / name).string(); }
     std::string WriteFile(const std::string& name, const std::string& text) const {
@@ -88,7 +83,8 @@ protected:
         return In(name);
     }
 
-    fs::path directory;
+    CTempFolder folder;
+    fs::path directory{folder.Path()};
 };
 
 TEST_F(Tool, flies_the_example_tour_from_its_first_point_to_its_last) {
