@@ -16,12 +16,18 @@ constexpr double kLatestSpeedChange = 0.9;
 
 VARIANT_BOOL ToVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
+// A getter's answer: E_POINTER for a null out-pointer, else the value.
+template <class Out, class Value>
+HRESULT Answer(Out* out, const Value& value) {
+    if (out == nullptr) return E_POINTER;
+    *out = value;
+    return S_OK;
+}
+
 }  // namespace
 
 HRESULT CFlyMotion::get_Tilt(double* tilt) {
-    if (tilt == nullptr) return E_POINTER;
-    *tilt = tilt_.load();
-    return S_OK;
+    return Answer(tilt, tilt_.load());
 }
 
 HRESULT CFlyMotion::put_Tilt(double tilt) {
@@ -30,9 +36,7 @@ HRESULT CFlyMotion::put_Tilt(double tilt) {
 }
 
 HRESULT CFlyMotion::get_Heading(double* heading) {
-    if (heading == nullptr) return E_POINTER;
-    *heading = heading_.load();
-    return S_OK;
+    return Answer(heading, heading_.load());
 }
 
 // Only path flight takes a heading offset; in point flight the heading is the camera's.
@@ -42,9 +46,7 @@ HRESULT CFlyMotion::put_Heading(double heading) {
 }
 
 HRESULT CFlyMotion::get_Altitude(double* altitude) {
-    if (altitude == nullptr) return E_POINTER;
-    *altitude = altitude_.load();
-    return S_OK;
+    return Answer(altitude, altitude_.load());
 }
 
 HRESULT CFlyMotion::put_Altitude(double altitude) {
@@ -53,9 +55,7 @@ HRESULT CFlyMotion::put_Altitude(double altitude) {
 }
 
 HRESULT CFlyMotion::get_Speed(double* speed) {
-    if (speed == nullptr) return E_POINTER;
-    *speed = speed_.load();
-    return S_OK;
+    return Answer(speed, speed_.load());
 }
 
 HRESULT CFlyMotion::put_Speed(double speed) {
@@ -95,9 +95,7 @@ void CFlyMotion::SetPositionIndexFromProgress() {
 }
 
 HRESULT CFlyMotion::get_FlyPoint(FlyPoint3D* point) {
-    if (point == nullptr) return E_POINTER;
-    *point = flyPoint_.Load();
-    return S_OK;
+    return Answer(point, flyPoint_.Load());
 }
 
 HRESULT CFlyMotion::put_FlyPoint(FlyPoint3D point) {
@@ -106,9 +104,7 @@ HRESULT CFlyMotion::put_FlyPoint(FlyPoint3D point) {
 }
 
 HRESULT CFlyMotion::get_TimeInterval(double* seconds) {
-    if (seconds == nullptr) return E_POINTER;
-    *seconds = timeInterval_.load();
-    return S_OK;
+    return Answer(seconds, timeInterval_.load());
 }
 
 HRESULT CFlyMotion::put_TimeInterval(double seconds) {
@@ -119,9 +115,7 @@ HRESULT CFlyMotion::put_TimeInterval(double seconds) {
 
 HRESULT CFlyMotion::get_Loop(VARIANT_BOOL* loop) {
     if (Mode() != FMD_PathFly) return S_FALSE;
-    if (loop == nullptr) return E_POINTER;
-    *loop = ToVariantBool(loop_.load());
-    return S_OK;
+    return Answer(loop, ToVariantBool(loop_.load()));
 }
 
 HRESULT CFlyMotion::put_Loop(VARIANT_BOOL loop) {
@@ -132,9 +126,7 @@ HRESULT CFlyMotion::put_Loop(VARIANT_BOOL loop) {
 
 HRESULT CFlyMotion::get_UseOwnValues(VARIANT_BOOL* own) {
     if (Mode() == FMD_SlideFly) return S_FALSE;
-    if (own == nullptr) return E_POINTER;
-    *own = ToVariantBool(ownValues_.load());
-    return S_OK;
+    return Answer(own, ToVariantBool(ownValues_.load()));
 }
 
 HRESULT CFlyMotion::put_UseOwnValues(VARIANT_BOOL own) {
@@ -148,9 +140,7 @@ HRESULT CFlyMotion::put_UseOwnValues(VARIANT_BOOL own) {
 }
 
 HRESULT CFlyMotion::get_State(LONG* state) {
-    if (state == nullptr) return E_POINTER;
-    *state = state_.load();
-    return S_OK;
+    return Answer(state, state_.load());
 }
 
 // The route's statuses are not examined: a getter that writes nothing leaves the value
