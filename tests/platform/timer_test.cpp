@@ -1,4 +1,5 @@
 #include "support/ComTestSupport.h"
+#include "support/ManualClockScope.h"
 
 #include "platform/Sync.h"
 #include "platform/Timer.h"
@@ -7,12 +8,6 @@
 #include <vector>
 
 namespace {
-
-// Uninstalls the manual clock even when an assertion ends the test early.
-struct ManualClockScope {
-    explicit ManualClockScope(DWORD start) { ManualClockInstall(start); }
-    ~ManualClockScope() { ManualClockUninstall(); }
-};
 
 TEST(timeGetTime, follows_the_system_clock) {
     const DWORD before = timeGetTime();
