@@ -2,6 +2,7 @@
 
 #include "motion/FlyMotion.h"
 #include "route/FlyRoute.h"
+#include "segments/LineFlySegment.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ const CObjectMapEntry kClassTable[] = {
     {&CLSID_FlyMotion, &CFlyMotion::CreateInstance},
     {&CLSID_FlyRoute, &CFlyRoute::CreateInstance},
     {&CLSID_FreeFlySegment, nullptr},
-    {&CLSID_LineFlySegment, nullptr},
+    {&CLSID_LineFlySegment, &CLineFlySegment::CreateInstance},
 };
 
 // A namespace-scope object, so it is the current module before any object exists.

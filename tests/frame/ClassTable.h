@@ -20,5 +20,7 @@ inline std::vector<ClassCase> AvailableClasses() {
     return {
         {"FlyMotion", &CLSID_FlyMotion, {&IID_IFlyMotion, &IID_IDispatch}, false},
         {"FlyRoute", &CLSID_FlyRoute, {&IID_IFlyRoute, &IID_IDispatch}, false},
+        {"LineFlySegment", &CLSID_LineFlySegment,
+         {&IID_ILineFlySegment, &IID_IFlySegment, &IID_IDispatch}, true},
     };
 }
