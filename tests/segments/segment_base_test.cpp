@@ -21,6 +21,8 @@ void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
 std::vector<Kind> Kinds() {
     return {
         {"Line", &CLSID_LineFlySegment, 0.0},
+        {"Circle", &CLSID_CircleFlySegment, 0.0},
+        {"Free", &CLSID_FreeFlySegment, -1.0},
     };
 }
 
@@ -191,6 +193,14 @@ std::vector<ZeroCase> ZeroCases() {
          With<ILineFlySegment>([](ILineFlySegment* s) { s->SetEndPoint(20, 10, 500); }), true},
         {"LineEndingAboveItsStart", &CLSID_LineFlySegment,
          With<ILineFlySegment>([](ILineFlySegment* s) { s->SetEndPoint(20, 10, 9000); }), true},
+        {"CircleNeverBegun", &CLSID_CircleFlySegment, nothing, false},
+        {"CircleOfAngle0", &CLSID_CircleFlySegment, With<ICircleFlySegment>([](ICircleFlySegment* s) {
+             s->SetCenter(20.1, 10, 0);
+             s->put_Angle(0);
+         }), true},
+        {"CircleStartingAtItsCentre", &CLSID_CircleFlySegment,
+         With<ICircleFlySegment>([](ICircleFlySegment* s) { s->SetCenter(20, 10, 500); }), true},
+        {"FreeNeverBegun", &CLSID_FreeFlySegment, nothing, false},
     };
 }
 
