@@ -71,7 +71,7 @@ public:
         Guard guard(this);
         const COleDateTime now = DateOf(time);
         StepAlongCurve(StepDistance(now, speed));
-        heading = surface->CurveHeading();
+        heading = HeadingAfterStep();
         *remaining = Remaining();
         lastTime = now;
         return S_OK;
@@ -112,6 +112,9 @@ protected:
     // Copies the segment's points into its curve and starts it `distance` metres in; runs
     // under the lock.
     virtual void BuildCurve(double distance) = 0;
+
+    // The curve's heading value at the point just reached, radians.
+    virtual double HeadingAfterStep() { return surface->CurveHeading(); }
 
     // The time's 8 bytes as an automation date, whatever the VARIANT's type says.
     static COleDateTime DateOf(const VARIANT& time) {

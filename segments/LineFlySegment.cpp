@@ -2,6 +2,7 @@
 
 HRESULT CLineFlySegment::FinalConstruct() {
     surface = &line;
+    lineHeading = line.CurveHeading();
     return CreateFreeThreadedMarshaler(GetControllingUnknown());
 }
 
@@ -22,4 +23,5 @@ void CLineFlySegment::BuildCurve(double distance) {
     line.SetStart(startPoint);
     line.SetEnd(endPoint);
     StartCurve(startPoint, line.Length(), distance);
+    lineHeading = line.CurveHeading();
 }

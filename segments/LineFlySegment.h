@@ -23,7 +23,9 @@ public:
 
 private:
     void BuildCurve(double distance) override;
+    double HeadingAfterStep() override { return lineHeading; }
 
     CPoint3D endPoint;
     CGlobeSurfaceLine line;
+    double lineHeading = 0.0;  // the line's heading value: it depends on its end points alone
 };
