@@ -16,11 +16,10 @@ constexpr double kNorthSpan = 3.0;  // degrees of latitude planned by a turn due
 }  // namespace
 
 HRESULT CFreeFlySegment::FinalConstruct() {
-    surface = &line;
     heading = -1.0;
     climb = 0.0;
     slope = 0.0;
-    return CreateFreeThreadedMarshaler(GetControllingUnknown());
+    return ConstructSegment(&line);
 }
 
 void CFreeFlySegment::FinalRelease() { ReleaseFreeThreadedMarshaler(); }

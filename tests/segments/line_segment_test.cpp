@@ -129,6 +129,7 @@ TEST(LineFlySegment, end_point_reads_back_what_was_stored) {
     EXPECT_HR(S_OK, line->SetEndPoint(-12.5, 48.25, 3000));
     EXPECT_HR(S_OK, line->GetEndPoint(&p.lon, &p.lat, &p.alt));
     EXPECT_TRUE(PointNear({-12.5, 48.25, 3000}, p, 0, 0));
+    EXPECT_HR(E_POINTER, line->GetEndPoint(nullptr, &p.lat, &p.alt));
 }
 
 }  // namespace
