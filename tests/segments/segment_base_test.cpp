@@ -3,7 +3,6 @@
 // finite, and a client reading a segment while another thread steps it.
 #include "SegmentTestSupport.h"
 
-#include <bit>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -194,10 +193,12 @@ std::vector<ZeroCase> ZeroCases() {
         {"LineEndingAboveItsStart", &CLSID_LineFlySegment,
          With<ILineFlySegment>([](ILineFlySegment* s) { s->SetEndPoint(20, 10, 9000); }), true},
         {"CircleNeverBegun", &CLSID_CircleFlySegment, nothing, false},
-        {"CircleOfAngle0", &CLSID_CircleFlySegment, With<ICircleFlySegment>([](ICircleFlySegment* s) {
+        {"CircleOfAngle0", &CLSID_CircleFlySegment,
+         With<ICircleFlySegment>([](ICircleFlySegment* s) {
              s->SetCenter(20.1, 10, 0);
              s->put_Angle(0);
-         }), true},
+         }),
+         true},
         {"CircleStartingAtItsCentre", &CLSID_CircleFlySegment,
          With<ICircleFlySegment>([](ICircleFlySegment* s) { s->SetCenter(20, 10, 500); }), true},
         {"FreeNeverBegun", &CLSID_FreeFlySegment, nothing, false},
