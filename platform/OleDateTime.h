@@ -1,4 +1,4 @@
-// Automation dates with a status, and spans between them.
+// Automation dates with a status, their calendar fields, and spans between them.
 //
 // An automation date counts days since 30 December 1899, midnight, with the time of day as
 // the fraction. Dates before that day are negative, but their fraction still counts forward
