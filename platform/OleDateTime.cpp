@@ -1,6 +1,5 @@
 #include "platform/OleDateTime.h"
 
-#include <chrono>
 #include <cmath>
 
 namespace {
@@ -25,10 +24,6 @@ DATE DateOf(double linear) {
 }
 
 bool InRange(double linear) { return kFirstDay <= linear && linear < kEndOfLastDay; }
-
-constexpr std::chrono::sys_days kDayZero =
-    std::chrono::sys_days{std::chrono::year{1899} / std::chrono::December / 30};
-constexpr double kSecondsPerDay = 86400.0;
 
 COleDateTimeSpan::DateTimeSpanStatus Combined(COleDateTimeSpan::DateTimeSpanStatus a,
                                               COleDateTimeSpan::DateTimeSpanStatus b) {
@@ -129,76 +124,4 @@ bool COleDateTime::operator==(const COleDateTime& other) const {
 
 bool COleDateTime::operator<(const COleDateTime& other) const {
     return LinearOf(m_dt) < LinearOf(other.m_dt);
-}
-
-COleDateTime::COleDateTime(int year, int month, int day, int hour, int minute, int second) {
-    SetDateTime(year, month, day, hour, minute, second);
-}
-
-int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute, int second) {
-    using namespace std::chrono;
-    const bool fieldsInRange = 100 <= year && year <= 9999 && 1 <= month && month <= 12 &&
-                               1 <= day && day <= 31 && 0 <= hour && hour <= 23 &&
-                               0 <= minute && minute <= 59 && 0 <= second && second <= 59;
-    const year_month_day date = fieldsInRange
-        ? std::chrono::year{year} / static_cast<unsigned>(month) / static_cast<unsigned>(day)
-        : year_month_day{};
-    if (!fieldsInRange || !date.ok()) {  // 30 February, say
-        m_dt = 0.0;
-        m_status = invalid;
-        return 1;
-    }
-    const double days = static_cast<double>((sys_days{date} - kDayZero).count());
-    const double time = (hour * 3600.0 + minute * 60.0 + second) / kSecondsPerDay;
-    m_dt = DateOf(days + time);
-    m_status = valid;
-    return 0;
-}
-
-bool COleDateTime::Split(Fields& fields) const {
-    using namespace std::chrono;
-    const double linear = LinearOf(m_dt);
-    if (m_status != valid || !InRange(linear)) return false;
-    // In range, the count of seconds fits easily in 64 bits.
-    const auto seconds = static_cast<int64_t>(std::floor(linear * kSecondsPerDay + 0.5));
-    const int64_t wholeDays = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
-    const int64_t ofDay = seconds - wholeDays * 86400;
-    const year_month_day date{kDayZero + days{static_cast<int>(wholeDays)}};
-    fields.year = static_cast<int>(date.year());
-    fields.month = static_cast<int>(static_cast<unsigned>(date.month()));
-    fields.day = static_cast<int>(static_cast<unsigned>(date.day()));
-    fields.hour = static_cast<int>(ofDay / 3600);
-    fields.minute = static_cast<int>(ofDay / 60 % 60);
-    fields.second = static_cast<int>(ofDay % 60);
-    return true;
-}
-
-int COleDateTime::GetYear() const {
-    Fields f;
-    return Split(f) ? f.year : -1;
-}
-
-int COleDateTime::GetMonth() const {
-    Fields f;
-    return Split(f) ? f.month : -1;
-}
-
-int COleDateTime::GetDay() const {
-    Fields f;
-    return Split(f) ? f.day : -1;
-}
-
-int COleDateTime::GetHour() const {
-    Fields f;
-    return Split(f) ? f.hour : -1;
-}
-
-int COleDateTime::GetMinute() const {
-    Fields f;
-    return Split(f) ? f.minute : -1;
-}
-
-int COleDateTime::GetSecond() const {
-    Fields f;
-    return Split(f) ? f.second : -1;
 }

@@ -1,4 +1,4 @@
-// Automation dates with a status, their calendar fields, and spans between them.
+// Automation dates with a status, and spans between them.
 //
 // An automation date counts days since 30 December 1899, midnight, with the time of day as
 // the fraction. Dates before that day are negative, but their fraction still counts forward
@@ -53,19 +53,7 @@ public:
 
     COleDateTime() = default;
     COleDateTime(DATE date) : m_dt(date) {}
-    // A calendar date and time of day; invalid unless it is one of years 100 to 9999.
-    COleDateTime(int year, int month, int day, int hour, int minute, int second);
     COleDateTime& operator=(DATE date);
-
-    // 0 when the fields make a date (then valid), else 1 (then invalid, day 0).
-    int SetDateTime(int year, int month, int day, int hour, int minute, int second);
-    // The calendar fields, to the nearest second; -1 unless the date is valid and in range.
-    int GetYear() const;
-    int GetMonth() const;
-    int GetDay() const;
-    int GetHour() const;
-    int GetMinute() const;
-    int GetSecond() const;
 
     DateTimeStatus GetStatus() const { return m_status; }
     void SetStatus(DateTimeStatus status) { m_status = status; }
@@ -86,11 +74,4 @@ public:
 
     DATE m_dt = 0.0;
     DateTimeStatus m_status = valid;
-
-private:
-    struct Fields {
-        int year, month, day, hour, minute, second;
-    };
-    // False unless the date is valid and in range.
-    bool Split(Fields& fields) const;
 };

@@ -78,57 +78,6 @@ TEST(COleDateTime, arithmetic_carries_null_and_invalid_and_checks_the_range) {
     EXPECT_EQ(COleDateTime::invalid, (COleDateTime(kNaN) + COleDateTimeSpan(1.0)).GetStatus());
 }
 
-TEST(COleDateTime, converts_calendar_dates_and_times_both_ways) {
-    struct Case {
-        int year, month, day, hour, minute, second;
-        DATE date;
-    } const cases[] = {
-        {1899, 12, 30, 0, 0, 0, 0.0},
-        {1899, 12, 29, 6, 0, 0, -1.25},
-        {1899, 12, 28, 18, 0, 0, -2.75},
-        {1900, 1, 1, 0, 0, 0, 2.0},
-        {2000, 2, 29, 0, 0, 0, 36585.0},
-        {2009, 7, 6, 12, 0, 0, 40000.5},
-        {2026, 12, 18, 13, 25, 57, 46374.0 + (13 * 3600 + 25 * 60 + 57) / 86400.0},
-        {100, 1, 1, 0, 0, 0, -657434.0},
-        {9999, 12, 31, 23, 59, 59, 2958465.0 + 86399.0 / 86400.0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.date);
-        COleDateTime date;
-        EXPECT_EQ(0, date.SetDateTime(c.year, c.month, c.day, c.hour, c.minute, c.second));
-        EXPECT_EQ(COleDateTime::valid, date.GetStatus());
-        EXPECT_NEAR(c.date, date.m_dt, 1e-9);
-        const COleDateTime back(c.date);
-        EXPECT_EQ(c.year, back.GetYear());
-        EXPECT_EQ(c.month, back.GetMonth());
-        EXPECT_EQ(c.day, back.GetDay());
-        EXPECT_EQ(c.hour, back.GetHour());
-        EXPECT_EQ(c.minute, back.GetMinute());
-        EXPECT_EQ(c.second, back.GetSecond());
-    }
-    EXPECT_EQ(0, COleDateTime(40000.5 + 0.4 / 86400).GetSecond()) << "to the nearest second";
-    EXPECT_EQ(1, COleDateTime(40000.5 + 0.6 / 86400).GetSecond());
-}
-
-TEST(COleDateTime, refuses_fields_that_make_no_date) {
-    const int cases[][6] = {
-        {2001, 2, 29, 0, 0, 0}, {99, 12, 31, 0, 0, 0},  {10000, 1, 1, 0, 0, 0},
-        {2000, 13, 1, 0, 0, 0}, {2000, 0, 1, 0, 0, 0},  {2000, 4, 31, 0, 0, 0},
-        {2000, 1, 1, 24, 0, 0}, {2000, 1, 1, 0, 60, 0}, {2000, 1, 1, 0, 0, -1},
-    };
-    for (const auto& c : cases) {
-        COleDateTime date(40000.0);
-        EXPECT_EQ(1, date.SetDateTime(c[0], c[1], c[2], c[3], c[4], c[5])) << c[0] << "-" << c[1]
-                                                                         << "-" << c[2];
-        EXPECT_EQ(COleDateTime::invalid, date.GetStatus());
-        EXPECT_EQ(-1, date.GetYear());
-    }
-    EXPECT_EQ(-1, COleDateTime(kNaN).GetDay());
-    EXPECT_EQ(-1, COleDateTime(3e6).GetMonth()) << "past 9999";
-    EXPECT_EQ(COleDateTime::valid, COleDateTime(2024, 2, 29, 23, 59, 59).GetStatus());
-}
-
 TEST(COleDateTimeSpan, counts_days_hours_minutes_and_seconds) {
     const COleDateTimeSpan span(1, 2, 3, 4);
     EXPECT_EQ(COleDateTimeSpan::valid, span.GetStatus());
