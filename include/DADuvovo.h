@@ -7,6 +7,8 @@
 #pragma once
 
 #include "platform/ComRuntime.h"
+#include "platform/GuidLiteral.h"
+#include "platform/InterfaceId.h"
 #include "host/HostCamera.h"
 #include "host/HostPoint.h"
 
@@ -193,9 +195,7 @@ template <> inline constexpr IID kIidOf<IFlyControl> = IID_IFlyControl;
 
 // ---- Module exports ----
 
-extern "C" {
 // The module's class object for a class of its table; CLASS_E_CLASSNOTAVAILABLE otherwise.
-HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** result);
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** result);
 // S_OK when no object, held class factory or server lock keeps the module loaded.
-HRESULT DllCanUnloadNow();
-}
+STDAPI DllCanUnloadNow();

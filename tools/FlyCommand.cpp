@@ -10,7 +10,7 @@
 #include "tools/RouteLoader.h"
 #include "tools/TextFormat.h"
 
-#include "platform/Timer.h"
+#include "platform/ManualClock.h"
 #include "viewer/SimViewer.h"
 
 #include <algorithm>
