@@ -1,7 +1,8 @@
 // DADuvovo: camera flights for a 3-D globe viewer, as COM classes.
 //
 // The one header a host includes: the platform types, the component's interfaces, records,
-// enumerations and identifiers, and the host interfaces the component calls. Interfaces are
+// enumerations and identifiers, the host interfaces the component calls and what else it
+// agrees on with its host (HostContract.h). Interfaces are
 // dual: slots 0-2 IUnknown, 3-6 IDispatch, then their own methods in the order declared.
 // Longitudes, latitudes, tilts and headings are degrees; altitudes metres.
 #pragma once
@@ -10,6 +11,7 @@
 #include "platform/GuidLiteral.h"
 #include "platform/InterfaceId.h"
 #include "host/HostCamera.h"
+#include "host/HostContract.h"
 #include "host/HostPoint.h"
 
 // ---- Records and enumerations ----
