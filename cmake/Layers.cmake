@@ -1,5 +1,6 @@
 # The component is built in layers (platform; include and host; geometry; route, motion,
-# segments, control; frame; viewer and tools). A layer sees another layer's headers only by
+# segments, control, which are peers that reach one another only through the interfaces
+# of DADuvovo.h; frame; viewer and tools). A layer sees another layer's headers only by
 # linking it: each folder is reachable through an include directory of its own in the build
 # tree that holds nothing but a link to that folder, so "geometry/GlobeSurface.h" resolves
 # for a layer that links the geometry and fails to compile everywhere else.
