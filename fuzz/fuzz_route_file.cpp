@@ -5,7 +5,7 @@
 // exactly the shape the scan measured (never more where it fails part way), since that is
 // what keeps the parser within the scan's limits.
 
-#include "route/CLocale.h"
+#include "platform/CrtLocale.h"
 #include "platform/ComBstr.h"
 #include "route/RouteFile.h"
 #include "route/SafeXmlParse.h"
@@ -63,7 +63,7 @@ void CheckScanAgainstParser(std::string_view bytes) {
     text->append(8, '\0');
     TiXmlDocument document;
     {
-        const CThreadClassicLocale classic;
+        const CClassicThreadLocale classic;
         document.Parse(text->c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
     }
     const CXmlTreeShape tree = MeasureXmlTree(document);
@@ -76,14 +76,22 @@ void CheckScanAgainstParser(std::string_view bytes) {
             "the parser read the text otherwise than the scan");
 }
 
+// The route a file makes when it is loaded into a new route object.
+bool LoadIntoNewRoute(BSTR path, CRouteData* route) {
+    CRouteFileContent content;
+    if (LoadRouteFile(path, &content) != S_OK) return false;
+    content.MoveInto(route);
+    return true;
+}
+
 void CheckRoundTrip(const CFuzzFolder& folder) {
     CRouteData route;
-    if (LoadRouteFile(CComBSTR::FromUtf8(folder / "input.xml"), &route) != S_OK) return;
+    if (!LoadIntoNewRoute(CComBSTR::FromUtf8(folder / "input.xml"), &route)) return;
     const CComBSTR saved = CComBSTR::FromUtf8(folder / "saved.xml");
     Require(SaveRouteFile(route, saved) == S_OK, "a loaded route does not save");
     const std::string first = ReadBytes(folder / "saved.xml");
     CRouteData again;
-    Require(LoadRouteFile(saved, &again) == S_OK, "a saved route does not load");
+    Require(LoadIntoNewRoute(saved, &again), "a saved route does not load");
     Require(again.mode == route.mode && again.points.size() == route.points.size(),
             "a saved route loads as another");
     Require(SaveRouteFile(again, saved) == S_OK, "a reloaded route does not save");

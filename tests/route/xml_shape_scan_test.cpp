@@ -1,4 +1,4 @@
-#include "route/CLocale.h"
+#include "platform/CrtLocale.h"
 #include "route/SafeXmlParse.h"
 #include "route/XmlShapeScan.h"
 #include "support/XmlTreeShape.h"
@@ -11,7 +11,7 @@ namespace {
 CXmlTreeShape ParsedShape(const std::string& text, bool* parsed) {
     std::string padded = text;
     padded.append(8, '\0');
-    const CThreadClassicLocale classic;
+    const CClassicThreadLocale classic;
     TiXmlDocument document;
     document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
     *parsed = !document.Error();
