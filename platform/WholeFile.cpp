@@ -280,13 +280,15 @@ BOOL PutInPlace(CTemporary& temporary, const CTarget& target) {
         struct stat old {};
         if (lstat(from, &old) == 0 && S_ISREG(old.st_mode)) return TRUE;  // the old file goes
         // Something else had taken the target's place: it goes back where it was.
-        struct stat ours {};
-        if (fstat(temporary.Get(), &ours) != 0 || renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) != 0) {
+        if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) != 0) {
             temporary.Keep();
             return Fail(ERROR_BAD_FILE_TYPE);
         }
+        // Normally our own file came back. If the target changed once more meanwhile, a
+        // regular file came instead, the kind this replacement was to remove anyway;
+        // anything else is kept.
         struct stat back {};
-        if (lstat(from, &back) != 0 || !IsSameFile(back, ours)) temporary.Keep();
+        if (lstat(from, &back) != 0 || !S_ISREG(back.st_mode)) temporary.Keep();
         return Fail(TypeError(old));
     }
     if (errno == EEXIST || errno == ENOENT) return Fail(ERROR_ACCESS_DENIED);  // raced: refuse

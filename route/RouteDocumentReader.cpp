@@ -106,7 +106,7 @@ bool ReadRouteDocument(const TiXmlDocument& document, CRouteFileContent* content
     const std::string routeName = "<" + std::string(routeElement->Value()) + ">";
     const char* modeText = ModeText(*routeElement);
     if (modeText == nullptr)
-        return ReportProblem(problem, routeElement->Row(), routeName + " has no " + kMode);
+        return ReportProblem(problem, routeElement->Row(), routeName + " has no " + kMode + " attribute");
     const std::optional<LONG> mode = ModeFromName(modeText);
     if (!mode)
         return ReportProblem(problem, routeElement->Row(),

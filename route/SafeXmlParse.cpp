@@ -62,7 +62,19 @@ std::optional<std::string> XmlTextOf(std::string_view fileBytes) {
 bool CheckXmlShape(std::string_view text, const CXmlLimits& limits, CRouteFileProblem* problem) {
     const CXmlShape shape = ScanXmlShape(text, limits);
     if (shape.verdict == XmlVerdict::Accepted) return true;
-    return ReportProblem(problem, LineAt(text, shape.stoppedAt), VerdictText(shape.verdict, limits));
+    std::string what = VerdictText(shape.verdict, limits);
+    if (shape.verdict == XmlVerdict::Malformed && shape.stoppedAt >= text.size()) what += " (cut short)";
+    return ReportProblem(problem, LineAt(text, shape.stoppedAt), std::move(what));
+}
+
+// "Error reading end tag." as "error reading end tag".
+std::string ParserErrorText(const TiXmlDocument& document) {
+    if (document.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY) return "no XML element";
+    std::string description = document.ErrorDesc();
+    if (!description.empty() && description.back() == '.') description.pop_back();
+    if (!description.empty() && description[0] >= 'A' && description[0] <= 'Z')
+        description[0] = static_cast<char>(description[0] - 'A' + 'a');
+    return "not well-formed XML (" + description + ")";
 }
 
 bool ParseXmlSafely(std::string fileBytes, TiXmlDocument* document, CRouteFileProblem* problem) {
@@ -79,5 +91,5 @@ bool ParseXmlSafely(std::string fileBytes, TiXmlDocument* document, CRouteFilePr
     document->Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
     if (!document->Error()) return true;
     return ReportProblem(problem, document->ErrorRow() > 0 ? document->ErrorRow() : 0,
-                         std::string("not well-formed XML (") + document->ErrorDesc() + ")");
+                         ParserErrorText(*document));
 }
