@@ -1,7 +1,7 @@
 // Loads arbitrary bytes as a route file.
 //
-// Beyond not crashing, hanging or leaking: a route that loads must save, load again and save
-// to the same bytes; and for every text that the shape scan accepts, the parser must build
+// Beyond not crashing, hanging or leaking: a route that loads must save (unless it would
+// print beyond the loader's limits), load again and save to the same bytes; and for every text that the shape scan accepts, the parser must build
 // exactly the shape the scan measured (never more where it fails part way), since that is
 // what keeps the parser within the scan's limits.
 
@@ -88,7 +88,12 @@ void CheckRoundTrip(const CFuzzFolder& folder) {
     CRouteData route;
     if (!LoadIntoNewRoute(CComBSTR::FromUtf8(folder / "input.xml"), &route)) return;
     const CComBSTR saved = CComBSTR::FromUtf8(folder / "saved.xml");
-    Require(SaveRouteFile(route, saved) == S_OK, "a loaded route does not save");
+    CRouteFileProblem problem;
+    const HRESULT hr = SaveRouteFile(route, saved, &problem);
+    // A file of short numbers can load and yet print beyond the loader's limits: such a
+    // route must be refused, not written.
+    if (hr == S_FALSE && !problem.unreadable && problem.what.starts_with("the route would")) return;
+    Require(hr == S_OK, "a loaded route does not save");
     const std::string first = ReadBytes(folder / "saved.xml");
     CRouteData again;
     Require(LoadIntoNewRoute(saved, &again), "a saved route does not load");
