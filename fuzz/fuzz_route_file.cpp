@@ -1,9 +1,10 @@
 // Loads arbitrary bytes as a route file.
 //
 // Beyond not crashing, hanging or leaking: a route that loads must save (unless it would
-// print beyond the loader's limits), load again and save to the same bytes; and for every text that the shape scan accepts, the parser must build
-// exactly the shape the scan measured (never more where it fails part way), since that is
-// what keeps the parser within the scan's limits.
+// print beyond the loader's limits), load again and save to the same bytes; and for every
+// text that the shape scan accepts, the parser must build exactly the shape the scan
+// measured (never more where it fails part way), since that is what keeps the parser
+// within the scan's limits.
 
 #include "platform/CrtLocale.h"
 #include "platform/ComBstr.h"
