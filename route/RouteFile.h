@@ -6,8 +6,9 @@
 
 #include <optional>
 
-// Room for path routes of more than 200,000 points of the usual size. A file of this size
-// makes the parser build at most some 300 MB of document.
+// Room for some 220,000 path points of the usual size (the parser's element limit stops at
+// 150,000). Within the parser's limits a file of this size makes it build at most some
+// 160 MiB of document.
 inline constexpr size_t kMaxRouteFileBytes = size_t{32} << 20;
 
 // What a route file sets in a route: the mode and the point list always; the fly point's

@@ -11,8 +11,9 @@
 
 #include <string_view>
 
-// Room for route files of some 150,000 points; the parser builds each element in some 250
-// bytes and each attribute in some 130, so a hostile text stays below about 300 MB.
+// Room for route files of some 150,000 points. The parser builds each element in some 200
+// bytes and each attribute in some 130, so that no text within these limits makes it build
+// much more than 160 MiB.
 struct CXmlLimits {
     int depth = 64;                  // the root element is at depth 1
     int attributes = 64;             // on any one element
