@@ -3,7 +3,7 @@
 //    own save and load;
 //  - Read: merely reading that file's bytes, the floor a load is measured against;
 //  - LoadHostile: the worst file the loader still parses: 150,000 elements and 1,000,000
-//    attributes, as few bytes as XML allows for them.
+//    attributes, each value just long enough to need a heap block of its own.
 // Each reports peak_heap_MiB, the most heap in use at once during one run above what was
 // in use before it (every allocation of the process is counted), and Load reports
 // load_per_read, its time per the time of Read measured in the same loop.
@@ -68,7 +68,9 @@ public:
         for (int i = 0; i < 149998; ++i) {
             hostile += "<P";
             // 999,996 attributes over the elements; names must differ within an element.
-            for (int a = 0; a < (i < 99998 ? 7 : 6); ++a) hostile += std::string(" ") + char('a' + a) + "=\"\"";
+            // Values just too long to be kept inside their strings cost a block each.
+            for (int a = 0; a < (i < 99998 ? 7 : 6); ++a)
+                hostile += std::string(" ") + char('a' + a) + "=\"0123456789abcdef\"";
             hostile += "/>";
         }
         hostile += "</F></R>";

@@ -7,8 +7,8 @@
 #include <optional>
 
 // Room for some 220,000 path points of the usual size (the parser's element limit stops at
-// 150,000). Within the parser's limits a file of this size makes it build at most some
-// 160 MiB of document.
+// 150,000). Within the parser's limits a file of this size makes the loader use at most
+// some 250 MiB at its peak (a 100,000-point route some 120 MiB).
 inline constexpr size_t kMaxRouteFileBytes = size_t{32} << 20;
 
 // What a route file sets in a route: the mode and the point list always; the fly point's

@@ -12,8 +12,8 @@
 #include <string_view>
 
 // Room for route files of some 150,000 points. The parser builds each element in some 200
-// bytes and each attribute in some 130, so that no text within these limits makes it build
-// much more than 160 MiB.
+// bytes and each attribute in some 130 and its value, so that no text within these limits
+// and a file's size makes it build much more than 200 MiB.
 struct CXmlLimits {
     int depth = 64;                  // the root element is at depth 1
     int attributes = 64;             // on any one element
