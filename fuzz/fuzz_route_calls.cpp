@@ -3,6 +3,7 @@
 // the list) and checks every status and every value read back against a plain model of a
 // route and of the files it saved.
 
+#include "FuzzSupport.h"
 #include "DADuvovo.h"
 #include "platform/ComBstr.h"
 #include "platform/ComPtr.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <map>
 #include <optional>
@@ -22,12 +22,6 @@
 #include <vector>
 
 namespace {
-
-void Require(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "fuzz_route_calls: %s\n", what);
-    std::abort();
-}
 
 struct CModel {
     LONG mode = FMD_PathFly;
@@ -95,31 +89,6 @@ bool LoadSaved(const CModel& saved, CModel* route) {
     *route = std::move(loaded);
     return true;
 }
-
-// A folder of the run's own, in memory where the system offers one.
-class CFuzzFolder {
-public:
-    CFuzzFolder() {
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                               ? "/dev/shm"
-                                               : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "fuzz-calls-XXXXXX").string();
-        Require(mkdtemp(pattern.data()) != nullptr, "cannot make a folder");
-        path_ = pattern;
-    }
-    ~CFuzzFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-    void Empty() const {
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
-            std::filesystem::remove_all(entry.path());
-    }
-
-private:
-    std::string path_;
-};
 
 // The paths a call may be given, and whether a route can be saved there.
 struct CPathCase {

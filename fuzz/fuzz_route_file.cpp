@@ -6,6 +6,7 @@
 // measured (never more where it fails part way), since that is what keeps the parser
 // within the scan's limits.
 
+#include "FuzzSupport.h"
 #include "platform/CrtLocale.h"
 #include "platform/ComBstr.h"
 #include "route/RouteFile.h"
@@ -13,47 +14,17 @@
 #include "route/XmlShapeScan.h"
 #include "support/XmlTreeShape.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace {
 
-// A folder of the run's own, in memory where the system offers one, since every input is
-// written to a file and every loaded route saved (with a flush to the disk).
-class CFuzzFolder {
-public:
-    CFuzzFolder() {
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "fuzz-route-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-    }
-    ~CFuzzFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string operator/(const char* name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
-}
-
-void Require(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "fuzz_route_file: %s\n", what);
-    std::abort();
 }
 
 void CheckScanAgainstParser(std::string_view bytes) {
