@@ -18,6 +18,17 @@ std::string MebibytesText(size_t bytes) {
     return text;
 }
 
+// The elements of the route's file: the root, the route, and the points and interval its
+// mode writes.
+size_t ElementsOf(const CRouteData& route) {
+    switch (route.mode) {
+        case FMD_PathFly: return 2 + route.points.size();
+        case FMD_PointFly: return 3;
+        case FMD_SlideFly: return 3 + route.points.size();
+        default: return 2;
+    }
+}
+
 // The loader's own limits, so that whatever is saved loads again.
 bool CheckLoadable(std::string_view text, CRouteFileProblem* problem) {
     if (text.size() > kMaxRouteFileBytes)
@@ -57,6 +68,14 @@ HRESULT SaveRouteFile(const CRouteData& route, BSTR path, CRouteFileProblem* pro
     try {
         const std::optional<std::string> utf8Path = CheckedRoutePath(path, problem);
         if (!utf8Path) return S_FALSE;
+        // A route with too many points for the loader is refused before a document of that
+        // size is built.
+        if (ElementsOf(route) > static_cast<size_t>(CXmlLimits{}.elements)) {
+            ReportProblem(problem, 0,
+                          "the route has " + std::to_string(route.points.size()) +
+                              " points, more than a route file may hold");
+            return S_FALSE;
+        }
         TiXmlDocument document;
         BuildRouteDocument(route, RouteNameOf(*utf8Path), &document);
         const std::string text = PrintRouteDocument(document);

@@ -100,6 +100,8 @@ TEST_F(RouteFileReason, a_route_too_large_to_load_again_is_not_saved) {
     for (int i = 0; i < 150001; ++i) route->AddPoint(LegPoint(i));
     EXPECT_HR(S_FALSE, Save(folder / "old.xml")) << "more elements than the loader takes";
     EXPECT_TRUE(ReadBytes(folder / "old.xml") == "old");
+    route->put_Mode(FMD_PointFly);
+    EXPECT_HR(S_OK, Save(folder / "point.xml")) << "a point file holds no point list";
 
     CRouteData wide;  // few points, but numbers of some 300 digits
     wide.points.assign(18000, Record(1e300, -1e300, 1e300, 1e300, 1e300, 0, 1e300));
@@ -108,7 +110,7 @@ TEST_F(RouteFileReason, a_route_too_large_to_load_again_is_not_saved) {
     EXPECT_EQ("the route would take 33.3 MiB, more than the 32.0 MiB a route file may hold",
               DescribeRouteFileProblem(problem));
     EXPECT_TRUE(ReadBytes(folder / "old.xml") == "old");
-    EXPECT_EQ(std::vector<std::string>{"old.xml"}, FolderEntries());
+    EXPECT_EQ((std::vector<std::string>{"old.xml", "point.xml"}), FolderEntries());
 }
 
 // A path file carries neither the fly point nor the interval, so changes made to them
