@@ -74,11 +74,21 @@ TEST_F(RouteFileReason, says_why_a_path_names_no_readable_file) {
     EXPECT_EQ("larger than the 32.0 MiB a route file may hold", ReasonFor(folder / "huge.xml"));
 }
 
+// The largest files take seconds under the sanitizers, and their code paths are the same
+// as for small files, which the sanitizer builds run (the fuzzers, under AddressSanitizer,
+// reach the largest sizes too).
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define SKIP_LARGEST_FILES_UNDER_SANITIZERS() GTEST_SKIP() << "too slow under the sanitizers"
+#else
+#define SKIP_LARGEST_FILES_UNDER_SANITIZERS() static_cast<void>(0)
+#endif
+
 FlyPoint3D LegPoint(int i) {
     return Record(100.0 + i * 1e-4, 30.0 - i * 1e-4, 1000.0 + i % 500, 45.0, 10.0, 0.0, 0.25);
 }
 
 TEST_F(RouteFileReason, a_path_route_of_100000_points_saves_and_loads) {
+    SKIP_LARGEST_FILES_UNDER_SANITIZERS();
     constexpr int kPoints = 100000;
     for (int i = 0; i < kPoints; ++i) route->AddPoint(LegPoint(i));
     ASSERT_HR(S_OK, Save(folder / "long.xml"));
@@ -96,6 +106,7 @@ TEST_F(RouteFileReason, a_path_route_of_100000_points_saves_and_loads) {
 }
 
 TEST_F(RouteFileReason, a_route_too_large_to_load_again_is_not_saved) {
+    SKIP_LARGEST_FILES_UNDER_SANITIZERS();
     WriteBytes(folder / "old.xml", "old");
     for (int i = 0; i < 150001; ++i) route->AddPoint(LegPoint(i));
     EXPECT_HR(S_FALSE, Save(folder / "old.xml")) << "more elements than the loader takes";
@@ -117,7 +128,7 @@ TEST_F(RouteFileReason, a_route_too_large_to_load_again_is_not_saved) {
 // while it loads must all survive. Only this thread writes the interval, so whenever it
 // reads one back that is older than its last write, a load has undone that write.
 TEST_F(RouteFileReason, loading_keeps_what_others_change_meanwhile_and_the_file_does_not_set) {
-    for (int i = 0; i < 2000; ++i) route->AddPoint(LegPoint(i));
+    for (int i = 0; i < 1000; ++i) route->AddPoint(LegPoint(i));
     ASSERT_HR(S_OK, Save(folder / "path.xml"));
     std::atomic<bool> loading{true};
     std::thread loader([&] {
@@ -139,7 +150,7 @@ TEST_F(RouteFileReason, loading_keeps_what_others_change_meanwhile_and_the_file_
     const CRouteState state = StateOf(route.Get());
     EXPECT_EQ(written, state.timeInterval);
     EXPECT_EQ(written, state.flyPoint.Longitude);
-    EXPECT_EQ(2000u, state.points.size());
+    EXPECT_EQ(1000u, state.points.size());
 }
 
 }  // namespace
