@@ -68,6 +68,13 @@ TEST(XmlShapeScan, refuses_nesting_attributes_and_elements_beyond_the_limits) {
     EXPECT_EQ(XmlVerdict::Accepted, ScanXmlShape("<a><b/><b/><b/><b/></a>", limits).verdict);
     // Unclosed elements count as the parser meets them.
     EXPECT_EQ(XmlVerdict::TooDeep, ScanXmlShape("<a><b><c><d>", limits).verdict);
+
+    const CXmlLimits fewInAll{3, 2, 5, 3};
+    EXPECT_EQ(XmlVerdict::Accepted, ScanXmlShape("<a k='1'><b k='1' l='2'/></a>", fewInAll).verdict);
+    const std::string text = "<a k='1'>\n<b k='1' l='2'/><c k='1'/></a>";
+    const CXmlShape shape = ScanXmlShape(text, fewInAll);
+    EXPECT_EQ(XmlVerdict::TooManyAttributesInAll, shape.verdict);
+    EXPECT_EQ(text.find("<c k") + 3, shape.stoppedAt) << "where the fourth attribute begins";
 }
 
 TEST(XmlShapeScan, refuses_text_the_parser_would_read_over_markup_or_past_its_end) {
