@@ -7,6 +7,7 @@
 #include "DADuvovo.h"
 #include "platform/ComBstr.h"
 #include "platform/ComPtr.h"
+#include "platform/Utf8Text.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -7,7 +7,7 @@
 // within the scan's limits.
 
 #include "FuzzSupport.h"
-#include "platform/CrtLocale.h"
+#include "platform/ClassicThreadLocale.h"
 #include "platform/ComBstr.h"
 #include "route/RouteFile.h"
 #include "route/SafeXmlParse.h"

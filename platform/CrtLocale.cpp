@@ -1,4 +1,5 @@
 #include "platform/CrtLocale.h"
+#include "platform/ClassicThreadLocale.h"
 
 #include <cstdlib>
 #include <locale.h>

@@ -1,6 +1,6 @@
 #include "route/SafeXmlParse.h"
 
-#include "platform/CrtLocale.h"
+#include "platform/ClassicThreadLocale.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "platform/WholeFile.h"
 
-#include "platform/ComBstr.h"
+#include "platform/Utf8Text.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

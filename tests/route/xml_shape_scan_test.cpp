@@ -1,4 +1,4 @@
-#include "platform/CrtLocale.h"
+#include "platform/ClassicThreadLocale.h"
 #include "route/SafeXmlParse.h"
 #include "route/XmlShapeScan.h"
 #include "support/XmlTreeShape.h"
