@@ -1,5 +1,10 @@
-// What the fuzz targets share: a folder of the run's own and a check that stops the run.
+// What the fuzz targets share: a check that stops the run, object creation and a folder of
+// the run's own.
 #pragma once
+
+#include "DADuvovo.h"
+#include "platform/ComPtr.h"
+#include "platform/InterfaceId.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +16,18 @@ inline void Require(bool condition, const char* what) {
     if (condition) return;
     std::fprintf(stderr, "fuzz finding: %s\n", what);
     std::abort();
+}
+
+// A new object of the module's class, for interface I; the run stops when there is none.
+template <class I>
+ComPtr<I> NewComponent(REFCLSID clsid) {
+    ComPtr<IClassFactory> factory;
+    DllGetClassObject(clsid, IID_IClassFactory, factory.ReleaseAndGetVoidAddress());
+    Require(static_cast<bool>(factory), "no class factory");
+    ComPtr<I> object;
+    factory->CreateInstance(nullptr, IidOf<I>(), object.ReleaseAndGetVoidAddress());
+    Require(static_cast<bool>(object), "cannot create an object");
+    return object;
 }
 
 // A folder of the run's own, in memory where the system offers one, since the targets

@@ -1,22 +1,11 @@
-// Drives a route object through its interface with call sequences and argument values
-// (NaN, infinities, extremes, null out-pointers and strings, odd paths, indexes outside
-// the list) and checks every status and every value read back against a plain model of a
-// route and of the files it saved.
+#include "RouteCalls.h"
 
 #include "FuzzSupport.h"
-#include "DADuvovo.h"
+#include "FuzzValues.h"
 #include "platform/ComBstr.h"
 #include "platform/ComPtr.h"
 #include "platform/Utf8Text.h"
 
-#include <fuzzer/FuzzedDataProvider.h>
-
-#include <cfloat>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,18 +13,14 @@
 
 namespace {
 
+using ::Same;  // for numbers, beside the record's own
+
 struct CModel {
     LONG mode = FMD_PathFly;
     std::vector<FlyPoint3D> points;
     FlyPoint3D flyPoint{};
     double timeInterval = 10.0;
 };
-
-// Equal as stored values: NaNs of any payload are alike, zeros keep their sign.
-bool Same(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 bool Same(const FlyPoint3D& a, const FlyPoint3D& b) {
     return Same(a.Longitude, b.Longitude) && Same(a.Latitude, b.Latitude) &&
@@ -115,16 +100,6 @@ std::vector<CPathCase> PathCases(const std::string& folder) {
     };
 }
 
-double PickNumber(FuzzedDataProvider& input) {
-    static const double kNumbers[] = {
-        0.0, -0.0, 1.0, -1.0, 114.3, 30.55, 1e-6, -1e-6, 9.9e-7, 5e-7, 4.9e-7, 0.25,
-        180.0, -180.0, 90.0, 1e300, -1e300, DBL_MAX, -DBL_MAX, DBL_MIN, 4.9e-324,
-        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-        std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
-    if (input.ConsumeBool()) return input.PickValueInArray(kNumbers);
-    return input.ConsumeFloatingPoint<double>();
-}
-
 FlyPoint3D PickPoint(FuzzedDataProvider& input) {
     return {PickNumber(input), PickNumber(input), PickNumber(input), PickNumber(input),
             PickNumber(input), PickNumber(input), PickNumber(input)};
@@ -151,7 +126,7 @@ private:
     bool IsValid(LONG index) const { return index >= 0 && static_cast<size_t>(index) < model_.points.size(); }
 
     void Call(FuzzedDataProvider& input) {
-        const bool nullOut = input.ConsumeProbability<float>() < 0.1f;
+        const bool nullOut = PickNullOut(input);
         switch (input.ConsumeIntegralInRange(0, 13)) {
             case 0: {
                 LONG mode = 12345;
@@ -283,23 +258,9 @@ private:
     std::map<size_t, CModel> saved_;  // what each usable path holds
 };
 
-ComPtr<IFlyRoute> NewRoute() {
-    ComPtr<IClassFactory> factory;
-    DllGetClassObject(CLSID_FlyRoute, IID_IClassFactory, factory.ReleaseAndGetVoidAddress());
-    Require(static_cast<bool>(factory), "no class factory for routes");
-    ComPtr<IFlyRoute> route;
-    factory->CreateInstance(nullptr, IID_IFlyRoute, route.ReleaseAndGetVoidAddress());
-    Require(static_cast<bool>(route), "cannot create a route");
-    return route;
-}
-
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const CFuzzFolder folder;
-    folder.Empty();
-    FuzzedDataProvider input(data, size);
-    const ComPtr<IFlyRoute> route = NewRoute();
+void FuzzRouteCalls(FuzzedDataProvider& input, const CFuzzFolder& folder) {
+    const ComPtr<IFlyRoute> route = NewComponent<IFlyRoute>(CLSID_FlyRoute);
     CRouteCalls(route.Get(), folder).Run(input);
-    return 0;
 }
