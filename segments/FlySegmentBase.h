@@ -202,12 +202,11 @@ protected:
     // segment: the steering heading, degrees.
     double heading = 0.0;
     double tilt = 0.0;  // degrees
-    double worldRadius = 6378137.0;
+    double worldRadius = kGlobeRadius;  // metres; stored and reported only
     double length = 0.0;          // metres
     CGlobeSurface* surface = nullptr;  // the segment's own curve
 
 private:
-
     double covered = 0.0;                 // metres flown on the current curve
     std::optional<CPoint3D> curveStart;   // where the current curve starts, once begun
 };
