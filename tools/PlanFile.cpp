@@ -1,25 +1,29 @@
 #include "tools/PlanFile.h"
 
+#include "tools/PathText.h"
 #include "tools/PlanDocumentReader.h"
 
-#include "route/RegularFileReader.h"
+#include "platform/WholeFile.h"
+#include "route/RouteFileProblem.h"
 #include "route/SafeXmlParse.h"
 
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
+#include <new>
 
 namespace {
 
-// The reader refuses without saying why; the reason is found here.
-std::string UnreadableReason(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return std::strerror(errno);
-    if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
-    if (!S_ISREG(status.st_mode)) return "not a regular file";
-    if (status.st_size > static_cast<off_t>(kMaxPlanFileBytes))
-        return "larger than " + std::to_string(kMaxPlanFileBytes >> 20) + " MiB";
-    return std::strerror(EACCES);
+// Why the bytes of a plan file could not be read; nothing when they were.
+std::optional<std::string> ReadPlanBytes(const std::string& path, std::string* bytes) {
+    const std::optional<std::u16string> widePath = ExactUtf16(path);
+    if (!widePath) return "the path is not valid UTF-8, so it cannot be passed on exactly";
+    if (ReadRegularFileW(widePath->c_str(), kMaxPlanFileBytes, bytes))
+        return std::nullopt;
+    const DWORD error = GetLastError();
+    if (error == ERROR_NOT_ENOUGH_MEMORY) throw std::bad_alloc();
+    if (error == ERROR_FILE_TOO_LARGE)
+        return "larger than the " + std::to_string(kMaxPlanFileBytes >> 20) + " MiB a plan file may hold";
+    CRouteFileProblem problem;
+    ReportSystemError(&problem, error);
+    return DescribeRouteFileProblem(problem);
 }
 
 }  // namespace
@@ -33,10 +37,9 @@ std::string DescribePlanProblem(const PlanProblem& problem) {
 
 bool ReadPlanText(std::string_view bytes, FlightPlan* plan, PlanProblem* problem) {
     TiXmlDocument document;
-    if (!ParseXmlSafely(bytes, &document)) {
-        // The safe parse refuses without a place; the parser's own row helps where it ran.
-        *problem = {document.ErrorRow() > 0 ? document.ErrorRow() : 0, "",
-                    "not a well-formed XML file the loader accepts"};
+    CRouteFileProblem parse;
+    if (!ParseXmlSafely(std::string(bytes), &document, &parse)) {
+        *problem = {parse.line, "", parse.what};
         return false;
     }
     FlightPlan read;
@@ -46,14 +49,14 @@ bool ReadPlanText(std::string_view bytes, FlightPlan* plan, PlanProblem* problem
 }
 
 bool LoadPlanFile(const std::string& path, FlightPlan* plan, std::string* error) {
-    const std::optional<std::string> bytes = ReadRegularFile(path, kMaxPlanFileBytes);
-    if (!bytes) {
-        *error = "cannot read " + path + ": " + UnreadableReason(path);
+    std::string bytes;
+    if (const std::optional<std::string> reason = ReadPlanBytes(path, &bytes)) {
+        *error = "cannot read " + Printable(path) + ": " + *reason;
         return false;
     }
     PlanProblem problem;
-    if (!ReadPlanText(*bytes, plan, &problem)) {
-        *error = path + ": " + DescribePlanProblem(problem);
+    if (!ReadPlanText(bytes, plan, &problem)) {
+        *error = Printable(path) + ": " + DescribePlanProblem(problem);
         return false;
     }
     return true;
