@@ -1,25 +1,54 @@
 #include "frame/DADuvovoModule.h"
 
+#include "frame/ModuleResources.h"
+#include "frame/Registration.h"
 #include "motion/FlyMotion.h"
+#include "platform/RegistryStore.h"
 #include "route/FlyRoute.h"
 
 namespace {
 
 // In this order registration visits the classes and a class identifier is looked up.
 const CObjectMapEntry kClassTable[] = {
-    {&CLSID_CircleFlySegment, nullptr},
-    {&CLSID_FlyControl, nullptr},
-    {&CLSID_FlyMotion, &CFlyMotion::CreateInstance},
-    {&CLSID_FlyRoute, &CFlyRoute::CreateInstance},
-    {&CLSID_FreeFlySegment, nullptr},
-    {&CLSID_LineFlySegment, nullptr},
+    {&CLSID_CircleFlySegment, nullptr, IDR_CIRCLEFLYSEGMENT},
+    {&CLSID_FlyControl, nullptr, IDR_FLYCONTROL},
+    {&CLSID_FlyMotion, &CFlyMotion::CreateInstance, IDR_FLYMOTION},
+    {&CLSID_FlyRoute, &CFlyRoute::CreateInstance, IDR_FLYROUTE},
+    {&CLSID_FreeFlySegment, nullptr, IDR_FREEFLYSEGMENT},
+    {&CLSID_LineFlySegment, nullptr, IDR_LINEFLYSEGMENT},
 };
+
+constexpr char16_t kAppId[] = u"{246EEBB7-E0CF-4C7D-BC06-E246BD89D44A}";
 
 // A namespace-scope object, so it is the current module before any object exists.
 CDADuvovoModule gModule;
 
 }  // namespace
 
-CDADuvovoModule::CDADuvovoModule() : CAtlDllModule(kClassTable) {}
+CDADuvovoModule::CDADuvovoModule() : CAtlDllModule(kClassTable, ModuleResources()) {}
+
+void CDADuvovoModule::AddCommonRGSReplacements(CRegistrar& registrar) {
+    registrar.AddReplacement(u"APPID", kAppId);
+}
+
+HRESULT CDADuvovoModule::RunRegistryScript(UINT script, bool doRegister) {
+    if (script != IDR_DADUVOVO) return UpdateRegistryFromResource(script, doRegister);
+    const CRegistrarReplacement appId[] = {{u"APPID", kAppId}};
+    return UpdateRegistryFromResource(script, doRegister, appId);
+}
+
+HRESULT CDADuvovoModule::DllRegisterServer() {
+    CRegistryWriteLock lock;
+    return RegisterModule(Classes(), IDR_DADUVOVO, [this](UINT script, bool doRegister) {
+        return RunRegistryScript(script, doRegister);
+    });
+}
+
+HRESULT CDADuvovoModule::DllUnregisterServer() {
+    CRegistryWriteLock lock;
+    return UnregisterModule(Classes(), IDR_DADUVOVO, [this](UINT script, bool doRegister) {
+        return RunRegistryScript(script, doRegister);
+    });
+}
 
 CDADuvovoModule& TheModule() { return gModule; }

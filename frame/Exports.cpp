@@ -2,6 +2,8 @@
 #include "DADuvovo.h"
 #include "frame/DADuvovoModule.h"
 
+#include <new>
+
 #define DADUVOVO_EXPORT __attribute__((visibility("default")))
 
 extern "C" DADUVOVO_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** result) {
@@ -9,3 +11,19 @@ extern "C" DADUVOVO_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid,
 }
 
 extern "C" DADUVOVO_EXPORT HRESULT DllCanUnloadNow() { return TheModule().DllCanUnloadNow(); }
+
+extern "C" DADUVOVO_EXPORT HRESULT DllRegisterServer() {
+    try {
+        return TheModule().DllRegisterServer();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+extern "C" DADUVOVO_EXPORT HRESULT DllUnregisterServer() {
+    try {
+        return TheModule().DllUnregisterServer();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}

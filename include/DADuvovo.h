@@ -198,4 +198,9 @@ extern "C" {
 HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** result);
 // S_OK when no object, held class factory or server lock keeps the module loaded.
 HRESULT DllCanUnloadNow();
+// Writes the module's application identifier, ProgIDs and class keys to the registry, with
+// the module file's full path as every class's InprocServer32.
+HRESULT DllRegisterServer();
+// Removes what DllRegisterServer wrote, leaving HKEY_CLASSES_ROOT\CLSID and \AppID.
+HRESULT DllUnregisterServer();
 }
