@@ -1,9 +1,8 @@
 #include "platform/AtlRegistrar.h"
 
-#include "platform/CodePage.h"
+#include "platform/ComBstr.h"
 #include "platform/Registry.h"
 
-#include <climits>
 #include <new>
 #include <optional>
 
@@ -140,21 +139,8 @@ private:
             for (size_t at = raw.find("''"); at != std::string::npos; at = raw.find("''", at + 1))
                 raw.erase(at, 1);
         std::u16string converted;
-        if (!Convert(raw, &converted) || !Replace(converted, text)) return false;
+        if (!Utf16FromUtf8(raw, &converted, true) || !Replace(converted, text)) return false;
         return Advance();
-    }
-
-    static bool Convert(const std::string& utf8, std::u16string* text) {
-        text->clear();
-        if (utf8.empty()) return true;
-        if (utf8.size() > static_cast<size_t>(INT_MAX)) return false;
-        const int bytes = static_cast<int>(utf8.size());
-        const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), bytes,
-                                              nullptr, 0);
-        if (units <= 0) return false;
-        text->resize(static_cast<size_t>(units));
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), bytes, text->data(), units);
-        return true;
     }
 
     bool Replace(const std::u16string& text, std::u16string* out) const {

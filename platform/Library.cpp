@@ -1,6 +1,6 @@
 #include "platform/Library.h"
 
-#include "platform/CodePage.h"
+#include "platform/ComBstr.h"
 
 #include <climits>
 #include <cstdlib>
@@ -13,16 +13,7 @@
 
 namespace {
 
-bool Utf8Of(LPCWSTR text, std::string* utf8) {
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) return false;
-    utf8->assign(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, utf8->data(), bytes, nullptr,
-                        nullptr);
-    utf8->pop_back();
-    return true;
-}
+bool Utf8Of(LPCWSTR text, std::string* utf8) { return Utf8FromUtf16(text, utf8, true); }
 
 std::string RealPath(const char* path) {
     char* real = realpath(path, nullptr);
@@ -133,16 +124,15 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
         return 0;
     }
     path = map == nullptr || map->l_name[0] == '\0' ? ProgramPath() : RealPath(map->l_name);
-    if (path.empty() || path.size() > static_cast<size_t>(INT_MAX)) {
+    if (path.empty()) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return 0;
     }
-    const int bytes = static_cast<int>(path.size());
-    const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), bytes,
-                                          nullptr, 0);
-    if (units <= 0) return 0;  // a path that is not UTF-8; the last error says so
-    std::u16string wide(static_cast<size_t>(units), u'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), bytes, wide.data(), units);
+    std::u16string wide;
+    if (!Utf16FromUtf8(path, &wide, true)) {
+        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+        return 0;
+    }
     if (wide.size() >= size) {
         std::memcpy(fileName, wide.data(), (size - 1) * sizeof(WCHAR));
         fileName[size - 1] = 0;

@@ -1,6 +1,6 @@
 #include "platform/Registry.h"
 
-#include "platform/CodePage.h"
+#include "platform/ComBstr.h"
 #include "platform/RegistryStore.h"
 
 #include <climits>
@@ -51,26 +51,14 @@ HKEY NewHandle(CKeyPath path) {
 
 // UTF-16 to UTF-8; a null text is empty. False for text that is not UTF-16.
 bool Utf8Of(LPCWSTR text, std::string* utf8) {
-    utf8->clear();
-    if (text == nullptr || text[0] == 0) return true;
-    const int bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0,
-                                          nullptr, nullptr);
-    if (bytes <= 0) return false;
-    utf8->resize(static_cast<size_t>(bytes));
-    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, utf8->data(), bytes, nullptr,
-                        nullptr);
-    utf8->pop_back();  // the terminator
-    return true;
+    if (text == nullptr) {
+        utf8->clear();
+        return true;
+    }
+    return Utf8FromUtf16(text, utf8, true);
 }
 
-std::u16string Utf16Of(const std::string& utf8) {
-    if (utf8.empty() || utf8.size() > static_cast<size_t>(INT_MAX)) return {};
-    const int bytes = static_cast<int>(utf8.size());
-    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), bytes, nullptr, 0);
-    std::u16string text(static_cast<size_t>(units > 0 ? units : 0), u'\0');
-    if (units > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), bytes, text.data(), units);
-    return text;
-}
+std::u16string Utf16Of(const std::string& utf8) { return Utf16FromUtf8(utf8); }
 
 // The parts of a subkey path, appended to `path`.
 DWORD AppendSubKey(LPCWSTR subKey, CKeyPath* path) {
