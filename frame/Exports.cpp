@@ -1,18 +1,20 @@
-// The module's exports, with C linkage and default visibility.
+// The module's exports, with C linkage and the API calling convention.
 #include "DADuvovo.h"
 #include "frame/DADuvovoModule.h"
+#include "platform/ModuleExport.h"
 
 #include <new>
 
-#define DADUVOVO_EXPORT __attribute__((visibility("default")))
-
-extern "C" DADUVOVO_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** result) {
+extern "C" DAPLATFORM_EXPORT HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid,
+                                                                      void** result) {
     return TheModule().DllGetClassObject(clsid, iid, result);
 }
 
-extern "C" DADUVOVO_EXPORT HRESULT DllCanUnloadNow() { return TheModule().DllCanUnloadNow(); }
+extern "C" DAPLATFORM_EXPORT HRESULT STDAPICALLTYPE DllCanUnloadNow() {
+    return TheModule().DllCanUnloadNow();
+}
 
-extern "C" DADUVOVO_EXPORT HRESULT DllRegisterServer() {
+extern "C" DAPLATFORM_EXPORT HRESULT STDAPICALLTYPE DllRegisterServer() {
     try {
         return TheModule().DllRegisterServer();
     } catch (const std::bad_alloc&) {
@@ -20,7 +22,7 @@ extern "C" DADUVOVO_EXPORT HRESULT DllRegisterServer() {
     }
 }
 
-extern "C" DADUVOVO_EXPORT HRESULT DllUnregisterServer() {
+extern "C" DAPLATFORM_EXPORT HRESULT STDAPICALLTYPE DllUnregisterServer() {
     try {
         return TheModule().DllUnregisterServer();
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,6 @@
 #include "platform/AtlRegistrar.h"
 
-#include "platform/ComBstr.h"
+#include "platform/Utf8Text.h"
 #include "platform/Registry.h"
 
 #include <new>

@@ -4,6 +4,7 @@
 #include "platform/Registry.h"
 #include "platform/RegistryStore.h"
 #include "platform/Sync.h"
+#include "platform/TypeLibRegistry.h"
 
 #include <atomic>
 #include <mutex>

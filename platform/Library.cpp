@@ -1,6 +1,6 @@
 #include "platform/Library.h"
 
-#include "platform/ComBstr.h"
+#include "platform/Utf8Text.h"
 
 #include <climits>
 #include <cstdlib>

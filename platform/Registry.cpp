@@ -1,6 +1,6 @@
 #include "platform/Registry.h"
 
-#include "platform/ComBstr.h"
+#include "platform/Utf8Text.h"
 #include "platform/RegistryStore.h"
 
 #include <climits>

@@ -1,6 +1,6 @@
 #include "tools/RegistryCommands.h"
 
-#include "platform/ComBstr.h"
+#include "platform/Utf8Text.h"
 #include "platform/Library.h"
 #include "platform/Registry.h"
 #include "platform/RegistryStore.h"

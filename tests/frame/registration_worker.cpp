@@ -7,7 +7,7 @@
 // "register|unregister BEGIN END STATUS", the times in nanoseconds of the monotonic clock
 // (the same in every process) taken just before the call and just after it. Stops at the
 // first operation that ends after MILLISECONDS; exits with 0 when every operation succeeded.
-#include "platform/ComBstr.h"
+#include "platform/Utf8Text.h"
 #include "platform/Library.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The shared library registered as a host's installer would register it, and its classes
 // created through the registry by processes that never linked it.
 #include "DADuvovo.h"
-#include "platform/ComBstr.h"
+#include "platform/Utf8Text.h"
 #include "platform/Library.h"
 #include "platform/Registry.h"
 #include "platform/ThreadLocale.h"
