@@ -3,7 +3,6 @@
 #include "frame/ModuleResources.h"
 #include "frame/Registration.h"
 #include "motion/FlyMotion.h"
-#include "platform/RegistryStore.h"
 #include "route/FlyRoute.h"
 
 namespace {
@@ -38,14 +37,12 @@ HRESULT CDADuvovoModule::RunRegistryScript(UINT script, bool doRegister) {
 }
 
 HRESULT CDADuvovoModule::DllRegisterServer() {
-    CRegistryWriteLock lock;
     return RegisterModule(Classes(), IDR_DADUVOVO, [this](UINT script, bool doRegister) {
         return RunRegistryScript(script, doRegister);
     });
 }
 
 HRESULT CDADuvovoModule::DllUnregisterServer() {
-    CRegistryWriteLock lock;
     return UnregisterModule(Classes(), IDR_DADUVOVO, [this](UINT script, bool doRegister) {
         return RunRegistryScript(script, doRegister);
     });

@@ -8,7 +8,7 @@ public:
     CDADuvovoModule();
 
     // The module's application identifier and all classes of its table, without a type
-    // library, under the registry's write lock so that no other registration interleaves.
+    // library (frame/Registration.h).
     HRESULT DllRegisterServer();
     HRESULT DllUnregisterServer();
 

@@ -79,8 +79,9 @@ DWORD AppendSubKey(LPCWSTR subKey, CKeyPath* path) {
     }
 }
 
-CRegistryKey* Find(CRegistryKey& root, const CKeyPath& path) {
-    CRegistryKey* key = &root;
+template <class Key>
+Key* Find(Key& root, const CKeyPath& path) {
+    Key* key = &root;
     for (const std::string& part : path) {
         auto it = key->subkeys.find(FoldRegistryName(part));
         if (it == key->subkeys.end()) return nullptr;
@@ -89,14 +90,10 @@ CRegistryKey* Find(CRegistryKey& root, const CKeyPath& path) {
     return key;
 }
 
-// Runs `body` on a copy of the store that it only reads.
-template <class Body>
-LSTATUS WithStore(Body body) {
+// Runs `body` on the store's content, which it only reads.
+LSTATUS WithStore(const std::function<DWORD(const CRegistryKey&)>& body) {
     try {
-        CRegistryKey root;
-        const DWORD status = ReadRegistryStore(&root);
-        if (status != ERROR_SUCCESS) return static_cast<LSTATUS>(status);
-        return static_cast<LSTATUS>(body(root));
+        return static_cast<LSTATUS>(ReadRegistryStore(body));
     } catch (const std::bad_alloc&) {
         return static_cast<LSTATUS>(ERROR_OUTOFMEMORY);
     }
@@ -184,7 +181,7 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
         if (!path) return Status(ERROR_INVALID_HANDLE);
         const CKeyPath base = *path;
         if (const DWORD bad = AppendSubKey(subKey, &*path)) return Status(bad);
-        const LSTATUS status = WithStore([&](CRegistryKey& root) -> DWORD {
+        const LSTATUS status = WithStore([&](const CRegistryKey& root) -> DWORD {
             if (Find(root, base) == nullptr) return ERROR_KEY_DELETED;
             return Find(root, *path) == nullptr ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
         });
@@ -241,7 +238,7 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD, LPDWORD type, LPBYTE d
     if (!path) return Status(ERROR_INVALID_HANDLE);
     std::string valueName;
     if (!Utf8Of(name, &valueName)) return Status(ERROR_NO_UNICODE_TRANSLATION);
-    return WithStore([&](CRegistryKey& root) -> DWORD {
+    return WithStore([&](const CRegistryKey& root) -> DWORD {
         const CRegistryKey* at = Find(root, *path);
         if (at == nullptr) return ERROR_KEY_DELETED;
         auto it = at->values.find(FoldRegistryName(valueName));
@@ -267,7 +264,7 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPD
                       LPWSTR keyClass, LPDWORD classChars, PFILETIME lastWriteTime) {
     const std::optional<CKeyPath> path = PathOf(key);
     if (!path) return Status(ERROR_INVALID_HANDLE);
-    return WithStore([&](CRegistryKey& root) -> DWORD {
+    return WithStore([&](const CRegistryKey& root) -> DWORD {
         const CRegistryKey* at = Find(root, *path);
         if (at == nullptr) return ERROR_KEY_DELETED;
         if (index >= at->subkeys.size()) return ERROR_NO_MORE_ITEMS;
@@ -286,7 +283,7 @@ LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPD
                       LPDWORD type, LPBYTE data, LPDWORD bytes) {
     const std::optional<CKeyPath> path = PathOf(key);
     if (!path) return Status(ERROR_INVALID_HANDLE);
-    return WithStore([&](CRegistryKey& root) -> DWORD {
+    return WithStore([&](const CRegistryKey& root) -> DWORD {
         const CRegistryKey* at = Find(root, *path);
         if (at == nullptr) return ERROR_KEY_DELETED;
         if (index >= at->values.size()) return ERROR_NO_MORE_ITEMS;

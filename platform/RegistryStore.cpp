@@ -23,6 +23,9 @@ struct CLockState {
     int fd = -1;
     DWORD status = ERROR_SUCCESS;
     std::string path;  // the store that the holder locked
+    // The content as the holder last read or changed it, while the file lock is held.
+    std::optional<CRegistryKey> content;
+    bool unwritten = false;  // content holds changes the file does not
 };
 
 CLockState& LockState() {
@@ -202,9 +205,11 @@ CRegistryWriteLock::CRegistryWriteLock() {
 
 CRegistryWriteLock::~CRegistryWriteLock() {
     CLockState& state = LockState();
+    if (state.depth == 1) Commit();
     --tLockDepth;
-    if (--state.depth == 0 && state.fd >= 0) {
-        close(state.fd);  // releases the lock
+    if (--state.depth == 0) {
+        state.content.reset();
+        if (state.fd >= 0) close(state.fd);  // releases the lock
         state.fd = -1;
     }
     state.mutex.unlock();
@@ -212,11 +217,48 @@ CRegistryWriteLock::~CRegistryWriteLock() {
 
 DWORD CRegistryWriteLock::Status() const { return LockState().status; }
 
-DWORD ReadRegistryStore(CRegistryKey* root) {
+DWORD CRegistryWriteLock::Commit() {
+    CLockState& state = LockState();
+    if (!state.unwritten) return ERROR_SUCCESS;
+    state.unwritten = false;
+    DWORD written = ERROR_OUTOFMEMORY;
     try {
-        // The holder of the write lock reads the store it locked.
-        if (tLockDepth > 0) return ReadStoreFile(LockState().path, root);
-        return ReadStoreFile(RegistryStorePath(), root);
+        written = ReplaceStoreFile(state.path, RegistryText(*state.content));
+    } catch (const std::bad_alloc&) {
+    }
+    // What the file does not hold is gone; the next change starts from the file again.
+    if (written != ERROR_SUCCESS) state.content.reset();
+    return written;
+}
+
+namespace {
+
+// The locked store's content, read on first use. Call with the write lock held.
+DWORD LockedContent(CRegistryKey** content) {
+    CLockState& state = LockState();
+    if (state.status != ERROR_SUCCESS) return state.status;
+    if (!state.content) {
+        CRegistryKey root;
+        const DWORD read = ReadStoreFile(state.path, &root);
+        if (read != ERROR_SUCCESS) return read;
+        state.content = std::move(root);
+    }
+    *content = &*state.content;
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+DWORD ReadRegistryStore(const std::function<DWORD(const CRegistryKey&)>& read) {
+    try {
+        if (tLockDepth > 0) {
+            CRegistryKey* content = nullptr;
+            const DWORD status = LockedContent(&content);
+            return status == ERROR_SUCCESS ? read(*content) : status;
+        }
+        CRegistryKey root;
+        const DWORD status = ReadStoreFile(RegistryStorePath(), &root);
+        return status == ERROR_SUCCESS ? read(root) : status;
     } catch (const std::bad_alloc&) {
         return ERROR_OUTOFMEMORY;
     }
@@ -224,16 +266,21 @@ DWORD ReadRegistryStore(CRegistryKey* root) {
 
 DWORD ChangeRegistryStore(const std::function<CRegistryChange(CRegistryKey&)>& change) {
     CRegistryWriteLock lock;
-    if (lock.Status() != ERROR_SUCCESS) return lock.Status();
+    CLockState& state = LockState();
     try {
-        const std::string& path = LockState().path;
-        CRegistryKey root;
-        const DWORD read = ReadStoreFile(path, &root);
-        if (read != ERROR_SUCCESS) return read;
-        const CRegistryChange result = change(root);
-        if (result.status != ERROR_SUCCESS || !result.changed) return result.status;
-        return ReplaceStoreFile(path, RegistryText(root));
+        CRegistryKey* content = nullptr;
+        const DWORD status = LockedContent(&content);
+        if (status != ERROR_SUCCESS) return status;
+        const CRegistryChange result = change(*content);
+        if (result.status != ERROR_SUCCESS) return result.status;
+        state.unwritten = state.unwritten || result.changed;
+        // Alone, the change is written at once; under the caller's lock, when it commits.
+        return state.depth == 1 ? lock.Commit() : ERROR_SUCCESS;
     } catch (const std::bad_alloc&) {
+        // The change may have stopped half-way: what it and the unwritten ones did is lost,
+        // and the next change starts from the file.
+        state.content.reset();
+        state.unwritten = false;
         return ERROR_OUTOFMEMORY;
     }
 }

@@ -371,7 +371,7 @@ TEST_F(RegistryHostTest, eight_processes_registering_at_once_leave_a_whole_store
         workers.push_back(std::make_unique<CChildProcess>(
             REGISTRATION_WORKER,
             std::vector<std::string>{DADUVOVO_LIBRARY, "300", std::to_string(seed)}));
-    // Meanwhile every read finds a whole store.
+    // Meanwhile every read finds a whole store, and a whole registration or none.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int reads = 0;
     int torn = 0;
@@ -382,7 +382,9 @@ TEST_F(RegistryHostTest, eight_processes_registering_at_once_leave_a_whole_store
         HKEY key = nullptr;
         const LSTATUS status = RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_READ, &key);
         if (status == ERROR_SUCCESS) RegCloseKey(key);
-        if (status == static_cast<LSTATUS>(ERROR_BADDB) || !ParseRegistryText(store_.Text())) ++torn;
+        const std::string text = store_.Text();
+        if (status == static_cast<LSTATUS>(ERROR_BADDB) || (text != registered && text != unregistered))
+            ++torn;
         ++reads;
     }
     EXPECT_EQ(0, torn) << "of " << reads << " reads";
