@@ -185,6 +185,20 @@ DWORD ReplaceStoreFile(const std::string& path, const std::string& text) {
     return ErrorFromErrno(error);
 }
 
+// The locked store's content, read on first use. Call with the write lock held.
+DWORD LockedContent(CRegistryKey** content) {
+    CLockState& state = LockState();
+    if (state.status != ERROR_SUCCESS) return state.status;
+    if (!state.content) {
+        CRegistryKey root;
+        const DWORD read = ReadStoreFile(state.path, &root);
+        if (read != ERROR_SUCCESS) return read;
+        state.content = std::move(root);
+    }
+    *content = &*state.content;
+    return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 std::string RegistryStorePath() { return StoreLocation().path; }
@@ -230,24 +244,6 @@ DWORD CRegistryWriteLock::Commit() {
     if (written != ERROR_SUCCESS) state.content.reset();
     return written;
 }
-
-namespace {
-
-// The locked store's content, read on first use. Call with the write lock held.
-DWORD LockedContent(CRegistryKey** content) {
-    CLockState& state = LockState();
-    if (state.status != ERROR_SUCCESS) return state.status;
-    if (!state.content) {
-        CRegistryKey root;
-        const DWORD read = ReadStoreFile(state.path, &root);
-        if (read != ERROR_SUCCESS) return read;
-        state.content = std::move(root);
-    }
-    *content = &*state.content;
-    return ERROR_SUCCESS;
-}
-
-}  // namespace
 
 DWORD ReadRegistryStore(const std::function<DWORD(const CRegistryKey&)>& read) {
     try {
