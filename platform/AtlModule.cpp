@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
-
 // The full path of the module file holding `address`.
 HRESULT ModulePath(const void* address, std::u16string* path) {
     HMODULE module = nullptr;

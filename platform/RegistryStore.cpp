@@ -65,7 +65,7 @@ std::string HomeFolder() {
 CStoreLocation StoreLocation() {
     const char* named = std::getenv(kRegistryStoreVariable);
     if (named != nullptr && named[0] != '\0') return {named, false};
-    // The base directory specification ignores a relative XDG_DATA_HOME.
+    // XDG base directories are absolute: a relative XDG_DATA_HOME is ignored.
     const char* data = std::getenv("XDG_DATA_HOME");
     std::string base = data != nullptr && data[0] == '/' ? std::string(data) : "";
     if (base.empty()) {
@@ -83,7 +83,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 // The default store's folders are made on first use, private to the user as the base
-// directory specification asks.
+// directory rules ask.
 void MakeFolders(const std::string& folder) {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         mkdir(folder.substr(0, slash).c_str(), 0700);

@@ -108,7 +108,7 @@ TEST(Registration, a_failing_script_keeps_what_the_earlier_ones_wrote) {
 
 TEST(Registration, a_script_the_module_lacks_is_a_failure) {
     CRegistryStoreScope store;
-    EXPECT_HR(HRESULT_FROM_WIN32(1813), TheModule().RunRegistryScript(103, true));
+    EXPECT_HR(HRESULT_FROM_WIN32(ERROR_RESOURCE_TYPE_NOT_FOUND), TheModule().RunRegistryScript(103, true));
     EXPECT_EQ("", store.Text());
 }
 
