@@ -4,17 +4,20 @@
 #include "frame/Registration.h"
 #include "motion/FlyMotion.h"
 #include "route/FlyRoute.h"
+#include "segments/CircleFlySegment.h"
+#include "segments/FreeFlySegment.h"
+#include "segments/LineFlySegment.h"
 
 namespace {
 
 // In this order registration visits the classes and a class identifier is looked up.
 const CObjectMapEntry kClassTable[] = {
-    {&CLSID_CircleFlySegment, nullptr, IDR_CIRCLEFLYSEGMENT},
+    {&CLSID_CircleFlySegment, &CCircleFlySegment::CreateInstance, IDR_CIRCLEFLYSEGMENT},
     {&CLSID_FlyControl, nullptr, IDR_FLYCONTROL},
     {&CLSID_FlyMotion, &CFlyMotion::CreateInstance, IDR_FLYMOTION},
     {&CLSID_FlyRoute, &CFlyRoute::CreateInstance, IDR_FLYROUTE},
-    {&CLSID_FreeFlySegment, nullptr, IDR_FREEFLYSEGMENT},
-    {&CLSID_LineFlySegment, nullptr, IDR_LINEFLYSEGMENT},
+    {&CLSID_FreeFlySegment, &CFreeFlySegment::CreateInstance, IDR_FREEFLYSEGMENT},
+    {&CLSID_LineFlySegment, &CLineFlySegment::CreateInstance, IDR_LINEFLYSEGMENT},
 };
 
 constexpr char16_t kAppId[] = u"{246EEBB7-E0CF-4C7D-BC06-E246BD89D44A}";

@@ -225,6 +225,12 @@ TEST_F(RegistryHostTest, finds_classes_by_progid_and_loads_their_module_once) {
     first->Release();
     second->Release();
 
+    CLSID segmentClass{};
+    ASSERT_HR(S_OK, CLSIDFromProgID(u"Tamrik3D.FreeFlySegment", &segmentClass));
+    ComPtr<IFreeFlySegment> segment;
+    EXPECT_HR(S_OK, CoCreateInstance(segmentClass, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IFreeFlySegment, segment.ReleaseAndGetVoidAddress()));
+    segment.Reset();
     ComPtr<IFlyRoute> route;
     ASSERT_HR(S_OK, CoCreateInstance(CLSID_FlyRoute, nullptr, CLSCTX_INPROC_SERVER, IID_IFlyRoute,
                                      route.ReleaseAndGetVoidAddress()));
