@@ -1,5 +1,8 @@
 #include "platform/RegistryStore.h"
 
+#include "platform/Utf8Text.h"
+#include "platform/WholeFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -120,69 +123,36 @@ DWORD TakeFileLock(const CStoreLocation& location, int* fd) {
     return ERROR_SUCCESS;
 }
 
+// Far beyond any registry of ours: a bigger file is not a store.
+constexpr size_t kMaxStoreBytes = 16u << 20;
+
 DWORD ReadStoreFile(const std::string& path, CRegistryKey* root) {
     *root = CRegistryKey{};
     if (path.empty()) return ERROR_PATH_NOT_FOUND;
-    // Non-blocking, so that a FIFO named as the store is refused instead of waited on.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return errno == ENOENT ? ERROR_SUCCESS : ErrorFromErrno(errno);
-    struct stat status {};
-    DWORD result = ERROR_SUCCESS;
     std::string text;
-    if (fstat(fd, &status) != 0) {
-        result = ErrorFromErrno(errno);
-    } else if (!S_ISREG(status.st_mode)) {
-        result = ERROR_BADDB;
-    } else {
-        char buffer[16384];
-        for (;;) {
-            const ssize_t got = read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) result = ErrorFromErrno(errno);
-            if (got <= 0) break;
-            text.append(buffer, static_cast<size_t>(got));
+    if (!ReadRegularFileW(Utf16FromUtf8(path).c_str(), kMaxStoreBytes, &text)) {
+        switch (const DWORD error = GetLastError()) {
+            case ERROR_FILE_NOT_FOUND:
+            case ERROR_PATH_NOT_FOUND: return ERROR_SUCCESS;  // no store yet: an empty one
+            case ERROR_DIRECTORY_NOT_SUPPORTED:
+            case ERROR_BAD_FILE_TYPE:
+            case ERROR_FILE_TOO_LARGE: return ERROR_BADDB;
+            default: return error;
         }
     }
-    close(fd);
-    if (result != ERROR_SUCCESS) return result;
     std::optional<CRegistryKey> parsed = ParseRegistryText(text);
     if (!parsed) return ERROR_BADDB;
     *root = std::move(*parsed);
     return ERROR_SUCCESS;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// Renames a complete new file over the store. It is flushed first, so that after a crash
-// the store's name holds the old content or the new, never a part.
+// Replaces the store whole: after a crash it holds the old content or the new, never a part.
 DWORD ReplaceStoreFile(const std::string& path, const std::string& text) {
-    const std::string target = ResolvedPath(path);
-    struct stat status {};
-    const bool exists = stat(target.c_str(), &status) == 0;
-    std::string temporary = FolderOf(target) + "/.registry-XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return ErrorFromErrno(errno);
-    // A new store is private to its user (mkostemp's 0600); a replaced one keeps its bits.
-    bool complete = (!exists || fchmod(fd, status.st_mode & 07777) == 0) &&
-                    WriteAll(fd, text) && fsync(fd) == 0;
-    int error = complete ? 0 : errno;
-    if (close(fd) != 0 && complete) {
-        complete = false;
-        error = errno;
-    }
-    if (complete && rename(temporary.c_str(), target.c_str()) == 0) return ERROR_SUCCESS;
-    if (complete) error = errno;
-    unlink(temporary.c_str());
-    return ErrorFromErrno(error);
+    if (ReplaceFileContentsW(Utf16FromUtf8(path).c_str(), text.data(), text.size()))
+        return ERROR_SUCCESS;
+    const DWORD error = GetLastError();
+    return error == ERROR_DIRECTORY_NOT_SUPPORTED || error == ERROR_BAD_FILE_TYPE ? ERROR_BADDB
+                                                                                   : error;
 }
 
 // The locked store's content, read on first use. Call with the write lock held.

@@ -4,9 +4,9 @@
 // names, else $XDG_DATA_HOME/DADuvovo/registry.txt, else ~/.local/share/DADuvovo/registry.txt.
 // A missing file is an empty store. Every change takes the store's write lock (an advisory
 // lock on the file beside it, STORE.lock, shared by every process), reads the store, and
-// replaces the file by renaming a complete, flushed new one over it, so a reader sees the
-// old or the new store whole. A file that does not parse is refused with ERROR_BADDB and
-// never overwritten.
+// replaces the file by renaming a complete, flushed new one over it (platform/WholeFile.h),
+// so a reader sees the old or the new store whole. A file that does not parse is refused
+// with ERROR_BADDB and never overwritten.
 #pragma once
 
 #include "platform/LastError.h"
