@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <string>
 
 namespace {
@@ -160,6 +161,24 @@ TEST_F(RegistryTest, an_unparsable_store_is_refused_and_never_overwritten) {
     EXPECT_EQ(ERROR_BADDB, RegDeleteTreeW(HKEY_CLASSES_ROOT, u"CLSID"));
     EXPECT_EQ(ERROR_BADDB, Set(HKEY_CLASSES_ROOT, u"x", u"y"));
     EXPECT_EQ(foreign, store_.Text());
+}
+
+TEST(RegistryStore, refuses_a_folder_or_a_fifo_named_as_the_store_without_waiting) {
+    CRegistryStoreScope store;
+    const std::string folder = store.Folder() / "folder";
+    const std::string fifo = store.Folder() / "fifo";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    for (const std::string& path : {folder, fifo}) {
+        SCOPED_TRACE(path);
+        setenv(kRegistryStoreVariable, path.c_str(), 1);
+        HKEY key = nullptr;
+        EXPECT_EQ(ERROR_BADDB, RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_READ, &key));
+        EXPECT_EQ(ERROR_BADDB, RegCreateKeyExW(HKEY_CLASSES_ROOT, u"CLSID", 0, nullptr, 0,
+                                               KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST(RegistryText, refuses_what_is_not_a_store) {
