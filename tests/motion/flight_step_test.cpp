@@ -269,7 +269,7 @@ TEST_F(PathFlight, stops_sending_when_the_route_shrinks_under_the_flight) {
     ComPtr<IFlyRoute> oneLeg = MakeRoute(FMD_PathFly, {kA, kB});
     straight->put_Route(oneLeg.Get());
     straight->Start();
-    const std::vector<FlyPoint3D>& expected = Implementation(straight.Get()).PathList();
+    const std::vector<FlyPoint3D> expected = PathListOf(straight.Get());
     ASSERT_EQ(expected.size(), Path().size());
     EXPECT_TRUE(SameRecord(expected.back(), Path().back())) << "no turn towards point 2";
 
