@@ -1,6 +1,7 @@
 // The cost of building a path leg, per position, for legs of 25,000 and 250,000 positions:
 //  - Component: all positions of the motion's current leg (with a next leg to turn towards),
-//    made afresh as a flight makes them, piece by piece, into a list;
+//    made afresh as a flight makes them, piece by piece, each read once (a flight sends
+//    them from a short window and stores none);
 //  - Plain: the same positions by the formula as it reads, everything redone per position;
 //  - Peer: GeographicLib on a sphere of the same radius, the same number of points along
 //    the leg's geodesic (GeodesicLine::ArcPosition), stored as records;
@@ -81,14 +82,12 @@ public:
           sphere_(kGlobeRadius, 0.0) {
         list_.reserve(static_cast<size_t>(positions));
         probe_.RebuildPath();
-        Component();
-        if (list_.size() != static_cast<size_t>(positions))
+        if (probe_.PathList().size() != static_cast<size_t>(positions))
             throw std::runtime_error("the leg has another length");
     }
 
     void Component() {
-        probe_.MakeLegAfresh(list_);
-        benchmark::DoNotOptimize(list_.data());
+        probe_.MakeLegAfresh([](const FlyPoint3D& p) { benchmark::DoNotOptimize(p); });
     }
 
     void Plain() {

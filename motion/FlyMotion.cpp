@@ -14,6 +14,12 @@ constexpr double kSpeedTolerance = static_cast<double>(1e-7f);
 static_assert(kSpeedTolerance == 1.0000000116860974e-07);
 // Past this fraction of a leg the heading turns; a new speed would move the camera back.
 constexpr double kLatestSpeedChange = 0.9;
+// The following leg is made ready over the last steps of a leg (it needs about 150), so
+// that what its start reads is still at hand in the caches.
+constexpr LONG kPrepareWithin = 2048;
+// Pieces of work a speed change does towards the position it moves the flight to; the
+// step after it does the rest.
+constexpr int kSpeedChangeWork = 2;
 
 VARIANT_BOOL ToVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
@@ -72,6 +78,7 @@ HRESULT CFlyMotion::put_Speed(double speed) {
             if (routePointCount_ > 1) {
                 RebuildPath();
                 SetPositionIndexFromProgress();
+                for (int i = 0; i < kSpeedChangeWork; ++i) Leg().WorkAhead(positionIndex_);
             }
         }
         break;
@@ -282,7 +289,8 @@ LONG CFlyMotion::FollowingLegIndex() const {
 // At most one piece per step, so that no step costs much more than another.
 void CFlyMotion::WorkAhead() {
     if (Leg().WorkAhead(positionIndex_)) return;
-    if (PrepareFollowingLeg()) return;
+    if (int64_t{positionCount_} - positionIndex_ <= kPrepareWithin && PrepareFollowingLeg())
+        return;
     Leg().FillAngles();
 }
 

@@ -1,15 +1,5 @@
 #include "motion/FlyMotionProbe.h"
 
-#include "motion/FlyMotion.h"
-
-namespace {
-
-void AppendLeg(CLegPositions& leg, std::vector<FlyPoint3D>& positions) {
-    const LONG size = leg.Size();
-    for (LONG j = 0; j < size; ++j) positions.push_back(leg.Position(j));
-}
-
-}  // namespace
 
 std::optional<CFlyMotionProbe> CFlyMotionProbe::Of(IFlyMotion* motion) {
     // Checked: an interface pointer that is not our object (a proxy, another
@@ -25,16 +15,9 @@ std::vector<FlyPoint3D> CFlyMotionProbe::PathList() const {
     // A copy, so that the flight's own window is left as it is.
     CLegPositions leg = motion_->Leg();
     std::vector<FlyPoint3D> positions;
-    AppendLeg(leg, positions);
+    const LONG size = leg.Size();
+    for (LONG j = 0; j < size; ++j) positions.push_back(leg.Position(j));
     return positions;
-}
-
-void CFlyMotionProbe::MakeLegAfresh(std::vector<FlyPoint3D>& positions) const {
-    CFlyMotion::ObjectLock lock(motion_);
-    positions.clear();
-    CLegPositions leg;
-    leg.Begin(motion_->Leg().Leg());
-    AppendLeg(leg, positions);
 }
 
 void CFlyMotionProbe::RebuildPath() const {

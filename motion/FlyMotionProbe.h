@@ -4,12 +4,10 @@
 // motion's lock.
 #pragma once
 
-#include "DADuvovo.h"
+#include "motion/FlyMotion.h"
 
 #include <optional>
 #include <vector>
-
-class CFlyMotion;
 
 class CFlyMotionProbe {
 public:
@@ -19,9 +17,16 @@ public:
     // The current leg's positions in order, or the slide points when a slide flight loaded
     // them last.
     std::vector<FlyPoint3D> PathList() const;
-    // The same leg made afresh from its points, as a flight that has computed nothing of it
-    // yet makes it, into `positions` (emptied first).
-    void MakeLegAfresh(std::vector<FlyPoint3D>& positions) const;
+    // Makes the current leg afresh from its points, as a flight that has computed nothing
+    // of it yet does, and hands each position in order to `take`.
+    template <class Take>
+    void MakeLegAfresh(Take&& take) const {
+        CFlyMotion::ObjectLock lock(motion_);
+        CLegPositions leg;
+        leg.Begin(motion_->Leg().Leg());
+        const LONG size = leg.Size();
+        for (LONG j = 0; j < size; ++j) take(leg.Position(j));
+    }
     // Starts the current leg afresh, as the step that reaches it does.
     void RebuildPath() const;
 

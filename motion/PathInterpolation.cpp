@@ -91,27 +91,6 @@ int FirstTurningPosition(double lastIndex) {
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// What one slice of positions is made from, copied out of the leg so that the stores of
-// the loop below cannot alias it.
-struct CSliceInputs {
-    LONG first;  // the slice's first position
-    int offset;  // its offset in its block
-    double lastIndex;
-    double c, invSinCk;
-    double cotArc, invSinArc;
-    double pa[3], pb[3];
-    double sinFirst, cosFirst;  // of the block's first angle
-    const double* sine;         // the block's angle table
-    const double* cosine;
-    double startAltitude, endAltitude;
-    double startTilt, endTilt;
-    double startHeading, endHeading;
-    double course;
-    int turnStart;
-    double turnPerPosition, turnBase, turn;
-    bool ownValues;
-};
-
 struct CSliceOutputs {
     double* longitude;
     double* latitude;
@@ -120,14 +99,12 @@ struct CSliceOutputs {
     double* heading;
 };
 
-// Positions first .. first + count - 1. The first loop, which calls the vector maths, has
-// no branches: GCC vectorises such calls only in loops without them.
+// Positions first .. first + count - 1, whose angles within their block are sine[i] and
+// cosine[i]. The first loop, which calls the vector maths, has no branches: GCC vectorises
+// such calls only in loops without them.
 DUVOVO_VECTOR_CLONES
-void ComputeSlice(const CSliceInputs& in, int count, const CSliceOutputs& out) {
-    const CSliceInputs k = in;
-    const double* sine = k.sine + k.offset;
-    const double* cosine = k.cosine + k.offset;
-    const LONG first = k.first;
+void ComputeSlice(const CLegPositions::CSliceConstants& k, LONG first, const double* sine,
+                  const double* cosine, int count, const CSliceOutputs& out) {
 DUVOVO_SIMD_LOOP
     for (int i = 0; i < count; ++i) {
         const double t = (first + i) / k.lastIndex;
@@ -204,6 +181,7 @@ bool CLegPositions::SamePositions(const CPathLeg& leg) const noexcept {
 }
 
 void CLegPositions::ForgetPositions() noexcept {
+    sliceConstantsReady_ = false;
     windowFirst_ = 0;
     windowEnd_ = 0;
     blockFirst_ = -1;
@@ -314,20 +292,13 @@ LONG CLegPositions::Size() noexcept {
     return l.n < 2 ? 1 : l.n;
 }
 
-FlyPoint3D CLegPositions::Position(LONG j) noexcept {
+FlyPoint3D CLegPositions::MakePosition(LONG j) noexcept {
     const LONG size = Size();
     // A leg too short for two positions holds its start point alone, exactly as given.
     if (size == 1 || j < 0 || j >= size) return leg_.start;
     while (!WorkToward(j)) {
     }
-    const int r = static_cast<int>(j % kWindowSize);
-    FlyPoint3D p{window_.longitude[r], window_.latitude[r], window_.altitude[r],
-                 window_.tilt[r],      window_.heading[r], 0.0,                 0.0};
-    if (leg_.ownValues) {
-        p.Altitude = leg_.altitude;
-        p.Tilt = leg_.tilt;
-    }
-    return p;
+    return WindowPosition(j);
 }
 
 bool CLegPositions::WorkAhead(LONG next) noexcept {
@@ -404,35 +375,36 @@ void CLegPositions::ComputeAnglePair(int pair) noexcept {
 }
 
 void CLegPositions::ComputeSlice(LONG first, int offset, int count) noexcept {
-    const CGeometry& g = geometry_;
-    const CLayout& l = layout_;
-    CSliceInputs in{};
-    in.first = first;
-    in.offset = offset;
-    in.lastIndex = l.lastIndex;
-    in.c = g.c;
-    in.invSinCk = g.invSinCk;
-    in.cotArc = g.cotArc;
-    in.invSinArc = g.invSinArc;
-    std::copy(std::begin(g.pa), std::end(g.pa), in.pa);
-    std::copy(std::begin(g.pb), std::end(g.pb), in.pb);
-    in.sinFirst = sinFirst_;
-    in.cosFirst = cosFirst_;
-    in.sine = sine_.data();
-    in.cosine = cosine_.data();
-    in.startAltitude = leg_.start.Altitude, in.endAltitude = leg_.end.Altitude;
-    in.startTilt = leg_.start.Tilt, in.endTilt = leg_.end.Tilt;
-    // With own values the route's heading offsets are not used: they enter as 0.
-    in.startHeading = leg_.ownValues ? 0.0 : leg_.start.Heading;
-    in.endHeading = leg_.ownValues ? 0.0 : leg_.end.Heading;
-    in.course = g.course;
-    in.turnStart = l.turnStart;
-    in.turnPerPosition = l.turnPerPosition;
-    in.turnBase = l.turnBase;
-    in.turn = g.turn;
-    in.ownValues = leg_.ownValues;
+    if (!sliceConstantsReady_) FillSliceConstants();
+    sliceConstants_.sinFirst = sinFirst_;
+    sliceConstants_.cosFirst = cosFirst_;
     const int r = static_cast<int>(first % kWindowSize);
-    ::ComputeSlice(in, count,
+    ::ComputeSlice(sliceConstants_, first, &sine_[offset], &cosine_[offset], count,
                    {&window_.longitude[r], &window_.latitude[r], &window_.altitude[r],
                     &window_.tilt[r], &window_.heading[r]});
+}
+
+void CLegPositions::FillSliceConstants() noexcept {
+    const CGeometry& g = geometry_;
+    const CLayout& l = layout_;
+    CSliceConstants& k = sliceConstants_;
+    k.lastIndex = l.lastIndex;
+    k.c = g.c;
+    k.invSinCk = g.invSinCk;
+    k.cotArc = g.cotArc;
+    k.invSinArc = g.invSinArc;
+    std::copy(std::begin(g.pa), std::end(g.pa), k.pa);
+    std::copy(std::begin(g.pb), std::end(g.pb), k.pb);
+    k.startAltitude = leg_.start.Altitude, k.endAltitude = leg_.end.Altitude;
+    k.startTilt = leg_.start.Tilt, k.endTilt = leg_.end.Tilt;
+    // With own values the route's heading offsets are not used: they enter as 0.
+    k.startHeading = leg_.ownValues ? 0.0 : leg_.start.Heading;
+    k.endHeading = leg_.ownValues ? 0.0 : leg_.end.Heading;
+    k.course = g.course;
+    k.turnStart = l.turnStart;
+    k.turnPerPosition = l.turnPerPosition;
+    k.turnBase = l.turnBase;
+    k.turn = g.turn;
+    k.ownValues = leg_.ownValues;
+    sliceConstantsReady_ = true;
 }

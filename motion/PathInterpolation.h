@@ -49,7 +49,7 @@ struct CPathLeg {
 class CLegPositions {
 public:
     static constexpr int kBlockSize = 256;  // positions whose angles share one table
-    static constexpr int kSliceSize = 4;    // positions made in one piece of work
+    static constexpr int kSliceSize = 8;    // positions made in one piece of work
     static constexpr int kWindowSize = 64;  // positions kept
     static constexpr int kLookahead = 2 * kSliceSize;
 
@@ -70,7 +70,9 @@ public:
     LONG StepCount() noexcept;
     LONG Size() noexcept;
     // Position j, 0 <= j < Size(), made now if it has not been made yet.
-    FlyPoint3D Position(LONG j) noexcept;
+    FlyPoint3D Position(LONG j) noexcept {
+        return InWindow(j) ? WindowPosition(j) : MakePosition(j);
+    }
 
     // One piece of the work still to do before the flight, now at position `next`, needs
     // it: the leg's constants, then the positions a little ahead of `next`. False when
@@ -79,6 +81,22 @@ public:
     // One piece of the work on the angle table that later positions need; false when it is
     // complete.
     bool FillAngles() noexcept;
+
+    // What every position of a leg is made from, gathered for the loop that makes them.
+    struct CSliceConstants {
+        double lastIndex;
+        double c, invSinCk;
+        double cotArc, invSinArc;
+        double pa[3], pb[3];
+        double sinFirst, cosFirst;  // of the block's first angle
+        double startAltitude, endAltitude;
+        double startTilt, endTilt;
+        double startHeading, endHeading;
+        double course;
+        int turnStart;
+        double turnPerPosition, turnBase, turn;
+        bool ownValues;
+    };
 
 private:
     // What depends on the end points alone.
@@ -129,10 +147,22 @@ private:
     void ComputeLayout() noexcept;
     const CLayout& Layout() noexcept;
     bool InWindow(LONG j) const noexcept { return j >= windowFirst_ && j < windowEnd_; }
+    FlyPoint3D WindowPosition(LONG j) const noexcept {
+        const int r = static_cast<int>(j % kWindowSize);
+        FlyPoint3D p{window_.longitude[r], window_.latitude[r], window_.altitude[r],
+                     window_.tilt[r], window_.heading[r], 0.0, 0.0};
+        if (leg_.ownValues) {
+            p.Altitude = leg_.altitude;
+            p.Tilt = leg_.tilt;
+        }
+        return p;
+    }
+    FlyPoint3D MakePosition(LONG j) noexcept;
     bool WorkToward(LONG j) noexcept;
     void MakeSliceAt(LONG first) noexcept;
     void ComputeAnglePair(int pair) noexcept;
     void ComputeSlice(LONG first, int offset, int count) noexcept;
+    void FillSliceConstants() noexcept;
 
     bool hasLeg_ = false;
     CPathLeg leg_{};
@@ -153,6 +183,8 @@ private:
     LONG windowFirst_ = 0;
     LONG windowEnd_ = 0;
     CWindow window_{};
+    bool sliceConstantsReady_ = false;
+    CSliceConstants sliceConstants_{};
 };
 
 // Subtracts or adds one full turn when the heading lies beyond +-180 degrees.
