@@ -14,6 +14,7 @@
 // compiler vectorises.
 #include "motion/PathInterpolation.h"
 
+#include "host/HostContract.h"
 #include "host/NBMath.h"
 #include "motion/VectorMath.h"
 
