@@ -193,27 +193,31 @@ void CLegPositions::ForgetAngles() noexcept {
     nextPair_ = 0;
 }
 
+// The parts cost a few calls of the maths library each.
 void CLegPositions::ComputeGeometryPart() noexcept {
-    const FlyPoint3D& a = leg_.start;
-    const FlyPoint3D& b = leg_.end;
     CGeometry& g = geometry_;
     switch (geometryParts_) {
     case 0:
         g.c = CentralAngle(leg_);
+        break;
+    case 1:
         g.invSinCk = 1.0 / std::sin(g.c * kDegreeFactor);
         g.antipodal = g.c == std::numbers::pi;
         ComputeLayout();
         break;
-    case 1:
-        PlaceEndPoints();
-        break;
     case 2:
-        g.course = g.antipodal ? 0.0 : Course(a, b);
+        PlaceStartPoint();
+        break;
+    case 3:
+        PlaceEndPoint();
+        break;
+    case 4:
+        g.course = g.antipodal ? 0.0 : Course(leg_.start, leg_.end);
         break;
     default:
         g.turn = 0.0;
         if (leg_.turnsToNext) {
-            double turn = Course(b, leg_.next) - g.course;
+            double turn = Course(leg_.end, leg_.next) - g.course;
             if (turn > 180.0) turn -= 360.0;
             if (turn < -180.0) turn += 360.0;
             g.turn = turn;
@@ -223,27 +227,30 @@ void CLegPositions::ComputeGeometryPart() noexcept {
     ++geometryParts_;
 }
 
+void CLegPositions::PlaceStartPoint() noexcept {
+    const CNBPoint3D pa = CNBMath::SphericalToCartesianD(
+        CNBAngle(leg_.start.Latitude * kDegreeFactor),
+        CNBAngle(leg_.start.Longitude * kDegreeFactor), kGlobeRadius);
+    geometry_.pa[0] = pa.x, geometry_.pa[1] = pa.y, geometry_.pa[2] = pa.z;
+}
+
 // Antipodal end points lie on every great circle through them. The leg then follows the
 // start point's meridian northwards: from Pa through Pm, the point a quarter turn north of
 // it (R times the local north direction, which at a pole points along the start
 // longitude's meridian, towards longitude + 180 from the north pole), to the antipode.
 // That is the slerp from Pa to Pm over a quarter turn, run on to a half turn.
-void CLegPositions::PlaceEndPoints() noexcept {
-    const double phiA = leg_.start.Latitude * kDegreeFactor;
-    const double lambdaA = leg_.start.Longitude * kDegreeFactor;
-    const double phiB = leg_.end.Latitude * kDegreeFactor;
-    const double lambdaB = leg_.end.Longitude * kDegreeFactor;
+void CLegPositions::PlaceEndPoint() noexcept {
     CGeometry& g = geometry_;
-    const CNBPoint3D pa =
-        CNBMath::SphericalToCartesianD(CNBAngle(phiA), CNBAngle(lambdaA), kGlobeRadius);
-    const CNBPoint3D pb =
-        CNBMath::SphericalToCartesianD(CNBAngle(phiB), CNBAngle(lambdaB), kGlobeRadius);
-    g.pa[0] = pa.x, g.pa[1] = pa.y, g.pa[2] = pa.z;
+    const CNBPoint3D pb = CNBMath::SphericalToCartesianD(
+        CNBAngle(leg_.end.Latitude * kDegreeFactor), CNBAngle(leg_.end.Longitude * kDegreeFactor),
+        kGlobeRadius);
     g.pb[0] = pb.x, g.pb[1] = pb.y, g.pb[2] = pb.z;
     g.arc = g.c;
     g.cotArc = std::cos(g.c) / std::sin(g.c);
     g.invSinArc = 1.0 / std::sin(g.c);
     if (!g.antipodal) return;
+    const double phiA = leg_.start.Latitude * kDegreeFactor;
+    const double lambdaA = leg_.start.Longitude * kDegreeFactor;
     g.pb[0] = -kGlobeRadius * std::sin(phiA) * std::cos(lambdaA);
     g.pb[1] = -kGlobeRadius * std::sin(phiA) * std::sin(lambdaA);
     g.pb[2] = kGlobeRadius * std::cos(phiA);
@@ -275,7 +282,7 @@ void CLegPositions::ComputeLayout() noexcept {
 }
 
 const CLegPositions::CLayout& CLegPositions::Layout() noexcept {
-    if (hasLeg_ && geometryParts_ == 0) ComputeGeometryPart();
+    while (hasLeg_ && !layoutReady_) ComputeGeometryPart();
     return layout_;
 }
 
@@ -304,7 +311,7 @@ FlyPoint3D CLegPositions::MakePosition(LONG j) noexcept {
 
 bool CLegPositions::WorkAhead(LONG next) noexcept {
     if (!hasLeg_) return false;
-    if (geometryParts_ == 0) {
+    if (!layoutReady_) {
         ComputeGeometryPart();
         return true;
     }
@@ -336,7 +343,7 @@ bool CLegPositions::WorkToward(LONG j) noexcept {
         return false;
     }
     if (InWindow(j)) return true;
-    const LONG first = j - j % kSliceSize;
+    const LONG first = j - j % kShortSliceSize;
     // Not the slice after the window: the window starts afresh there.
     if (first != windowEnd_) windowFirst_ = windowEnd_ = first;
     MakeSliceAt(first);
@@ -355,7 +362,11 @@ void CLegPositions::MakeSliceAt(LONG first) noexcept {
         return;
     }
     const int offset = static_cast<int>(first - block);
-    const int count = static_cast<int>(std::min<LONG>(kSliceSize, l.n - first));
+    // A window that starts anew opens with a short slice: what the flight needs at once
+    // costs the least.
+    const bool full = first % kSliceSize == 0 && windowEnd_ > windowFirst_;
+    const int size = full ? kSliceSize : kShortSliceSize;
+    const int count = static_cast<int>(std::min<LONG>(size, l.n - first));
     for (int pair = offset / 2; pair < (offset + count + 1) / 2; ++pair) {
         if (!pairReady_[pair]) {
             ComputeAnglePair(pair);

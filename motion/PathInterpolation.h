@@ -48,9 +48,15 @@ struct CPathLeg {
 class CLegPositions {
 public:
     static constexpr int kBlockSize = 256;  // positions whose angles share one table
-    static constexpr int kSliceSize = 8;    // positions made in one piece of work
+    // Positions made in one piece of work: a slice, or a short one that opens a window
+    // (at a leg's start, or where a speed change moved the flight) and leads it to a
+    // slice's start.
+    static constexpr int kSliceSize = 8;
+    static constexpr int kShortSliceSize = 4;
     static constexpr int kWindowSize = 64;  // positions kept
     static constexpr int kLookahead = 2 * kSliceSize;
+    static_assert(kBlockSize % kSliceSize == 0 && kSliceSize % kShortSliceSize == 0);
+    static_assert(kWindowSize % kSliceSize == 0 && kWindowSize >= kLookahead + kSliceSize);
 
     // No leg: no positions.
     void Clear() noexcept;
@@ -134,7 +140,7 @@ private:
         double tilt[kWindowSize];
         double heading[kWindowSize];
     };
-    static constexpr int kGeometryParts = 4;
+    static constexpr int kGeometryParts = 6;
     static constexpr int kAnglePairs = kBlockSize / 2;
 
     bool SameEndPoints(const CPathLeg& leg) const noexcept;
@@ -142,7 +148,8 @@ private:
     void ForgetPositions() noexcept;
     void ForgetAngles() noexcept;
     void ComputeGeometryPart() noexcept;
-    void PlaceEndPoints() noexcept;
+    void PlaceStartPoint() noexcept;
+    void PlaceEndPoint() noexcept;
     void ComputeLayout() noexcept;
     const CLayout& Layout() noexcept;
     bool InWindow(LONG j) const noexcept { return j >= windowFirst_ && j < windowEnd_; }
