@@ -6,12 +6,17 @@
 //  - leg_end: the Step that sends a leg's last position and takes up the next leg, and
 //    next_steps: the slowest of the 2,048 Steps after it;
 //  - put_speed: a speed change in the middle of a leg (with own values, so the leg's count
-//    changes; slower by 1%, then back), and after_speed: the slowest of the 64 Steps after
-//    either;
+//    changes: slower by 1%), put_speed_again: the change back 64 Steps later, and
+//    after_speed: the slowest of the 64 Steps after either;
 //  - motion_bytes: the heap the motion holds once flying, and peak_bytes its most.
 // A single call is timed on its own; each is the least of five flights, which leaves the
 // work and drops the machine's interruptions, and every "slowest" is the slowest of those
 // least times. The *_per_step counters divide by mid_step of the same run.
+//
+// The steps run back to back, so a mid-leg Step finds its code and data in the caches; a
+// call made once per leg finds them only as far as the rest of the machine left them
+// there, which on a busy machine costs it microseconds the longer the leg (compare
+// put_speed with put_speed_again).
 #include "motion/FlyMotion.h"
 #include "route/FlyRoute.h"
 #include "support/ScriptedCamera.h"
@@ -205,7 +210,8 @@ void BM_PathFlight(benchmark::State& state) {
     report("first_steps", Slowest(times.first));
     report("leg_end", times.legEnd);
     report("next_steps", Slowest(times.next));
-    report("put_speed", Slowest(times.putSpeed));
+    report("put_speed", times.putSpeed[0]);
+    report("put_speed_again", times.putSpeed[1]);
     report("after_speed", std::max(Slowest(times.afterSpeed[0]), Slowest(times.afterSpeed[1])));
     state.counters["motion_bytes"] = motionBytes;
     state.counters["peak_bytes"] = flightPeak;

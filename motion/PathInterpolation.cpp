@@ -9,7 +9,7 @@
 // the angles theta are evenly spaced, their sines and cosines follow by the angle-sum
 // identity from those of the start of the position's block of 256 and a table of the
 // angles within a block, a few products each. Everything that depends only on the end
-// points (Pa, Pb, c, sin c, the course, the turn) is computed once per leg, in four parts;
+// points (Pa, Pb, c, sin c, the course, the turn) is computed once per leg, in six parts;
 // the table two angles at a time; the positions a slice at a time, in a loop that the
 // compiler vectorises.
 #include "motion/PathInterpolation.h"

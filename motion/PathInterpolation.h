@@ -12,7 +12,6 @@
 #include "DADuvovo.h"
 
 #include <array>
-#include <vector>
 
 // The flight's own constants are single-precision values, kept exactly as such.
 inline constexpr double kDegreeFactor = static_cast<double>(0.017453292f);  // degrees to radians
