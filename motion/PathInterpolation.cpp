@@ -19,6 +19,7 @@
 #include "motion/VectorMath.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -322,7 +323,7 @@ bool CLegPositions::WorkAhead(LONG next) noexcept {
         return true;
     }
     if (!InWindow(next)) return !WorkToward(next);
-    if (windowEnd_ >= std::min<LONG>(next + kLookahead, size)) return false;
+    if (windowEnd_ >= std::min<int64_t>(int64_t{next} + kLookahead, size)) return false;
     return !WorkToward(windowEnd_);
 }
 

@@ -367,6 +367,25 @@ TEST_F(LongLegs, sends_the_rebuilt_legs_positions_after_a_speed_change) {
     EXPECT_EQ(Stopped, State());
 }
 
+// The following leg is made ready during the one before; a route point moved after that
+// still moves the following leg. The current leg keeps the turn it was taken up with.
+TEST_F(LongLegs, a_point_moved_late_in_a_leg_moves_the_following_leg) {
+    FlyPoint3D p0 = a, p1 = b;
+    p0.Speed = SpeedForPositions(a, b, 3100);
+    p1.Speed = SpeedForPositions(b, c, 900);
+    Attach(MakeRoute(FMD_PathFly, {p0, p1, c}));
+    camera.ArriveAtOnce();
+    ASSERT_HR(S_OK, motion->Start());
+    std::vector<FlyPoint3D> expected;
+    AddViews(expected, {p0, p1, &c}, 0);
+    AddViews(expected, {p1, d, nullptr}, 0);
+    std::vector<std::vector<double>> sent = FlyTos(3050);
+    ASSERT_HR(S_OK, route->SetPoint(2, d));
+    const std::vector<std::vector<double>> rest = FlyTos();
+    sent.insert(sent.end(), rest.begin(), rest.end());
+    ExpectSameViews(expected, sent, -1);
+}
+
 // A leg flown slowly enough to take almost 2^31 steps holds no list of them: it starts at
 // once and flies its positions like any other leg. Beyond 2^31 a leg has no positions.
 TEST_F(LongLegs, flies_a_leg_of_almost_two_billion_positions) {
