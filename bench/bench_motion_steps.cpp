@@ -16,7 +16,8 @@
 // The steps run back to back, so a mid-leg Step finds its code and data in the caches; a
 // call made once per leg finds them only as far as the rest of the machine left them
 // there, which on a busy machine costs it microseconds the longer the leg (compare
-// put_speed with put_speed_again).
+// put_speed with put_speed_again). PathFlightCold therefore also times each call as a host
+// makes it, after a frame's worth of other memory traffic, the reference Step included.
 #include "motion/FlyMotion.h"
 #include "route/FlyRoute.h"
 #include "support/ScriptedCamera.h"
@@ -217,8 +218,86 @@ void BM_PathFlight(benchmark::State& state) {
     state.counters["peak_bytes"] = flightPeak;
 }
 
+// The same calls as a host makes them, with a frame of its own between two calls that
+// leaves the caches to other data: each timed call follows a pass over a buffer larger than
+// the last-level cache, the mid-leg Step of the reference too.
+class CCacheFlusher {
+public:
+    void Flush() {
+        for (size_t i = 0; i < buffer_.size(); i += 64) buffer_[i] = static_cast<char>(buffer_[i] + 1);
+        benchmark::DoNotOptimize(buffer_.data());
+    }
+
+private:
+    std::vector<char> buffer_ = std::vector<char>(size_t{96} << 20);
+};
+
+struct ColdTimes {
+    double midStep = 1e300, start = 1e300, approach = 1e300, legEnd = 1e300;
+    double legStart = 1e300, putSpeed = 1e300, afterSpeed = 1e300;
+};
+
+void FlyOnceCold(Flight& f, long positions, CCacheFlusher& flusher, ColdTimes& times) {
+    const auto timed = [&](double& least, auto&& call) {
+        flusher.Flush();
+        Keep(least, Nanoseconds(call));
+    };
+    const auto step = [&] { f.motion->Step(); };
+    const double speed = SpeedFor(static_cast<double>(positions));
+    f.motion->Stop();
+    f.motion->put_Speed(speed);
+    timed(times.start, [&] { f.motion->Start(); });
+    timed(times.approach, step);  // sends position 0, and arrives
+    for (long i = 1; i < positions / 2; ++i) step();
+    timed(times.midStep, step);
+    for (long i = positions / 2 + 1; i < positions - 1; ++i) step();
+    timed(times.legEnd, step);  // sends position n - 1
+    timed(times.legStart, step);
+    for (long i = 1; i < positions / 2; ++i) step();
+    timed(times.putSpeed, [&] { f.motion->put_Speed(SpeedFor(static_cast<double>(positions) * 1.01)); });
+    timed(times.afterSpeed, step);
+    f.motion->put_Speed(speed);
+    if (f.State() != Flying) throw std::runtime_error("the flight stopped");
+}
+
+void BM_PathFlightCold(benchmark::State& state) {
+    const long positions = static_cast<long>(state.range(0));
+    Flight flight;
+    CCacheFlusher flusher;
+    ColdTimes times;
+    for (auto _ : state) {
+        flight.Create(SpeedFor(static_cast<double>(positions)));
+        for (int i = 0; i < 3; ++i) FlyOnceCold(flight, positions, flusher, times);
+        flight.motion.Reset();
+        flight.camera.SetFlyMotion(nullptr);
+        state.SetIterationTime(1.0);
+    }
+    const double mid = times.midStep;
+    const auto report = [&](const char* name, double ns) {
+        state.counters[name] = ns;
+        state.counters[std::string(name) + "_per_step"] = ns / mid;
+    };
+    state.counters["mid_step"] = mid;
+    report("start", times.start);
+    report("approach", times.approach);
+    report("leg_end", times.legEnd);
+    report("leg_start", times.legStart);
+    report("put_speed", times.putSpeed);
+    report("after_speed", times.afterSpeed);
+}
+
 BENCHMARK(BM_PathFlight)
     ->Name("PathFlight")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathFlightCold)
+    ->Name("PathFlightCold")
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
