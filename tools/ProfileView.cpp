@@ -66,11 +66,11 @@ std::vector<ProfileMark> PointPassages(const FlightTrack& track) {
 
 }  // namespace
 
-void DrawAltitudeProfile(CSvgCanvas& svg, const FlightTrack& track, double top) {
+void DrawAltitudeProfile(CSvgCanvas& svg, const FlightTrack& track,
+                         const FlightStatistics& statistics, double top) {
     const double bottom = top + kProfileHeight;
     svg.Text({kLeft, top - 10}, "Altitude profile", "start", kPanelTitleStyle);
     const auto& samples = track.samples;
-    const FlightStatistics statistics = StatisticsOf(track);
     const double duration = statistics.duration > 0 ? statistics.duration : 1;
     const double start = samples.empty() ? 0 : samples.front().time;
     const double pad = std::max((statistics.highest - statistics.lowest) * 0.12, 10.0);

@@ -64,6 +64,14 @@ void CSvgCanvas::Comment(std::string_view text) {
     body_ << "<!-- " << safe << " -->\n";
 }
 
+void CSvgCanvas::BeginClip(std::string_view id, double x, double y, double width, double height) {
+    body_ << "<clipPath id=\"" << id << "\"><rect x=\"" << Px(x) << "\" y=\"" << Px(y)
+          << "\" width=\"" << Px(width) << "\" height=\"" << Px(height) << "\"/></clipPath>\n"
+          << "<g clip-path=\"url(#" << id << ")\">\n";
+}
+
+void CSvgCanvas::EndClip() { body_ << "</g>\n"; }
+
 void CSvgCanvas::WriteTo(std::ostream& out) const {
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Px(width_) << "\" height=\""

@@ -27,6 +27,10 @@ public:
     // Text turned a quarter anticlockwise about its anchor point, for vertical axis titles.
     void VerticalText(SvgPoint at, std::string_view text, std::string_view style);
     void Comment(std::string_view text);
+    // What is drawn between these two is cut off outside the rectangle; `id` names the
+    // clip path and must be unique in the picture.
+    void BeginClip(std::string_view id, double x, double y, double width, double height);
+    void EndClip();
 
     void WriteTo(std::ostream& out) const;
 

@@ -34,8 +34,9 @@ const char* LegColour(int leg);
 std::string LineStyle(const char* colour, double width);
 
 // Draws the samples as lines, one per run of samples of the same leg in that leg's
-// colour; each run ends with the next run's first point so that the drawn line has no
-// gaps. toPixel(i) gives sample i's place on the page.
+// colour. Each run starts from the last point of the run before: the hop into a leg's
+// first sample is flown in that leg (in a slide flight, the jump to the point it comes
+// to), and the drawn line has no gaps. toPixel(i) gives sample i's place on the page.
 template <class ToPixel>
 void DrawLegLines(CSvgCanvas& svg, const FlightTrack& track, ToPixel toPixel, double width) {
     const auto& samples = track.samples;
@@ -44,10 +45,10 @@ void DrawLegLines(CSvgCanvas& svg, const FlightTrack& track, ToPixel toPixel, do
         size_t end = begin + 1;
         while (end < samples.size() && samples[end].leg == samples[begin].leg) ++end;
         std::vector<SvgPoint> line;
-        const size_t last = std::min(end, samples.size() - 1);
-        for (size_t i = begin; i <= last; ++i) {
+        const size_t first = begin > 0 ? begin - 1 : begin;
+        for (size_t i = first; i < end; ++i) {
             const SvgPoint p = toPixel(i);
-            if (!line.empty() && i != last &&
+            if (!line.empty() && i + 1 != end &&
                 std::hypot(p.x - line.back().x, p.y - line.back().y) < kDropCloserThan)
                 continue;
             line.push_back(p);

@@ -1,20 +1,68 @@
 #include "tools/TextFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
-std::string Fixed(double value, int decimals) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// The integer path for the common case, which the tracks' millions of numbers take. The
+// scaled value is off the exact product by at most 1.2e-4 (below 1e12), so a fraction at
+// least 1e-3 away from one half rounds as the exact decimal value does; anything closer to
+// a tie, and anything larger, goes the exact way.
+bool AppendFixedQuickly(std::string& out, double value, int decimals) {
+    if (decimals < 0 || decimals >= static_cast<int>(std::size(kPowersOfTen))) return false;
+    const double scaled = value * kPowersOfTen[decimals];
+    if (!(std::fabs(scaled) < 1e12)) return false;
+    const double fraction = std::fabs(scaled - std::trunc(scaled));
+    if (std::fabs(fraction - 0.5) < 1e-3) return false;
+    const long long units = std::llround(scaled);
+    if (units < 0) out += '-';  // a value that rounds to zero prints without a sign
+    // Leading zeros give at least one digit before the point: 5 with 3 decimals is 0.005.
+    std::array<char, 32> digits;
+    digits.fill('0');
+    char* const first = digits.data() + 10;
+    char* const end = std::to_chars(first, digits.data() + digits.size(), units < 0 ? -units : units).ptr;
+    const char* begin = std::min<const char*>(first, end - decimals - 1);
+    const auto whole = static_cast<size_t>(end - decimals - begin);
+    out.append(begin, whole);
+    if (decimals > 0) {
+        out += '.';
+        out.append(begin + whole, static_cast<size_t>(decimals));
+    }
+    return true;
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, double value, int decimals) {
+    if (std::isnan(value)) {
+        out += "nan";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value > 0 ? "inf" : "-inf";
+        return;
+    }
+    if (AppendFixedQuickly(out, value, decimals)) return;
     // -0.0 and values that round to zero print without a sign.
     const double scale = std::pow(10.0, decimals);
     if (std::round(value * scale) == 0) value = 0;
     std::array<char, 400> text;  // enough for any finite double in fixed notation
     const auto result = std::to_chars(text.data(), text.data() + text.size(), value,
                                       std::chars_format::fixed, decimals);
-    return std::string(text.data(), result.ptr);
+    out.append(text.data(), result.ptr);
+}
+
+std::string Fixed(double value, int decimals) {
+    std::string text;
+    AppendFixed(text, value, decimals);
+    return text;
 }
 
 std::string Trimmed(double value, int decimals) {

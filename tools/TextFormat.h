@@ -8,6 +8,8 @@
 
 // Fixed notation with the given number of decimals; "nan", "inf" or "-inf" when not finite.
 std::string Fixed(double value, int decimals);
+// The same text appended to out, for writers that build rows by the million.
+void AppendFixed(std::string& out, double value, int decimals);
 
 // Shortest fixed text that carries the value to the given number of decimals:
 // trailing zeros and a trailing point are dropped (2.500 -> "2.5", 3.000 -> "3").
