@@ -1,9 +1,8 @@
 // The track as CSV: a header row, then one row per sample.
 #pragma once
 
+#include "tools/TextFormat.h"
 #include "tools/TrackWriter.h"
-
-#include <string>
 
 class CCsvWriter final : public CTrackWriter {
 public:
@@ -13,5 +12,5 @@ public:
 
 private:
     CTrackOutput& out_;
-    std::string row_;
+    CTextRow row_;
 };

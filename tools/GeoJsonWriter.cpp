@@ -19,27 +19,33 @@ std::string Padded(const char* head) {
 }
 
 // JSON has no NaN or infinity: such a value is written as null.
-void AppendNumber(std::string& out, double value, int decimals) {
+void PutNumber(CTextRow& row, double value, int decimals) {
     if (std::isfinite(value))
-        out += Trimmed(value, decimals);
+        row.PutTrimmed(value, decimals);
     else
-        out += "null";
+        row.Put("null");
 }
 
-void AppendPosition(std::string& out, double longitude, double latitude, double altitude) {
-    out += '[';
-    AppendNumber(out, FoldedLongitude(longitude), 7);
-    out += ',';
-    AppendNumber(out, latitude, 7);
-    out += ',';
-    AppendNumber(out, altitude, 2);
-    out += ']';
+void PutPosition(CTextRow& row, double longitude, double latitude, double altitude) {
+    row.Put('[');
+    PutNumber(row, FoldedLongitude(longitude), 7);
+    row.Put(',');
+    PutNumber(row, latitude, 7);
+    row.Put(',');
+    PutNumber(row, altitude, 2);
+    row.Put(']');
 }
 
 std::string Number(double value, int decimals) {
-    std::string text;
-    AppendNumber(text, value, decimals);
-    return text;
+    CTextRow row;
+    PutNumber(row, value, decimals);
+    return std::string(row.View());
+}
+
+std::string Position(double longitude, double latitude, double altitude) {
+    CTextRow row;
+    PutPosition(row, longitude, latitude, altitude);
+    return std::string(row.View());
 }
 
 std::string RoutePoint(const RouteSnapshot& route, size_t index, const FlyPoint3D& p) {
@@ -48,9 +54,8 @@ std::string RoutePoint(const RouteSnapshot& route, size_t index, const FlyPoint3
                        ",\"index\":" + std::to_string(index + 1) + ",\"tilt\":" + Number(p.Tilt, 6);
     if (route.mode != FMD_PointFly) text += ",\"heading\":" + Number(p.Heading, 6);
     if (route.mode != FMD_SlideFly) text += ",\"speed\":" + Number(p.Speed, 6);
-    text += "},\"geometry\":{\"type\":\"Point\",\"coordinates\":";
-    AppendPosition(text, p.Longitude, p.Latitude, p.Altitude);
-    return text + "}}";
+    return text + "},\"geometry\":{\"type\":\"Point\",\"coordinates\":" +
+           Position(p.Longitude, p.Latitude, p.Altitude) + "}}";
 }
 
 }  // namespace
@@ -61,20 +66,20 @@ CGeoJsonWriter::CGeoJsonWriter(CTrackOutput& out, const FlightInfo& flight)
 }
 
 void CGeoJsonWriter::Add(const FlightSample& s) {
-    row_.clear();
+    row_.Clear();
     if (samples_ == 0) {
         out_.Write("{\"type\":\"Feature\",\"geometry\":");
         geometryAt_ = out_.Size();
         out_.Write(std::string(kHeadRoom, ' '));
-        row_ += '\n';
+        row_.Put('\n');
     } else {
         const double from = FoldedLongitude(previous_.longitude);
         const double to = FoldedLongitude(s.longitude);
         if (std::fabs(to - from) > 180) CutAtAntimeridian(previous_, s);
-        row_ += ",\n";
+        row_.Put(",\n");
     }
-    AppendPosition(row_, s.longitude, s.latitude, s.altitude);
-    out_.Write(row_);
+    PutPosition(row_, s.longitude, s.latitude, s.altitude);
+    out_.Write(row_.View());
     previous_ = s;
     ++samples_;
 }
@@ -89,10 +94,10 @@ void CGeoJsonWriter::CutAtAntimeridian(const FlightSample& from, const FlightSam
     const double t = (edge - a) / (b - a);
     const double latitude = from.latitude + t * (to.latitude - from.latitude);
     const double altitude = from.altitude + t * (to.altitude - from.altitude);
-    row_ += ",\n";
-    AppendPosition(row_, edge, latitude, altitude);
-    row_ += "],\n[\n";
-    AppendPosition(row_, -edge, latitude, altitude);
+    row_.Put(",\n");
+    PutPosition(row_, edge, latitude, altitude);
+    row_.Put("],\n[\n");
+    PutPosition(row_, -edge, latitude, altitude);
     ++cuts_;
 }
 

@@ -4,6 +4,7 @@
 // into a MultiLineString (section 3.1.9); a track of a single sample is a Point.
 #pragma once
 
+#include "tools/TextFormat.h"
 #include "tools/TrackWriter.h"
 
 #include <string>
@@ -24,5 +25,5 @@ private:
     int64_t samples_ = 0;
     int64_t cuts_ = 0;
     FlightSample previous_;
-    std::string row_;
+    CTextRow row_;
 };

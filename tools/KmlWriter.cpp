@@ -8,18 +8,18 @@ namespace {
 // and filled in at the end; what it leaves over is blank space between elements.
 constexpr size_t kDescriptionRoom = 1024;
 
-void AppendCoordinates(std::string& out, double longitude, double latitude, double altitude) {
-    AppendFixed(out, FoldedLongitude(longitude), 7);
-    out += ',';
-    AppendFixed(out, latitude, 7);
-    out += ',';
-    AppendFixed(out, altitude, 2);
+void PutCoordinates(CTextRow& row, double longitude, double latitude, double altitude) {
+    row.PutFixed(FoldedLongitude(longitude), 7);
+    row.Put(',');
+    row.PutFixed(latitude, 7);
+    row.Put(',');
+    row.PutFixed(altitude, 2);
 }
 
 std::string Coordinates(double longitude, double latitude, double altitude) {
-    std::string text;
-    AppendCoordinates(text, longitude, latitude, altitude);
-    return text;
+    CTextRow row;
+    PutCoordinates(row, longitude, latitude, altitude);
+    return std::string(row.View());
 }
 
 // The description element padded to exactly kDescriptionRoom bytes, the text shortened
@@ -84,10 +84,11 @@ CKmlWriter::CKmlWriter(CTrackOutput& out, const FlightInfo& flight) : out_(out),
 }
 
 void CKmlWriter::Add(const FlightSample& s) {
-    row_.assign("          ");
-    AppendCoordinates(row_, s.longitude, s.latitude, s.altitude);
-    row_ += '\n';
-    out_.Write(row_);
+    row_.Clear();
+    row_.Put("          ");
+    PutCoordinates(row_, s.longitude, s.latitude, s.altitude);
+    row_.Put('\n');
+    out_.Write(row_.View());
 }
 
 void CKmlWriter::Finish(const FlightStatistics& statistics) {

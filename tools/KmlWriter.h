@@ -3,6 +3,7 @@
 // Longitudes are folded into [-180, 180].
 #pragma once
 
+#include "tools/TextFormat.h"
 #include "tools/TrackWriter.h"
 
 #include <string>
@@ -18,5 +19,5 @@ private:
     CTrackOutput& out_;
     const FlightInfo& flight_;
     uint64_t descriptionAt_ = 0;  // where the room for the description begins
-    std::string row_;
+    CTextRow row_;
 };

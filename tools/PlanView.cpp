@@ -359,8 +359,9 @@ void DrawPlanView(CSvgCanvas& svg, const FlightTrack& track, const FlightStatist
         else
             DrawHeadingArrows(svg, track, flight, plan);
     }
+    CPointMarkers markers;
     for (size_t i = 0; i < flight.points.size(); ++i)
-        DrawPointMarker(svg, plan(flight.points[i]), static_cast<int>(i + 1));
+        markers.Draw(svg, plan(flight.points[i]), static_cast<int>(i + 1));
     if (!flight.track.empty())
         DrawStartAndEnd(svg, plan(flight.track.front()), plan(flight.track.back()));
     DrawScaleBar(svg, plan);

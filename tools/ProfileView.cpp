@@ -102,9 +102,10 @@ void DrawAltitudeProfile(CSvgCanvas& svg, const FlightTrack& track,
     if (samples.empty()) return;
     DrawLegLines(svg, track,
                  [&](size_t i) { return toPixel(samples[i].time, samples[i].altitude); }, 2.5);
+    CPointMarkers markers;
     for (const ProfileMark& mark : PointPassages(track)) {
         const FlightSample& s = samples[mark.sample];
-        DrawPointMarker(svg, toPixel(s.time, s.altitude), mark.point);
+        markers.Draw(svg, toPixel(s.time, s.altitude), mark.point);
     }
 }
 

@@ -44,6 +44,10 @@ void CSvgCanvas::Polyline(const std::vector<SvgPoint>& points, std::string_view 
     body_ << style << "/>\n";
 }
 
+void CSvgCanvas::Path(std::string_view data, std::string_view style) {
+    body_ << "<path d=\"" << data << "\" " << style << "/>\n";
+}
+
 void CSvgCanvas::Text(SvgPoint at, std::string_view text, std::string_view anchor,
                       std::string_view style) {
     body_ << "<text x=\"" << Px(at.x) << "\" y=\"" << Px(at.y) << "\" text-anchor=\"" << anchor

@@ -22,6 +22,8 @@ public:
     void Circle(SvgPoint centre, double radius, std::string_view style);
     void Polygon(const std::vector<SvgPoint>& points, std::string_view style);
     void Polyline(const std::vector<SvgPoint>& points, std::string_view style);
+    // A path with these data ("M x,y L x,y ...").
+    void Path(std::string_view data, std::string_view style);
     // Text is escaped here; anchor is "start", "middle" or "end".
     void Text(SvgPoint at, std::string_view text, std::string_view anchor, std::string_view style);
     // Text turned a quarter anticlockwise about its anchor point, for vertical axis titles.

@@ -4,73 +4,93 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 namespace {
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
+// Writes the digits of value backwards, ending at end, `count` of them with leading zeros.
+template <class Unsigned>
+void PutDigitsBackwards(char* end, Unsigned value, int count) {
+    for (int i = 0; i < count; ++i) {
+        *--end = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+int DigitCount(uint64_t value) {
+    int count = 1;
+    for (uint64_t limit = 10; value >= limit && count < 20; limit *= 10) ++count;
+    return count;
+}
+
 // The integer path for the common case, which the tracks' millions of numbers take. The
 // scaled value is off the exact product by at most 1.2e-4 (below 1e12), so a fraction at
 // least 1e-3 away from one half rounds as the exact decimal value does; anything closer to
-// a tie, and anything larger, goes the exact way.
-bool AppendFixedQuickly(std::string& out, double value, int decimals) {
-    if (decimals < 0 || decimals >= static_cast<int>(std::size(kPowersOfTen))) return false;
+// a tie, and anything larger, goes the exact way (null is returned).
+char* FormatFixedQuickly(char* out, double value, int decimals) {
+    if (decimals < 0 || decimals >= static_cast<int>(std::size(kPowersOfTen))) return nullptr;
     const double scaled = value * kPowersOfTen[decimals];
-    if (!(std::fabs(scaled) < 1e12)) return false;
-    const double fraction = std::fabs(scaled - std::trunc(scaled));
-    if (std::fabs(fraction - 0.5) < 1e-3) return false;
-    const long long units = std::llround(scaled);
-    if (units < 0) out += '-';  // a value that rounds to zero prints without a sign
-    // Leading zeros give at least one digit before the point: 5 with 3 decimals is 0.005.
-    std::array<char, 32> digits;
-    digits.fill('0');
-    char* const first = digits.data() + 10;
-    char* const end = std::to_chars(first, digits.data() + digits.size(), units < 0 ? -units : units).ptr;
-    const char* begin = std::min<const char*>(first, end - decimals - 1);
-    const auto whole = static_cast<size_t>(end - decimals - begin);
-    out.append(begin, whole);
+    const double magnitude = std::fabs(scaled);
+    if (!(magnitude < 1e12)) return nullptr;
+    if (std::fabs(magnitude - std::floor(magnitude) - 0.5) < 1e-3) return nullptr;
+    // Not a tie, and well within 64 bits: adding a half and truncating rounds.
+    const auto units = static_cast<uint64_t>(magnitude + 0.5);
+    // A value that rounds to zero prints without a sign.
+    if (scaled < 0 && units != 0) *out++ = '-';
+    const auto unit = static_cast<uint64_t>(kPowersOfTen[decimals]);
+    const uint64_t whole = units / unit;
+    const int wholeDigits = DigitCount(whole);
+    if (whole <= UINT32_MAX)
+        PutDigitsBackwards(out + wholeDigits, static_cast<uint32_t>(whole), wholeDigits);
+    else
+        PutDigitsBackwards(out + wholeDigits, whole, wholeDigits);
+    out += wholeDigits;
     if (decimals > 0) {
-        out += '.';
-        out.append(begin + whole, static_cast<size_t>(decimals));
+        *out++ = '.';
+        // Below 10^9: 32-bit arithmetic, which is quicker.
+        PutDigitsBackwards(out + decimals, static_cast<uint32_t>(units % unit), decimals);
+        out += decimals;
     }
-    return true;
+    return out;
 }
 
 }  // namespace
 
-void AppendFixed(std::string& out, double value, int decimals) {
-    if (std::isnan(value)) {
-        out += "nan";
-        return;
-    }
-    if (std::isinf(value)) {
-        out += value > 0 ? "inf" : "-inf";
-        return;
-    }
-    if (AppendFixedQuickly(out, value, decimals)) return;
+char* FormatFixed(char* out, double value, int decimals) {
+    if (std::isnan(value)) return std::copy_n("nan", 3, out);
+    if (std::isinf(value)) return value > 0 ? std::copy_n("inf", 3, out) : std::copy_n("-inf", 4, out);
+    if (char* end = FormatFixedQuickly(out, value, decimals)) return end;
     // -0.0 and values that round to zero print without a sign.
     const double scale = std::pow(10.0, decimals);
     if (std::round(value * scale) == 0) value = 0;
-    std::array<char, 400> text;  // enough for any finite double in fixed notation
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value,
-                                      std::chars_format::fixed, decimals);
-    out.append(text.data(), result.ptr);
+    return std::to_chars(out, out + kFixedRoom, value, std::chars_format::fixed, decimals).ptr;
+}
+
+char* FormatTrimmed(char* out, double value, int decimals) {
+    char* end = FormatFixed(out, value, decimals);
+    if (decimals <= 0 || !std::isfinite(value)) return end;
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+    return end;
+}
+
+void CTextRow::PutInteger(long long value) {
+    end_ = std::to_chars(end_, end_ + 24, value).ptr;
 }
 
 std::string Fixed(double value, int decimals) {
-    std::string text;
-    AppendFixed(text, value, decimals);
-    return text;
+    char text[kFixedRoom];
+    return std::string(text, FormatFixed(text, value, decimals));
 }
 
 std::string Trimmed(double value, int decimals) {
-    std::string text = Fixed(value, decimals);
-    if (text.find('.') == std::string::npos) return text;
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    return text;
+    char text[kFixedRoom];
+    return std::string(text, FormatTrimmed(text, value, decimals));
 }
 
 std::string Counted(long long count, std::string_view noun) {

@@ -22,12 +22,32 @@ constexpr double kHeadingDegrees = 2;
 constexpr double kLegShare = 0.25;
 constexpr int kMostDoublings = 64;
 
+constexpr double kMetresPerDegree = kGlobeRadius * 3.14159265358979323846 / 180;
+
+// A first look on the flat map about the kept sample, whose error over distances this
+// small (under 100 km) stays far below the factor of two it is trusted with (away from
+// the poles);
+// only the cases in between pay for the great-circle distance.
+bool NearOnTheGround(const FlightSample& kept, double cosKeptLatitude, const FlightSample& sample,
+                     double ground) {
+    const double north = (sample.latitude - kept.latitude) * kMetresPerDegree;
+    if (std::fabs(north) > ground) return false;
+    if (std::fabs(kept.latitude) < 80 && ground < 1e5) {
+        const double east = std::remainder(sample.longitude - kept.longitude, 360.0) *
+                            kMetresPerDegree * cosKeptLatitude;
+        const double flat = std::sqrt(east * east + north * north);
+        if (flat > 2 * ground) return false;
+        if (flat < ground / 2) return true;
+    }
+    return SurfaceDistance(kept.longitude, kept.latitude, sample.longitude, sample.latitude) <= ground;
+}
+
 bool Near(const FlightSample& kept, const FlightSample& sample, double ground, double time,
           double altitude, double heading) {
     return std::fabs(sample.time - kept.time) <= time &&
            std::fabs(sample.altitude - kept.altitude) <= altitude &&
            std::fabs(HeadingChange(kept.heading, sample.heading)) <= heading &&
-           SurfaceDistance(kept.longitude, kept.latitude, sample.longitude, sample.latitude) <= ground;
+           NearOnTheGround(kept, std::cos(kept.latitude * (3.14159265358979323846 / 180)), sample, ground);
 }
 
 }  // namespace

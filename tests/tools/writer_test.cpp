@@ -180,11 +180,8 @@ TEST(SvgWriter, draws_a_well_formed_picture_with_both_views) {
     for (const char* label : {"0.4\xC2\xB0W", "0.4\xC2\xB0" "E", "0.2\xC2\xB0S", "0.4\xC2\xB0N", "0\xC2\xB0"})
         EXPECT_TRUE(shows(label)) << label;
 
-    // Two legs in the plan and again in the profile, in two colours (the graticule's
-    // curves are polylines too, without round joins).
-    std::vector<const TiXmlElement*> lines;
-    for (const TiXmlElement* line : AllNamed(root, "polyline"))
-        if (line->Attribute("stroke-linejoin") != nullptr) lines.push_back(line);
+    // Two legs in the plan and again in the profile, in two colours.
+    const auto lines = AllNamed(root, "path");
     ASSERT_EQ(4u, lines.size());
     EXPECT_STRNE(lines[0]->Attribute("stroke"), lines[1]->Attribute("stroke"));
     EXPECT_STREQ(lines[0]->Attribute("stroke"), lines[2]->Attribute("stroke"));
