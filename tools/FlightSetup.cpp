@@ -59,6 +59,17 @@ std::optional<std::string> FlightUnfit(const RouteSnapshot& route, const FlyOpti
         return "--loop applies to path flights only, and this is a " + mode;
     if (options.UsesOwnValues() && route.mode == FMD_SlideFly)
         return "--altitude, --tilt, --speed and --heading do not apply to a slide flight";
+    // The component flies any latitude it is given; no camera can be beyond a pole.
+    if (route.mode == FMD_PointFly) {
+        if (!(std::abs(route.flyPoint.Latitude) <= 90))
+            return "the fly point has latitude " + Trimmed(route.flyPoint.Latitude, 6) +
+                   ", outside -90 to 90";
+    } else {
+        for (size_t i = 0; i < route.points.size(); ++i)
+            if (!(std::abs(route.points[i].Latitude) <= 90))
+                return "route point " + std::to_string(i + 1) + " has latitude " +
+                       Trimmed(route.points[i].Latitude, 6) + ", outside -90 to 90";
+    }
     if (route.mode == FMD_PathFly) {
         if (route.points.size() < 2) return "a path flight needs at least two route points";
         if (options.UsesOwnValues()) {
