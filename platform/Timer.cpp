@@ -1,5 +1,7 @@
 #include "platform/Timer.h"
 
+#include "platform/ManualClock.h"
+
 #include <atomic>
 #include <chrono>
 

@@ -2,6 +2,7 @@
 // factories, hands the motion the simulated viewer's camera, and runs the viewer's frames
 // until the flight is over. Run it with a route file to fly that instead.
 #include <DADuvovo.h>
+#include <host/HostContract.h>
 #include <platform/ComBstr.h>
 #include <platform/ComPtr.h>
 #include <viewer/SimViewer.h>
@@ -48,7 +49,7 @@ int Fly(const char* routeFile) {
     viewer.RunFrame();  // the camera reaches the last view it was sent
     int notices = 0;
     for (const MSG& message : viewer.TakeMessages())
-        if (message.message == WM_USER + 2) ++notices;  // the end of the flight, posted
+        if (message.message == kFlightEndedMessage) ++notices;  // the end of the flight, posted
 
     double longitude = 0, latitude = 0, altitude = 0;
     viewer.Camera()->GetPosition(&longitude, &latitude, &altitude);
