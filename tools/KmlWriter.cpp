@@ -83,10 +83,14 @@ CKmlWriter::CKmlWriter(CTrackOutput& out, const FlightInfo& flight) : out_(out),
                "        <coordinates>\n");
 }
 
-void CKmlWriter::Add(const FlightSample& s) {
+void CKmlWriter::Add(const FlightSample&, CPositionText& position) {
     row_.Clear();
     row_.Put("          ");
-    PutCoordinates(row_, s.longitude, s.latitude, s.altitude);
+    row_.Put(position.Longitude());
+    row_.Put(',');
+    row_.Put(position.Latitude());
+    row_.Put(',');
+    row_.Put(position.Altitude());
     row_.Put('\n');
     out_.Write(row_.View());
 }

@@ -23,7 +23,8 @@ public:
     // Starts every file's writer; `flight` must outlive them.
     void Begin(const FlightInfo& flight);
     void Add(const FlightSample& sample) {
-        for (Output& output : outputs_) output.writer->Add(sample);
+        CPositionText position(sample);
+        for (Output& output : outputs_) output.writer->Add(sample, position);
     }
     // A write that failed during the flight: "cannot write PATH: REASON".
     std::optional<std::string> Failure() const;

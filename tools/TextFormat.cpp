@@ -13,19 +13,46 @@ namespace {
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
-// Writes the digits of value backwards, ending at end, `count` of them with leading zeros.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes value with `decimals` digits after the point and at least one before it,
+// backwards from end, two digits a step (and below 2^32 in 32-bit arithmetic), which
+// halves the chain of divisions.
 template <class Unsigned>
-void PutDigitsBackwards(char* end, Unsigned value, int count) {
-    for (int i = 0; i < count; ++i) {
+void PutBackwards(char* end, Unsigned value, int decimals) {
+    auto pair = [&](Unsigned two) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * two, 2);
+    };
+    int written = 0;
+    if (decimals % 2 == 1) {
         *--end = static_cast<char>('0' + value % 10);
         value /= 10;
+        written = 1;
     }
+    for (; written < decimals; written += 2) {
+        pair(value % 100);
+        value /= 100;
+    }
+    if (decimals > 0) *--end = '.';
+    while (value >= 100) {
+        pair(value % 100);
+        value /= 100;
+    }
+    if (value >= 10)
+        pair(value);
+    else
+        *--end = static_cast<char>('0' + value);
 }
 
-int DigitCount(uint64_t value) {
-    int count = 1;
-    for (uint64_t limit = 10; value >= limit && count < 20; limit *= 10) ++count;
-    return count;
+template <class Unsigned>
+int DigitCount(Unsigned value) {
+    int digits = 1;
+    for (; value >= 100; value /= 100) digits += 2;
+    return value >= 10 ? digits + 1 : digits;
 }
 
 // The integer path for the common case, which the tracks' millions of numbers take. The
@@ -42,21 +69,15 @@ char* FormatFixedQuickly(char* out, double value, int decimals) {
     const auto units = static_cast<uint64_t>(magnitude + 0.5);
     // A value that rounds to zero prints without a sign.
     if (scaled < 0 && units != 0) *out++ = '-';
-    const auto unit = static_cast<uint64_t>(kPowersOfTen[decimals]);
-    const uint64_t whole = units / unit;
-    const int wholeDigits = DigitCount(whole);
-    if (whole <= UINT32_MAX)
-        PutDigitsBackwards(out + wholeDigits, static_cast<uint32_t>(whole), wholeDigits);
+    // Written in place, from the last digit: its length is known first.
+    const bool small = units <= UINT32_MAX;
+    const int digits = small ? DigitCount(static_cast<uint32_t>(units)) : DigitCount(units);
+    char* const end = out + std::max(digits, decimals + 1) + (decimals > 0 ? 1 : 0);
+    if (small)
+        PutBackwards(end, static_cast<uint32_t>(units), decimals);
     else
-        PutDigitsBackwards(out + wholeDigits, whole, wholeDigits);
-    out += wholeDigits;
-    if (decimals > 0) {
-        *out++ = '.';
-        // Below 10^9: 32-bit arithmetic, which is quicker.
-        PutDigitsBackwards(out + decimals, static_cast<uint32_t>(units % unit), decimals);
-        out += decimals;
-    }
-    return out;
+        PutBackwards(end, units, decimals);
+    return end;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "tools/TrackThinner.h"
 
-#include "tools/FlightStatistics.h"
 #include "tools/GlobeDistance.h"
 #include "tools/ProfileView.h"
 #include "tools/SvgPicture.h"
@@ -22,7 +21,17 @@ constexpr double kHeadingDegrees = 2;
 constexpr double kLegShare = 0.25;
 constexpr int kMostDoublings = 64;
 
-constexpr double kMetresPerDegree = kGlobeRadius * 3.14159265358979323846 / 180;
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
+constexpr double kMetresPerDegree = kGlobeRadius * kRadiansPerDegree;
+
+// An angle's difference the short way round (degrees), cheaply for the usual small ones.
+double ShortWay(double difference) {
+    if (difference > 180 || difference <= -180) {
+        difference -= 360 * std::round(difference / 360);
+        if (difference <= -180) difference += 360;
+    }
+    return difference;
+}
 
 // A first look on the flat map about the kept sample, whose error over distances this
 // small (under 100 km) stays far below the factor of two it is trusted with (away from
@@ -33,8 +42,7 @@ bool NearOnTheGround(const FlightSample& kept, double cosKeptLatitude, const Fli
     const double north = (sample.latitude - kept.latitude) * kMetresPerDegree;
     if (std::fabs(north) > ground) return false;
     if (std::fabs(kept.latitude) < 80 && ground < 1e5) {
-        const double east = std::remainder(sample.longitude - kept.longitude, 360.0) *
-                            kMetresPerDegree * cosKeptLatitude;
+        const double east = ShortWay(sample.longitude - kept.longitude) * kMetresPerDegree * cosKeptLatitude;
         const double flat = std::sqrt(east * east + north * north);
         if (flat > 2 * ground) return false;
         if (flat < ground / 2) return true;
@@ -42,12 +50,12 @@ bool NearOnTheGround(const FlightSample& kept, double cosKeptLatitude, const Fli
     return SurfaceDistance(kept.longitude, kept.latitude, sample.longitude, sample.latitude) <= ground;
 }
 
-bool Near(const FlightSample& kept, const FlightSample& sample, double ground, double time,
-          double altitude, double heading) {
+bool Near(const FlightSample& kept, double cosKeptLatitude, const FlightSample& sample,
+          double ground, double time, double altitude, double heading) {
     return std::fabs(sample.time - kept.time) <= time &&
            std::fabs(sample.altitude - kept.altitude) <= altitude &&
-           std::fabs(HeadingChange(kept.heading, sample.heading)) <= heading &&
-           NearOnTheGround(kept, std::cos(kept.latitude * (3.14159265358979323846 / 180)), sample, ground);
+           std::fabs(ShortWay(sample.heading - kept.heading)) <= heading &&
+           NearOnTheGround(kept, cosKeptLatitude, sample, ground);
 }
 
 }  // namespace
@@ -68,6 +76,7 @@ double CTrackThinner::GroundTolerance() const { return Current(1).ground; }
 
 void CTrackThinner::Keep(const FlightSample& sample, Stream& stream) {
     stream.kept.push_back(sample);
+    stream.cosLastLatitude = std::cos(sample.latitude * kRadiansPerDegree);
     // Left-out samples are near kept ones, so the reach of the kept ones is close enough.
     reach_ = std::max(reach_, SurfaceDistance(first_.longitude, first_.latitude,
                                               sample.longitude, sample.latitude));
@@ -83,12 +92,12 @@ void CTrackThinner::Consider(const FlightSample& sample, Stream& stream) {
     const FlightSample& last = stream.kept.back();
     const bool legChanged = sample.leg != last.leg;
     const Tolerance t = Current(legChanged ? kLegShare : 1);
-    const bool near = Near(last, sample, t.ground, t.time, t.altitude, t.heading);
+    const bool near = Near(last, stream.cosLastLatitude, sample, t.ground, t.time, t.altitude, t.heading);
     if (!near) {
         const Tolerance hop = Current(1);
         if (!stream.previousKept &&
-            (legChanged ||
-             !Near(stream.previous, sample, hop.ground, hop.time, hop.altitude, hop.heading)))
+            (legChanged || !Near(stream.previous, std::cos(stream.previous.latitude * kRadiansPerDegree),
+                                 sample, hop.ground, hop.time, hop.altitude, hop.heading)))
             Keep(stream.previous, stream);
         Keep(sample, stream);
     }
@@ -97,7 +106,10 @@ void CTrackThinner::Consider(const FlightSample& sample, Stream& stream) {
 }
 
 void CTrackThinner::Close(Stream& stream) {
-    if (!stream.previousKept) stream.kept.push_back(stream.previous);
+    if (!stream.previousKept) {
+        stream.kept.push_back(stream.previous);
+        stream.cosLastLatitude = std::cos(stream.previous.latitude * kRadiansPerDegree);
+    }
     stream.previousKept = true;
 }
 

@@ -39,6 +39,7 @@ private:
         std::vector<FlightSample> kept;
         FlightSample previous;
         bool previousKept = true;
+        double cosLastLatitude = 1;  // of the last one kept
     };
     Tolerance Current(double share) const;
     void Consider(const FlightSample& sample, Stream& stream);
