@@ -1,5 +1,8 @@
 #include "tools/OutputFiles.h"
 
+#include <exception>
+#include <new>
+
 namespace {
 
 std::string CannotWrite(const std::string& path, const std::string& reason) {
@@ -7,6 +10,8 @@ std::string CannotWrite(const std::string& path, const std::string& reason) {
 }
 
 }  // namespace
+
+COutputFiles::~COutputFiles() { Stop(); }
 
 std::optional<std::string> COutputFiles::Prepare(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
@@ -24,17 +29,80 @@ std::optional<std::string> COutputFiles::Prepare(const std::vector<std::string>&
 }
 
 void COutputFiles::Begin(const FlightInfo& flight) {
+    if (outputs_.empty()) return;
     for (Output& output : outputs_) output.writer = CreateTrackWriter(output.format, *output.file, flight);
+    filling_.reserve(kBatch);
+    handed_.reserve(kBatch);
+    writing_ = std::thread([this] { WriteBatches(); });
+}
+
+// Waits while the writing thread still has the batch handed before: the flight can run at
+// most one batch ahead of its outputs.
+void COutputFiles::HandOver() {
+    std::unique_lock<std::mutex> guard(lock_);
+    changed_.wait(guard, [this] { return handed_.empty(); });
+    handed_.swap(filling_);
+    changed_.notify_all();
+}
+
+void COutputFiles::WriteBatches() {
+    std::vector<FlightSample> batch;
+    batch.reserve(kBatch);
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> guard(lock_);
+            changed_.wait(guard, [this] { return !handed_.empty() || ending_; });
+            if (handed_.empty()) return;  // ending, and nothing left
+            batch.swap(handed_);
+            changed_.notify_all();
+        }
+        if (!failed_.load()) Write(batch);
+        batch.clear();
+    }
+}
+
+void COutputFiles::Write(const std::vector<FlightSample>& batch) {
+    try {
+        for (const FlightSample& sample : batch) {
+            CPositionText position(sample);
+            for (Output& output : outputs_) output.writer->Add(sample, position);
+        }
+        for (const Output& output : outputs_)
+            if (std::string reason = output.file->Failure(); !reason.empty()) {
+                const std::lock_guard<std::mutex> guard(lock_);
+                failure_ = CannotWrite(output.path, reason);
+                failed_.store(true);
+                return;
+            }
+    } catch (const std::exception& error) {
+        // Nothing may leave the thread; the flight hears of it and stops.
+        const std::lock_guard<std::mutex> guard(lock_);
+        const bool memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
+        failure_ = CannotWrite(outputs_.front().path, memory ? "out of memory" : error.what());
+        failed_.store(true);
+    }
+}
+
+void COutputFiles::Stop() {
+    if (!writing_.joinable()) return;
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        ending_ = true;
+    }
+    changed_.notify_all();
+    writing_.join();
 }
 
 std::optional<std::string> COutputFiles::Failure() const {
-    for (const Output& output : outputs_)
-        if (std::string reason = output.file->Failure(); !reason.empty())
-            return CannotWrite(output.path, reason);
-    return std::nullopt;
+    if (!failed_.load()) return std::nullopt;
+    const std::lock_guard<std::mutex> guard(lock_);
+    return failure_;
 }
 
 std::optional<std::string> COutputFiles::Finish(const FlightStatistics& statistics) {
+    if (!filling_.empty()) HandOver();
+    Stop();  // the writing thread has written every batch
+    if (auto failure = Failure()) return failure;
     for (Output& output : outputs_) output.writer->Finish(statistics);
     // Every file is complete on the disk before the first one replaces its target.
     for (Output& output : outputs_)

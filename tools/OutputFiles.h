@@ -2,6 +2,10 @@
 // cannot be written is reported at once rather than after a long flight, written as the
 // flight goes, and put in place only when the whole of it is written: until then, and
 // whenever something fails, an existing file keeps its old bytes.
+//
+// The writing runs on a thread of its own, which takes the samples in batches, so that the
+// flight goes on while its outputs are formatted and written; two batches at most are in
+// hand at a time.
 #pragma once
 
 #include "tools/FlightStatistics.h"
@@ -9,13 +13,22 @@
 #include "tools/ReplacementFile.h"
 #include "tools/TrackFormat.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class COutputFiles {
 public:
+    COutputFiles() = default;
+    COutputFiles(const COutputFiles&) = delete;
+    COutputFiles& operator=(const COutputFiles&) = delete;
+    ~COutputFiles();  // stops the writing; what Finish did not put in place is dropped
+
     // Opens a new file for each path, leaving the paths themselves alone. On failure
     // returns "cannot write PATH: REASON" and keeps nothing.
     std::optional<std::string> Prepare(const std::vector<std::string>& paths);
@@ -23,8 +36,9 @@ public:
     // Starts every file's writer; `flight` must outlive them.
     void Begin(const FlightInfo& flight);
     void Add(const FlightSample& sample) {
-        CPositionText position(sample);
-        for (Output& output : outputs_) output.writer->Add(sample, position);
+        if (outputs_.empty()) return;
+        filling_.push_back(sample);
+        if (filling_.size() == kBatch) HandOver();
     }
     // A write that failed during the flight: "cannot write PATH: REASON".
     std::optional<std::string> Failure() const;
@@ -36,11 +50,28 @@ public:
     std::vector<std::string> Paths() const;
 
 private:
+    static constexpr size_t kBatch = 4096;
+
     struct Output {
         std::string path;
         TrackFormat format;
         std::unique_ptr<CReplacementFile> file;
         std::unique_ptr<CTrackWriter> writer;
     };
-    std::vector<Output> outputs_;
+
+    void HandOver();
+    void WriteBatches();
+    void Write(const std::vector<FlightSample>& batch);
+    void Stop();
+
+    std::vector<Output> outputs_;  // written by the writing thread between Begin and Stop
+    std::vector<FlightSample> filling_;
+
+    mutable std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<FlightSample> handed_;  // under lock_: the batch for the writing thread
+    bool ending_ = false;               // under lock_: no more batches come
+    std::string failure_;               // under lock_
+    std::atomic<bool> failed_{false};
+    std::thread writing_;
 };

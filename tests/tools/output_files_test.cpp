@@ -143,8 +143,8 @@ TEST_P(OutputFiles, keeps_the_old_file_whole_when_the_new_one_cannot_be_written)
         error = outputs.Prepare({existing});
         if (!error) {
             Fly(outputs, track);
-            error = outputs.Failure();
-            if (error) error = outputs.Finish(StatisticsOf(track));
+            error = outputs.Failure();  // known during the flight, or at its end
+            if (!error) error = outputs.Finish(StatisticsOf(track));
         }
     }
     ::setrlimit(RLIMIT_FSIZE, &previous);
