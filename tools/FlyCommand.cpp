@@ -219,9 +219,9 @@ private:
 
     const FlyOptions& options_;
     std::ostream& errors_;
+    FlightInfo flight_;  // before the outputs, whose writers read it until they stop
     COutputFiles outputs_;
     LoadedRoute loaded_;
-    FlightInfo flight_;
     CStatisticsCounter statistics_;
     ComPtr<IFlyMotion> motion_;  // after the route: released before it
 };
