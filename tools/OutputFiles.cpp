@@ -23,74 +23,77 @@ std::optional<std::string> COutputFiles::Prepare(const std::vector<std::string>&
             outputs_.clear();
             return CannotWrite(path, reason);
         }
-        outputs_.push_back({path, *format, std::move(file), nullptr});
+        outputs_.push_back({path, *format, std::move(file), nullptr, {}});
     }
     return std::nullopt;
 }
 
 void COutputFiles::Begin(const FlightInfo& flight) {
     if (outputs_.empty()) return;
-    for (Output& output : outputs_) output.writer = CreateTrackWriter(output.format, *output.file, flight);
     filling_.reserve(kBatch);
     handed_.reserve(kBatch);
-    writing_ = std::thread([this] { WriteBatches(); });
-}
-
-// Waits while the writing thread still has the batch handed before: the flight can run at
-// most one batch ahead of its outputs.
-void COutputFiles::HandOver() {
-    std::unique_lock<std::mutex> guard(lock_);
-    changed_.wait(guard, [this] { return handed_.empty(); });
-    handed_.swap(filling_);
-    changed_.notify_all();
-}
-
-void COutputFiles::WriteBatches() {
-    std::vector<FlightSample> batch;
-    batch.reserve(kBatch);
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> guard(lock_);
-            changed_.wait(guard, [this] { return !handed_.empty() || ending_; });
-            if (handed_.empty()) return;  // ending, and nothing left
-            batch.swap(handed_);
-            changed_.notify_all();
-        }
-        if (!failed_.load()) Write(batch);
-        batch.clear();
+    for (Output& output : outputs_) {
+        output.writer = CreateTrackWriter(output.format, *output.file, flight);
+        output.writing = std::thread([this, &output] { WriteBatches(output); });
     }
 }
 
-void COutputFiles::Write(const std::vector<FlightSample>& batch) {
-    try {
-        for (const FlightSample& sample : batch) {
-            CPositionText position(sample);
-            for (Output& output : outputs_) output.writer->Add(sample, position);
+// Waits while the threads still write the batch handed before: the flight runs at most one
+// batch ahead of its outputs.
+void COutputFiles::HandOver() {
+    std::unique_lock<std::mutex> guard(lock_);
+    changed_.wait(guard, [this] { return writers_ == 0; });
+    handed_.swap(filling_);
+    filling_.clear();
+    ++batches_;
+    writers_ = outputs_.size();
+    changed_.notify_all();
+}
+
+void COutputFiles::WriteBatches(Output& output) {
+    uint64_t written = 0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> guard(lock_);
+            changed_.wait(guard, [&] { return batches_ != written || ending_; });
+            if (batches_ == written) return;  // ending, and nothing left
+            written = batches_;
         }
-        for (const Output& output : outputs_)
-            if (std::string reason = output.file->Failure(); !reason.empty()) {
-                const std::lock_guard<std::mutex> guard(lock_);
-                failure_ = CannotWrite(output.path, reason);
-                failed_.store(true);
-                return;
-            }
+        if (!failed_.load()) Write(output);
+        const std::lock_guard<std::mutex> guard(lock_);
+        if (--writers_ == 0) changed_.notify_all();
+    }
+}
+
+void COutputFiles::Write(Output& output) {
+    try {
+        for (const FlightSample& sample : handed_) {
+            CPositionText position(sample);
+            output.writer->Add(sample, position);
+        }
+        if (std::string reason = output.file->Failure(); !reason.empty()) {
+            const std::lock_guard<std::mutex> guard(lock_);
+            failure_ = CannotWrite(output.path, reason);
+            failed_.store(true);
+        }
     } catch (const std::exception& error) {
         // Nothing may leave the thread; the flight hears of it and stops.
         const std::lock_guard<std::mutex> guard(lock_);
         const bool memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
-        failure_ = CannotWrite(outputs_.front().path, memory ? "out of memory" : error.what());
+        failure_ = CannotWrite(output.path, memory ? "out of memory" : error.what());
         failed_.store(true);
     }
 }
 
 void COutputFiles::Stop() {
-    if (!writing_.joinable()) return;
     {
-        const std::lock_guard<std::mutex> guard(lock_);
+        std::unique_lock<std::mutex> guard(lock_);
+        changed_.wait(guard, [this] { return writers_ == 0; });
         ending_ = true;
     }
     changed_.notify_all();
-    writing_.join();
+    for (Output& output : outputs_)
+        if (output.writing.joinable()) output.writing.join();
 }
 
 std::optional<std::string> COutputFiles::Failure() const {

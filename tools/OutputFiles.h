@@ -3,9 +3,9 @@
 // flight goes, and put in place only when the whole of it is written: until then, and
 // whenever something fails, an existing file keeps its old bytes.
 //
-// The writing runs on a thread of its own, which takes the samples in batches, so that the
-// flight goes on while its outputs are formatted and written; two batches at most are in
-// hand at a time.
+// Each file is written on a thread of its own, which takes the samples in batches, so that
+// the flight goes on while its outputs are formatted and written; two batches at most are
+// in hand at a time: the one the flight fills and the one the threads write.
 #pragma once
 
 #include "tools/FlightStatistics.h"
@@ -56,22 +56,25 @@ private:
         std::string path;
         TrackFormat format;
         std::unique_ptr<CReplacementFile> file;
-        std::unique_ptr<CTrackWriter> writer;
+        std::unique_ptr<CTrackWriter> writer;  // its thread's alone between Begin and Stop
+        std::thread writing;
     };
 
     void HandOver();
-    void WriteBatches();
-    void Write(const std::vector<FlightSample>& batch);
+    void WriteBatches(Output& output);
+    void Write(Output& output);
     void Stop();
 
-    std::vector<Output> outputs_;  // written by the writing thread between Begin and Stop
+    std::vector<Output> outputs_;
     std::vector<FlightSample> filling_;
 
     mutable std::mutex lock_;
     std::condition_variable changed_;
-    std::vector<FlightSample> handed_;  // under lock_: the batch for the writing thread
-    bool ending_ = false;               // under lock_: no more batches come
-    std::string failure_;               // under lock_
+    // The batch being written, read by every thread while `writers_` of them are busy.
+    std::vector<FlightSample> handed_;
+    uint64_t batches_ = 0;   // under lock_: batches handed so far
+    size_t writers_ = 0;     // under lock_: threads still writing the last one
+    bool ending_ = false;    // under lock_: no more batches come
+    std::string failure_;    // under lock_
     std::atomic<bool> failed_{false};
-    std::thread writing_;
 };
