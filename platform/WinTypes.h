@@ -93,6 +93,7 @@ inline constexpr HRESULT DISP_E_UNKNOWNINTERFACE = MakeStatus(0x80020001u);
 inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = MakeStatus(0x80020003u);
 inline constexpr HRESULT DISP_E_UNKNOWNNAME = MakeStatus(0x80020006u);
 inline constexpr HRESULT DISP_E_BADVARTYPE = MakeStatus(0x80020008u);
+inline constexpr HRESULT DISP_E_EXCEPTION = MakeStatus(0x80020009u);
 inline constexpr HRESULT DISP_E_BADINDEX = MakeStatus(0x8002000Bu);
 inline constexpr HRESULT DISP_E_BADPARAMCOUNT = MakeStatus(0x8002000Eu);
 inline constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = MakeStatus(0x8002802Bu);
