@@ -55,6 +55,18 @@ using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE;
 using HKEY = struct HKEY__*;
 
+// A calendar date and time, as the clock and automation dates exchange it.
+struct SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;  // 1 to 12
+    WORD wDayOfWeek;  // 0 Sunday to 6 Saturday
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+
 inline constexpr DWORD INFINITE = 0xFFFFFFFFu;
 inline constexpr DWORD WAIT_OBJECT_0 = 0;
 inline constexpr DWORD WAIT_TIMEOUT = 258;

@@ -1,0 +1,42 @@
+// Internal to the platform: the one lock and condition that every kernel wait shares.
+// Events, thread ends and the manual clock change state under the lock and wake all
+// waiters, so a wait on several handles, or on a handle with a simulated timeout, needs no
+// registration with each source and cannot miss a change.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+std::mutex& KernelLock();
+std::condition_variable& KernelChanged();
+
+// The manual clock as waits see it; read and changed under the kernel lock.
+struct ManualTime {
+    bool installed = false;
+    uint64_t epoch = 0;     // counts installs and uninstalls
+    uint64_t elapsed = 0;   // milliseconds advanced since the process began, never wrapping
+    DWORD sleepers = 0;     // threads in a wait with a deadline on this clock
+};
+ManualTime& ManualTimeState();
+
+// With the kernel lock held and the manual clock installed: waits until ready() holds, the
+// clock has been advanced by `milliseconds`, or the clock is uninstalled. Returns whether
+// ready() held.
+template <class Ready>
+bool WaitOnManualClock(std::unique_lock<std::mutex>& guard, DWORD milliseconds, Ready ready) {
+    ManualTime& clock = ManualTimeState();
+    const uint64_t deadline = clock.elapsed + milliseconds;
+    const uint64_t epoch = clock.epoch;
+    ++clock.sleepers;
+    KernelChanged().notify_all();  // a driver may be waiting for this sleeper
+    bool done = ready();
+    while (!done && clock.epoch == epoch && clock.elapsed < deadline) {
+        KernelChanged().wait(guard);
+        done = ready();
+    }
+    --clock.sleepers;
+    return done;
+}
