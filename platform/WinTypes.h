@@ -25,6 +25,7 @@ using MEMBERID = DISPID;
 using VARTYPE = uint16_t;
 using DATE = double;
 
+using DWORD_PTR = uintptr_t;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
@@ -110,6 +111,11 @@ inline constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = MakeStatus(0x8002802Bu);
 inline constexpr HRESULT TYPE_E_LIBNOTREGISTERED = MakeStatus(0x8002801Du);
 inline constexpr HRESULT DISP_E_ARRAYISLOCKED = MakeStatus(0x8002000Du);
 inline constexpr HRESULT RPC_E_CHANGED_MODE = MakeStatus(0x80010106u);
+
+// A Win32 error code as a status of the Win32 facility; 0 stays S_OK.
+constexpr HRESULT HRESULT_FROM_WIN32(DWORD code) {
+    return code == 0 ? S_OK : MakeStatus((code & 0xFFFFu) | 0x80070000u);
+}
 
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }
