@@ -18,6 +18,8 @@ void CGlobeSurfaceCircle::Prepare() {
     chord = ChordDistance(circleStart, center, radius);
     azimuth = AzimuthBetween(circleStart.y, circleStart.x, center.y, center.x);
     frame = LocalFrame(center, radius);
+    D3DXMatrixTranslation(&alongChord, 0.0f, 0.0f, static_cast<float>(-chord));
+    centerCartesian = ToCartesian(center, radius);
 }
 
 double CGlobeSurfaceCircle::ChordDistance(CPoint3D p, CPoint3D q, double r) const {
@@ -79,18 +81,17 @@ CPoint3D CGlobeSurfaceCircle::PointAt(double t) {
         return current;
     }
     const double theta = t * sweep;
-    D3DXMATRIX T, R, W, M, I;
-    D3DXMatrixTranslation(&T, 0.0f, 0.0f, static_cast<float>(-chord));
+    D3DXMATRIX R, W, M, I;
     D3DXMatrixRotationYawPitchRoll(&R, 0.0f, static_cast<float>(-elevation),
                                    static_cast<float>(azimuth + theta));
-    D3DXMatrixMultiply(&W, &R, &T);
+    D3DXMatrixMultiply(&W, &R, &alongChord);
     D3DXMatrixMultiply(&M, &frame, &W);
     // Only a frame without axes (a centre at the globe's centre) is singular.
     if (D3DXMatrixInverse(&I, nullptr, &M) == nullptr) {
         current = circleStart;
         return current;
     }
-    const CPoint3D c = ToCartesian(center, radius);
+    const CPoint3D& c = centerCartesian;
     current = ToGeographic(CPoint3D(I._41 + c.x, I._42 + c.y, I._43 + c.z), radius);
     return current;
 }

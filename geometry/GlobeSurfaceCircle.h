@@ -18,8 +18,9 @@ public:
     void SetCircleStart(CPoint3D p);
     // The angle the whole circle sweeps, radians.
     void SetSweep(double s);
-    // Derives elevation, chord, azimuth and frame from the centre, the start and the
-    // radius; the owner calls it after setting them and before the first PointAt.
+    // Derives elevation, chord, azimuth and frame (and what PointAt needs of them at every
+    // step) from the centre, the start and the radius; the owner calls it after setting
+    // them and before the first PointAt.
     void Prepare();
 
     // The angle at the centre between its upward vertical and the straight line to the
@@ -49,4 +50,6 @@ private:
     double chord = 0.0;      // metres
     double sweep = 0.0;      // radians
     D3DXMATRIX frame{};  // east-north-up rotation at the centre
+    D3DXMATRIX alongChord{};  // translation by -chord along the local z axis
+    CPoint3D centerCartesian;  // Earth-centred point of the centre
 };

@@ -2,7 +2,9 @@
 // end points; omega the central angle between them; wA and wB the interpolation weights.
 #include "geometry/GlobeSurfaceLine.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 CPoint3D CGlobeSurfaceLine::ToRadians(CPoint3D p) const {
@@ -31,22 +33,49 @@ double CGlobeSurfaceLine::Length() const {
 
 CPoint3D CGlobeSurfaceLine::PointAt(double t) {
     // sin omega vanishes at both ends of the range, where the interpolation has no plane.
-    const double cosOmega = CentralCosine(ToRadians(start), ToRadians(end));
-    if (cosOmega >= 1.0)
+    const Arc& arc = CurrentArc();
+    if (arc.cosOmega >= 1.0)
         current = OnCoincidentEnds(t);
-    else if (cosOmega <= -1.0)
+    else if (arc.cosOmega <= -1.0)
         current = OnAntipodalEnds(t);
     else
-        current = Interpolated(t, std::acos(cosOmega));
+        current = Interpolated(t, arc);
     return current;
 }
 
-CPoint3D CGlobeSurfaceLine::Interpolated(double t, double omega) const {
-    const CPoint3D A = ToCartesian(start, radius);
-    const CPoint3D B = ToCartesian(end, radius);
-    const double sinOmega = std::sin(omega);
-    const double wA = std::sin((1.0 - t) * omega) / sinOmega;
-    const double wB = std::sin(t * omega) / sinOmega;
+namespace {
+
+// Bitwise, so that a kept arc is reused exactly when recomputing it would give the same
+// bits (signed zeros and NaNs included).
+bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+bool SamePoint(const CPoint3D& a, const CPoint3D& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+}  // namespace
+
+const CGlobeSurfaceLine::Arc& CGlobeSurfaceLine::CurrentArc() {
+    if (arc_.derived && SamePoint(arc_.start, start) && SamePoint(arc_.end, end) &&
+        SameBits(arc_.radius, radius))
+        return arc_;
+    arc_.start = start;
+    arc_.end = end;
+    arc_.radius = radius;
+    arc_.cosOmega = CentralCosine(ToRadians(start), ToRadians(end));
+    arc_.omega = std::acos(arc_.cosOmega);
+    arc_.sinOmega = std::sin(arc_.omega);
+    arc_.A = ToCartesian(start, radius);
+    arc_.B = ToCartesian(end, radius);
+    arc_.derived = true;
+    return arc_;
+}
+
+CPoint3D CGlobeSurfaceLine::Interpolated(double t, const Arc& arc) const {
+    const CPoint3D& A = arc.A;
+    const CPoint3D& B = arc.B;
+    const double wA = std::sin((1.0 - t) * arc.omega) / arc.sinOmega;
+    const double wB = std::sin(t * arc.omega) / arc.sinOmega;
     const CPoint3D P(wA * A.x + wB * B.x, wA * A.y + wB * B.y, wA * A.z + wB * B.z);
     return ToGeographic(P, radius);
 }

@@ -26,9 +26,24 @@ public:
     CPoint3D PointAt(double t) override;
 
 private:
+    // What PointAt derives from the end points and the radius alone. An owner asks for a
+    // point at every step of a flight, so it is kept while those stay bit for bit the same.
+    struct Arc {
+        CPoint3D start, end;
+        double radius = 0.0;
+        double cosOmega = 0.0;
+        double omega = 0.0;
+        double sinOmega = 0.0;
+        CPoint3D A, B;  // Earth-centred end points
+        bool derived = false;
+    };
+
     // cos of the central angle in [-1, 1], exactly +-1 within rounding of it.
     static double CentralCosine(const CPoint3D& a, const CPoint3D& b);
-    CPoint3D Interpolated(double t, double omega) const;
+    const Arc& CurrentArc();
+    CPoint3D Interpolated(double t, const Arc& arc) const;
     CPoint3D OnCoincidentEnds(double t) const;
     CPoint3D OnAntipodalEnds(double t) const;
+
+    Arc arc_;
 };

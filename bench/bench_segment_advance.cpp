@@ -1,0 +1,186 @@
+// The cost of one segment step, as the controller makes it (Advance through IFlySegment,
+// 40 ms of simulated time per step at 360 km/h):
+//  - Line: along a great-circle arc of about 95 km;
+//  - Circle: round a centre, 11 km in radius;
+//  - Free: steered, with a change of heading (a new plan) every 100 steps;
+//  - Peer: GeographicLib on a sphere of the globe's radius (flattening 0), one position
+//    along a geodesic by GeodesicLine::ArcPosition.
+// Each reports ns_per_call. Ratios runs blocks of each in turn in one loop and reports
+// line_per_peer, circle_per_peer and free_per_peer, measured side by side.
+#include "DADuvovo.h"
+#include "platform/ComPtr.h"
+
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/GeodesicLine.hpp>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace {
+
+constexpr double kSpeed = 360.0;                   // km/h
+constexpr double kTick = 0.040 / 86400.0;          // 40 ms, in days
+constexpr double kT0 = 46000.0;                    // an automation date in 2025
+constexpr int kStepsPerHeading = 100;
+
+template <class I>
+ComPtr<I> Create(REFCLSID clsid) {
+    ComPtr<IClassFactory> factory;
+    ComPtr<I> object;
+    DllGetClassObject(clsid, IID_IClassFactory, factory.ReleaseAndGetVoidAddress());
+    if (factory) factory->CreateInstance(nullptr, IidOf<I>(), object.ReleaseAndGetVoidAddress());
+    if (!object) throw std::runtime_error("cannot create a segment");
+    return object;
+}
+
+VARIANT DateVariant(double date) {
+    VARIANT time;
+    VariantInit(&time);
+    time.vt = VT_R8;
+    time.dblVal = date;
+    return time;
+}
+
+// One kind of segment, stepped tick by tick and begun again whenever it has ended.
+class Stepper {
+public:
+    Stepper(ComPtr<IFlySegment> segment, bool steered)
+        : segment_(std::move(segment)), steered_(steered) {
+        Restart();
+    }
+
+    void Step() {
+        if (steered_ && ++steps_ % kStepsPerHeading == 0) {
+            heading_ = heading_ == 10.0 ? 20.0 : 10.0;
+            segment_->put_Heading(heading_);
+        }
+        now_ += kTick;
+        double remaining = 0.0;
+        segment_->Advance(DateVariant(now_), kSpeed, &remaining);
+        benchmark::DoNotOptimize(remaining);
+        if (remaining < 0.0) Restart();
+    }
+
+private:
+    void Restart() {
+        segment_->put_StartTime(DateVariant(now_));
+        segment_->Begin(0.0);
+    }
+
+    ComPtr<IFlySegment> segment_;
+    bool steered_;
+    double now_ = kT0;
+    double heading_ = 10.0;
+    long steps_ = 0;
+};
+
+Stepper LineStepper() {
+    ComPtr<ILineFlySegment> line = Create<ILineFlySegment>(CLSID_LineFlySegment);
+    line->SetStartPoint(114.0, 30.0, 1000.0);
+    line->SetEndPoint(114.6, 30.7, 3000.0);
+    return Stepper(ComPtr<IFlySegment>(line.Get()), false);
+}
+
+Stepper CircleStepper() {
+    ComPtr<ICircleFlySegment> circle = Create<ICircleFlySegment>(CLSID_CircleFlySegment);
+    circle->SetStartPoint(114.0, 30.1, 1000.0);
+    circle->SetCenter(114.0, 30.0, 0.0);
+    return Stepper(ComPtr<IFlySegment>(circle.Get()), false);
+}
+
+Stepper FreeStepper() {
+    ComPtr<IFreeFlySegment> free = Create<IFreeFlySegment>(CLSID_FreeFlySegment);
+    free->SetStartPoint(114.0, 30.0, 1000.0);
+    free->put_Tilt(95.0);
+    Stepper stepper(ComPtr<IFlySegment>(free.Get()), true);
+    free->put_Heading(10.0);
+    return stepper;
+}
+
+// Positions along a geodesic of the same sphere, 4 m of arc apart, from the start again
+// after 20,000 of them.
+class Peer {
+public:
+    Peer()
+        : sphere_(6378137.0, 0.0),
+          line_(sphere_.InverseLine(30.0, 114.0, 30.7, 114.6,
+                                    GeographicLib::Geodesic::LATITUDE |
+                                        GeographicLib::Geodesic::LONGITUDE)),
+          arcStep_(line_.Arc() / 20000.0) {}
+
+    void Step() {
+        if (++index_ == 20000) index_ = 0;
+        double latitude = 0.0, longitude = 0.0;
+        line_.ArcPosition(static_cast<double>(index_) * arcStep_, latitude, longitude);
+        benchmark::DoNotOptimize(latitude);
+        benchmark::DoNotOptimize(longitude);
+    }
+
+private:
+    GeographicLib::Geodesic sphere_;
+    GeographicLib::GeodesicLine line_;
+    double arcStep_;
+    long index_ = 0;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double NanosecondsPerCall(Clock::duration elapsed, double calls) {
+    return std::chrono::duration<double, std::nano>(elapsed).count() / calls;
+}
+
+template <class Subject>
+void Measure(benchmark::State& state, Subject subject) {
+    const auto begin = Clock::now();
+    for (auto _ : state) subject.Step();
+    state.counters["ns_per_call"] =
+        NanosecondsPerCall(Clock::now() - begin, static_cast<double>(state.iterations()));
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Line(benchmark::State& state) { Measure(state, LineStepper()); }
+void BM_Circle(benchmark::State& state) { Measure(state, CircleStepper()); }
+void BM_Free(benchmark::State& state) { Measure(state, FreeStepper()); }
+void BM_Peer(benchmark::State& state) { Measure(state, Peer()); }
+
+// Each iteration runs a block of 1000 calls of every subject in turn.
+void BM_Ratios(benchmark::State& state) {
+    constexpr int kBlock = 1000;
+    Stepper line = LineStepper(), circle = CircleStepper(), free = FreeStepper();
+    Peer peer;
+    Clock::duration elapsed[4] = {};
+    const auto timed = [&](int slot, auto& subject) {
+        const auto begin = Clock::now();
+        for (int i = 0; i < kBlock; ++i) subject.Step();
+        elapsed[slot] += Clock::now() - begin;
+    };
+    for (auto _ : state) {
+        timed(0, line);
+        timed(1, circle);
+        timed(2, free);
+        timed(3, peer);
+    }
+    const double calls = static_cast<double>(state.iterations()) * kBlock;
+    const double ns[4] = {NanosecondsPerCall(elapsed[0], calls),
+                          NanosecondsPerCall(elapsed[1], calls),
+                          NanosecondsPerCall(elapsed[2], calls),
+                          NanosecondsPerCall(elapsed[3], calls)};
+    state.counters["line_ns"] = ns[0];
+    state.counters["circle_ns"] = ns[1];
+    state.counters["free_ns"] = ns[2];
+    state.counters["peer_ns"] = ns[3];
+    state.counters["line_per_peer"] = ns[0] / ns[3];
+    state.counters["circle_per_peer"] = ns[1] / ns[3];
+    state.counters["free_per_peer"] = ns[2] / ns[3];
+}
+
+}  // namespace
+
+BENCHMARK(BM_Line);
+BENCHMARK(BM_Circle);
+BENCHMARK(BM_Free);
+BENCHMARK(BM_Peer);
+BENCHMARK(BM_Ratios);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,35 @@
+// A flight segment round the vertical axis of a centre, from the start point through an
+// angle (a full turn unless told), clockwise seen from above, at the start point's
+// altitude. The curve takes the centre, the start point and the angle at Begin only.
+#pragma once
+
+#include "geometry/GlobeSurfaceCircle.h"
+#include "platform/AtlDispatch.h"
+#include "segments/FlySegmentBase.h"
+
+class CCircleFlySegment
+    : public CFlySegmentBase<CCircleFlySegment,
+                             IDispatchImpl<ICircleFlySegment, &LIBID_Orvelle>>,
+      public CComObjectRootEx<CComMultiThreadModel>,
+      public CComCoClass<CCircleFlySegment> {
+public:
+    using InterfaceMap =
+        ComInterfaceMap<CCircleFlySegment, Implements<ICircleFlySegment>,
+                        Implements<IFlySegment>, Implements<IDispatch>,
+                        AnsweredByFreeThreadedMarshaler>;
+
+    HRESULT FinalConstruct();
+    void FinalRelease();
+
+    HRESULT SetCenter(double longitude, double latitude, double altitude) override;
+    HRESULT GetCenter(double* longitude, double* latitude, double* altitude) override;
+    // The angle the circle sweeps, degrees; negative sweeps end at the first step.
+    HRESULT put_Angle(double degrees) override;
+
+private:
+    void BuildCurve(double distance) override;
+
+    CPoint3D center;
+    double sweep = 0.0;  // radians
+    CGlobeSurfaceCircle circle;
+};

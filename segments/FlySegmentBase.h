@@ -1,0 +1,198 @@
+// What the three flight segments share: every IFlySegment method, and how a time stamp and
+// a speed become a position on the segment's curve.
+//
+// A segment is begun with the distance already covered on it (the previous segment's
+// overshoot) and then advanced with the time and the speed (km/h); it reports the metres
+// left to its end, negative once the end is passed, and the controller moves on then.
+//
+// A curve of length 0 (never begun, start at the end or at the centre, angle 0) is never
+// divided by: its progress stays 0, its point stays the curve's start, and it reports the
+// metres covered on it, negated, as its remaining distance. So it is left at the first step
+// that covers anything, with the whole distance carried on.
+//
+// The classes are free-threaded and the controller steps a segment on its worker thread
+// while a client may read it, so every method holds the object's critical section.
+//
+// Derived is the segment class (an object root); Dispatch the dual interface's dispatch
+// implementation. Derived points `surface` at its own curve during final construction.
+#pragma once
+
+#include "DADuvovo.h"
+#include "geometry/GlobeSurface.h"
+#include "platform/AtlCom.h"
+#include "platform/OleDateTime.h"
+
+#include <cstring>
+#include <optional>
+
+template <class Derived, class Dispatch>
+class CFlySegmentBase : public Dispatch, public CComFreeThreadedMarshalerOwner {
+public:
+    virtual ~CFlySegmentBase() = default;
+
+    HRESULT SetStartPoint(double longitude, double latitude, double altitude) override {
+        Guard guard(this);
+        startPoint.Set(longitude, latitude, altitude);
+        currentPoint = startPoint;
+        return S_OK;
+    }
+    HRESULT GetStartPoint(double* longitude, double* latitude, double* altitude) override {
+        Guard guard(this);
+        return WritePoint(startPoint, longitude, latitude, altitude);
+    }
+    HRESULT put_StartTime(VARIANT time) override {
+        Guard guard(this);
+        startTime = DateOf(time);
+        lastTime = startTime;
+        return S_OK;
+    }
+    HRESULT get_StartTime(VARIANT* time) override {
+        if (time == nullptr) return E_POINTER;
+        VARIANT value;
+        VariantInit(&value);
+        value.vt = VT_R8;
+        {
+            Guard guard(this);
+            value.dblVal = startTime.m_dt;
+        }
+        return VariantCopy(time, &value);
+    }
+    HRESULT put_UserValue(double value) override { return Store(userValue, value); }
+    HRESULT get_UserValue(double* value) override { return Load(userValue, value); }
+    HRESULT put_Progress(double value) override { return Store(progress, value); }
+    HRESULT get_Progress(double* value) override { return Load(progress, value); }
+    HRESULT Begin(double distance) override {
+        Guard guard(this);
+        BuildCurve(distance);
+        return S_OK;
+    }
+    HRESULT Advance(VARIANT time, double speed, double* remaining) override {
+        if (remaining == nullptr) return E_POINTER;
+        Guard guard(this);
+        const COleDateTime now = DateOf(time);
+        StepAlongCurve(StepDistance(now, speed));
+        heading = HeadingAfterStep();
+        *remaining = Remaining();
+        lastTime = now;
+        return S_OK;
+    }
+    HRESULT put_Heading(double value) override { return Store(heading, value); }
+    HRESULT get_Heading(double* value) override { return Load(heading, value); }
+    HRESULT put_Tilt(double value) override { return Store(tilt, value); }
+    HRESULT get_Tilt(double* value) override { return Load(tilt, value); }
+    HRESULT put_WorldRadius(double value) override { return Store(worldRadius, value); }
+    HRESULT get_WorldRadius(double* value) override { return Load(worldRadius, value); }
+    HRESULT GetCurrentPoint(double* longitude, double* latitude, double* altitude) override {
+        Guard guard(this);
+        return WritePoint(currentPoint, longitude, latitude, altitude);
+    }
+    HRESULT Resume(double value, VARIANT time) override {
+        Guard guard(this);
+        progress = value;
+        covered = length * value;
+        lastTime = DateOf(time);
+        return S_OK;
+    }
+
+protected:
+    // Holds the object's critical section for a scope.
+    class Guard {
+    public:
+        explicit Guard(CFlySegmentBase* segment) : object_(static_cast<Derived*>(segment)) {
+            object_->Lock();
+        }
+        ~Guard() { object_->Unlock(); }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+    private:
+        Derived* object_;
+    };
+
+    // Copies the segment's points into its curve and starts it `distance` metres in; runs
+    // under the lock.
+    virtual void BuildCurve(double distance) = 0;
+
+    // The curve's heading value at the point just reached, radians.
+    virtual double HeadingAfterStep() { return surface->CurveHeading(); }
+
+    // The time's 8 bytes as an automation date, whatever the VARIANT's type says.
+    static COleDateTime DateOf(const VARIANT& time) {
+        DATE date;
+        std::memcpy(&date, &time.date, sizeof date);
+        return COleDateTime(date);
+    }
+
+    // The curve now starts at `from`, is `curveLength` metres long and has `distance`
+    // metres of it behind.
+    void StartCurve(const CPoint3D& from, double curveLength, double distance) {
+        curveStart = from;
+        length = curveLength;
+        covered = distance;
+        progress = length == 0.0 ? 0.0 : distance / length;
+    }
+
+    // Metres flown from the last step's time to `now` at `speed` km/h.
+    double StepDistance(const COleDateTime& now, double speed) const {
+        const double metresPerSecond = speed * 1000.0 / 3600.0;
+        const double seconds = (now.m_dt - lastTime.m_dt) * 86400.0;
+        return seconds * metresPerSecond;
+    }
+
+    // Moves `metres` along the curve and makes the point reached the current point.
+    void StepAlongCurve(double metres) {
+        covered += metres;
+        if (length == 0.0) {
+            surface->PointAt(0.0);  // keeps the curve's own point, and so its heading, at its start
+            currentPoint = curveStart.value_or(currentPoint);
+            return;
+        }
+        progress += metres / length;
+        currentPoint = surface->PointAt(progress);
+    }
+
+    double Remaining() const {
+        if (length == 0.0) return 0.0 - covered;
+        return length - length * progress;
+    }
+
+    bool HasLength() const { return length != 0.0; }
+
+    // A point through three out-pointers; E_POINTER, writing nothing, when one is null.
+    static HRESULT WritePoint(const CPoint3D& point, double* longitude, double* latitude,
+                              double* altitude) {
+        if (longitude == nullptr || latitude == nullptr || altitude == nullptr) return E_POINTER;
+        point.Get(longitude, latitude, altitude);
+        return S_OK;
+    }
+
+    CPoint3D startPoint;
+    CPoint3D currentPoint;
+    COleDateTime startTime;
+    double userValue = 0.0;
+    double progress = 0.0;  // fraction of the curve covered; not limited to [0, 1]
+    COleDateTime lastTime;
+    // Line and circle: the curve's heading value after the last step, radians. Free
+    // segment: the steering heading, degrees.
+    double heading = 0.0;
+    double tilt = 0.0;  // degrees
+    double worldRadius = 6378137.0;
+    double length = 0.0;          // metres
+    CGlobeSurface* surface = nullptr;  // the segment's own curve
+
+private:
+    HRESULT Store(double& field, double value) {
+        Guard guard(this);
+        field = value;
+        return S_OK;
+    }
+    HRESULT Load(const double& field, double* out) {
+        if (out == nullptr) return E_POINTER;
+        Guard guard(this);
+        *out = field;
+        return S_OK;
+    }
+
+    double covered = 0.0;                 // metres flown on the current curve
+    std::optional<CPoint3D> curveStart;   // where the current curve starts, once begun
+};
