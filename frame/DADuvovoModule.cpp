@@ -1,5 +1,6 @@
 #include "frame/DADuvovoModule.h"
 
+#include "control/FlyControl.h"
 #include "motion/FlyMotion.h"
 #include "route/FlyRoute.h"
 #include "segments/CircleFlySegment.h"
@@ -11,7 +12,7 @@ namespace {
 // In this order registration visits the classes and a class identifier is looked up.
 const CObjectMapEntry kClassTable[] = {
     {&CLSID_CircleFlySegment, &CCircleFlySegment::CreateInstance},
-    {&CLSID_FlyControl, nullptr},
+    {&CLSID_FlyControl, &CFlyControl::CreateInstance},
     {&CLSID_FlyMotion, &CFlyMotion::CreateInstance},
     {&CLSID_FlyRoute, &CFlyRoute::CreateInstance},
     {&CLSID_FreeFlySegment, &CFreeFlySegment::CreateInstance},

@@ -2,6 +2,7 @@
 #include "support/ManualClockScope.h"
 
 #include "platform/Automation.h"
+#include "platform/OleDateTime.h"
 #include "platform/Sync.h"
 #include "platform/Timer.h"
 
@@ -157,6 +158,22 @@ TEST(SystemTimeToVariantTime, counts_days_from_1899_12_30_without_milliseconds) 
         DATE date = -99.0;
         EXPECT_FALSE(SystemTimeToVariantTime(&t, &date)) << t.wYear << "-" << t.wMonth;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(COleDateTime, current_time_is_the_local_calendar_to_the_whole_second) {
+    ManualClockScope clock(0);
+    ManualClockSetLocalTime({2026, 3, 0, 14, 12, 0, 0, 0});
+    ManualClockAdvance(1999);
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    EXPECT_EQ(COleDateTime::valid, now.GetStatus());
+    SYSTEMTIME expected{2026, 3, 0, 14, 12, 0, 1, 0};
+    DATE date = 0.0;
+    ASSERT_TRUE(SystemTimeToVariantTime(&expected, &date));
+    EXPECT_EQ(date, now.m_dt) << "1.999 s past noon reads as one second past";
 }
 
 }  // namespace
