@@ -13,12 +13,28 @@
 std::mutex& KernelLock();
 std::condition_variable& KernelChanged();
 
+// A thread in a wait with a deadline on the manual clock; a node of the clock's list.
+struct ManualSleeper {
+    uint64_t deadline;
+    ManualSleeper* next;
+};
+
 // The manual clock as waits see it; read and changed under the kernel lock.
 struct ManualTime {
     bool installed = false;
     uint64_t epoch = 0;     // counts installs and uninstalls
     uint64_t elapsed = 0;   // milliseconds advanced since the process began, never wrapping
-    DWORD sleepers = 0;     // threads in a wait with a deadline on this clock
+    ManualSleeper* sleepers = nullptr;
+
+    // Threads whose deadline is still ahead: one whose deadline has passed is waking up and
+    // no longer counts, so a driver that advances the clock and then waits for the thread
+    // to sleep again sees its next sleep, not the old one.
+    DWORD Sleeping() const {
+        DWORD count = 0;
+        for (const ManualSleeper* s = sleepers; s != nullptr; s = s->next)
+            if (s->deadline > elapsed) ++count;
+        return count;
+    }
 };
 ManualTime& ManualTimeState();
 
@@ -28,15 +44,20 @@ ManualTime& ManualTimeState();
 template <class Ready>
 bool WaitOnManualClock(std::unique_lock<std::mutex>& guard, DWORD milliseconds, Ready ready) {
     ManualTime& clock = ManualTimeState();
-    const uint64_t deadline = clock.elapsed + milliseconds;
+    ManualSleeper self{clock.elapsed + milliseconds, clock.sleepers};
+    clock.sleepers = &self;
     const uint64_t epoch = clock.epoch;
-    ++clock.sleepers;
     KernelChanged().notify_all();  // a driver may be waiting for this sleeper
     bool done = ready();
-    while (!done && clock.epoch == epoch && clock.elapsed < deadline) {
+    while (!done && clock.epoch == epoch && clock.elapsed < self.deadline) {
         KernelChanged().wait(guard);
         done = ready();
     }
-    --clock.sleepers;
+    for (ManualSleeper** link = &clock.sleepers; *link != nullptr; link = &(*link)->next) {
+        if (*link == &self) {
+            *link = self.next;
+            break;
+        }
+    }
     return done;
 }

@@ -147,7 +147,7 @@ void ManualClockUninstall() {
 
 DWORD ManualClockSleepers() {
     std::lock_guard<std::mutex> guard(KernelLock());
-    return ManualTimeState().sleepers;
+    return ManualTimeState().Sleeping();
 }
 
 BOOL ManualClockWaitForSleepers(DWORD count, DWORD timeoutMilliseconds) {
@@ -155,7 +155,7 @@ BOOL ManualClockWaitForSleepers(DWORD count, DWORD timeoutMilliseconds) {
     const ManualTime& clock = ManualTimeState();
     const bool reached = KernelChanged().wait_for(
         guard, std::chrono::milliseconds(timeoutMilliseconds),
-        [&] { return clock.sleepers >= count; });
+        [&] { return clock.Sleeping() >= count; });
     return reached ? TRUE : FALSE;
 }
 

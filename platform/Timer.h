@@ -28,7 +28,8 @@ void ManualClockAdvance(DWORD milliseconds);
 void ManualClockSet(DWORD now);
 void ManualClockUninstall();
 
-// Threads now asleep on the manual clock (in Sleep or a wait with a finite timeout).
+// Threads now asleep on the manual clock (in Sleep or a wait with a finite timeout) whose
+// deadline the clock has not reached yet.
 DWORD ManualClockSleepers();
 // Waits, for at most `timeoutMilliseconds` of real time, until at least `count` threads
 // sleep on the manual clock. TRUE when they do, FALSE on the timeout.
