@@ -33,8 +33,8 @@ struct HandleTable {
 };
 
 HandleTable& Handles() {
-    static HandleTable table;
-    return table;
+    static auto* table = new HandleTable;  // never destroyed, as the kernel lock
+    return *table;
 }
 
 HANDLE MakeHandle(size_t slot, uint32_t generation) {

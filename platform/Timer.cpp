@@ -76,19 +76,21 @@ SYSTEMTIME SystemLocalTime() {
 
 }  // namespace
 
+// Never destroyed: a thread may still end, and so signal its handle, while the process
+// runs its exit handlers.
 std::mutex& KernelLock() {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 std::condition_variable& KernelChanged() {
-    static std::condition_variable changed;
-    return changed;
+    static auto* changed = new std::condition_variable;
+    return *changed;
 }
 
 ManualTime& ManualTimeState() {
-    static ManualTime state;
-    return state;
+    static auto* state = new ManualTime;
+    return *state;
 }
 
 DWORD timeGetTime() {
