@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kThreads = 8;
-constexpr int kOperationsPerThread = 400;
+constexpr int kOperationsPerThread = 600;
 constexpr auto kTimeLimit = std::chrono::seconds(3);  // real time; ends the run early
 
 class ClockDriver {
