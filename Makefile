@@ -5,8 +5,10 @@ PACKAGES := cmake ninja-build g++ clang pkg-config libtinyxml-dev libgtest-dev l
             libbenchmark-dev libgeographiclib-dev libcli11-dev nlohmann-json3-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 FUZZ_SECONDS ?= 60
+# CI builds the same folders through its own presets, which treat warnings as errors.
+preset = $(if $(filter true,$(CI)),ci-$(1),$(1))
 
-.PHONY: all deps build test demo asan tsan fuzz bench install-check clean
+.PHONY: all deps build test demo asan tsan fuzz bench clean
 
 all: build
 
@@ -22,11 +24,11 @@ deps:
 	fi
 
 build: deps
-	cmake --preset default
-	cmake --build --preset default
+	cmake --preset $(call preset,default)
+	cmake --build --preset $(call preset,default)
 
 test: build
-	ctest --preset default
+	ctest --preset $(call preset,default)
 
 demo: build
 	@mkdir -p out
@@ -34,13 +36,13 @@ demo: build
 	  --track out/tour.geojson --picture out/tour.svg
 
 asan tsan: deps
-	cmake --preset $@
-	cmake --build --preset $@
-	ctest --preset $@
+	cmake --preset $(call preset,$@)
+	cmake --build --preset $(call preset,$@)
+	ctest --preset $(call preset,$@)
 
 fuzz: deps
-	cmake --preset fuzz
-	cmake --build --preset fuzz
+	cmake --preset $(call preset,fuzz)
+	cmake --build --preset $(call preset,fuzz)
 	@for target in build/fuzz/fuzz/fuzz_*; do \
 	  [ -x "$$target" ] || continue; \
 	  name=$$(basename $$target); corpus=build/fuzz/corpus/$$name; mkdir -p $$corpus; \

@@ -2,29 +2,18 @@
 # package: find_package(DADuvovo CONFIG REQUIRED) then link DADuvovo::DADuvovo.
 include(CMakePackageConfigHelpers)
 
-set(DADUVOVO_INSTALL_TARGETS DADuvovo DAPlatform)
+set(DADUVOVO_INSTALL_TARGETS DADuvovo DADuvovoHeaders DAPlatform)
 if(TARGET DAViewer)
     list(APPEND DADUVOVO_INSTALL_TARGETS DAViewer)
 endif()
 # Installed libraries find each other beside themselves.
 set_target_properties(${DADUVOVO_INSTALL_TARGETS} PROPERTIES INSTALL_RPATH "\$ORIGIN")
+# Each target's header set keeps its folders: DADuvovo.h, platform/, host/, viewer/.
 install(TARGETS ${DADUVOVO_INSTALL_TARGETS} EXPORT DADuvovoTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-    # The viewer's public headers (its target lists them); the others stay in the tree.
-    PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/DADuvovo/viewer)
-
-set(DADUVOVO_HEADER_DIR ${CMAKE_INSTALL_INCLUDEDIR}/DADuvovo)
-install(FILES include/DADuvovo.h DESTINATION ${DADUVOVO_HEADER_DIR})
-install(FILES
-    platform/WinTypes.h platform/Guid.h platform/Automation.h platform/ComInterfaces.h
-    platform/ComRuntime.h platform/ComPtr.h platform/ComBstr.h platform/CodePage.h
-    platform/LastError.h platform/Sync.h platform/Timer.h
-    platform/Window.h
-    DESTINATION ${DADUVOVO_HEADER_DIR}/platform)
-install(DIRECTORY host/ DESTINATION ${DADUVOVO_HEADER_DIR}/host
-    FILES_MATCHING PATTERN "Host*.h")
+    FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/DADuvovo)
 
 set(DADUVOVO_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/DADuvovo)
 install(EXPORT DADuvovoTargets NAMESPACE DADuvovo:: DESTINATION ${DADUVOVO_CMAKE_DIR})

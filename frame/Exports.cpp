@@ -1,11 +1,13 @@
-// The module's exports, with C linkage and default visibility.
+// The module's exports, with C linkage and the API calling convention.
 #include "DADuvovo.h"
 #include "frame/DADuvovoModule.h"
+#include "platform/ModuleExport.h"
 
-#define DADUVOVO_EXPORT __attribute__((visibility("default")))
-
-extern "C" DADUVOVO_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** result) {
+extern "C" DAPLATFORM_EXPORT HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid,
+                                                                      void** result) {
     return TheModule().DllGetClassObject(clsid, iid, result);
 }
 
-extern "C" DADUVOVO_EXPORT HRESULT DllCanUnloadNow() { return TheModule().DllCanUnloadNow(); }
+extern "C" DAPLATFORM_EXPORT HRESULT STDAPICALLTYPE DllCanUnloadNow() {
+    return TheModule().DllCanUnloadNow();
+}

@@ -1,12 +1,13 @@
 // Constants and angle conversions shared by the surface curves.
 #pragma once
 
+#include "host/HostContract.h"
+
 namespace globe {
 inline constexpr double kPi = 3.141592653589793;
 inline constexpr double kHalfPi = 1.5707963267948966;
 inline constexpr double kTwoPi = 6.283185307179586;
-// The globe is a sphere of this radius (metres).
-inline constexpr double kEarthRadius = 6378137.0;
+inline constexpr double kEarthRadius = kGlobeRadius;  // metres
 }  // namespace globe
 
 // Degrees to radians, as d * pi / 180 in that order of operations.

@@ -47,7 +47,9 @@ namespace {
 
 // Bitwise, so that a kept arc is reused exactly when recomputing it would give the same
 // bits (signed zeros and NaNs included).
-bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+bool SameBits(double a, double b) {
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
 
 bool SamePoint(const CPoint3D& a, const CPoint3D& b) {
     return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);

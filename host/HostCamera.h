@@ -8,6 +8,8 @@
 #pragma once
 
 #include "platform/ComInterfaces.h"
+#include "platform/GuidLiteral.h"
+#include "platform/InterfaceId.h"
 
 struct IFlyMotion;
 

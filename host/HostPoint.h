@@ -4,6 +4,8 @@
 #pragma once
 
 #include "platform/ComInterfaces.h"
+#include "platform/GuidLiteral.h"
+#include "platform/InterfaceId.h"
 
 struct IHostPoint : IDispatch {
     virtual HRESULT Reserved07() = 0;

@@ -1,13 +1,17 @@
 // DADuvovo: camera flights for a 3-D globe viewer, as COM classes.
 //
 // The one header a host includes: the platform types, the component's interfaces, records,
-// enumerations and identifiers, and the host interfaces the component calls. Interfaces are
+// enumerations and identifiers, the host interfaces the component calls and what else it
+// agrees on with its host (HostContract.h). Interfaces are
 // dual: slots 0-2 IUnknown, 3-6 IDispatch, then their own methods in the order declared.
 // Longitudes, latitudes, tilts and headings are degrees; altitudes metres.
 #pragma once
 
 #include "platform/ComRuntime.h"
+#include "platform/GuidLiteral.h"
+#include "platform/InterfaceId.h"
 #include "host/HostCamera.h"
+#include "host/HostContract.h"
 #include "host/HostPoint.h"
 
 // ---- Records and enumerations ----
@@ -193,9 +197,7 @@ template <> inline constexpr IID kIidOf<IFlyControl> = IID_IFlyControl;
 
 // ---- Module exports ----
 
-extern "C" {
 // The module's class object for a class of its table; CLASS_E_CLASSNOTAVAILABLE otherwise.
-HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** result);
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** result);
 // S_OK when no object, held class factory or server lock keeps the module loaded.
-HRESULT DllCanUnloadNow();
-}
+STDAPI DllCanUnloadNow();

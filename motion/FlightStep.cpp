@@ -3,6 +3,7 @@
 // methods are not examined; a read that reports nothing counts as "not there yet".
 #include "motion/FlyMotion.h"
 
+#include "host/HostContract.h"
 #include "motion/PathInterpolation.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
@@ -23,11 +24,6 @@ constexpr double kSecondsPerMillisecond = static_cast<double>(0.001f);
 static_assert(kSlideArrivalDegrees == 9.999999747378752e-05);
 static_assert(kEndOfLegTolerance == 9.99999993922529e-09);
 static_assert(kSecondsPerMillisecond == 0.0010000000474974513);
-
-// Posted to the host's main window when a path flight ends.
-constexpr UINT kFlightEndedMessage = WM_USER + 2;
-constexpr WPARAM kFlightEndedWParam = 2;
-constexpr LPARAM kFlightEndedLParam = 0;
 
 constexpr double kNotReported = std::numeric_limits<double>::quiet_NaN();
 
@@ -73,8 +69,8 @@ bool IsIndexOf(LONG index, const std::vector<FlyPoint3D>& list) {
 }
 
 void NotifyHostWindow() {
-    HWND window = FindWindowW(nullptr, u"Orvelle Voyager");
-    if (window == nullptr) window = FindWindowW(nullptr, u"Orvelle Lumen");
+    HWND window = FindWindowW(nullptr, kVoyagerWindowTitle);
+    if (window == nullptr) window = FindWindowW(nullptr, kLumenWindowTitle);
     if (window != nullptr)
         PostMessageW(window, kFlightEndedMessage, kFlightEndedWParam, kFlightEndedLParam);
 }

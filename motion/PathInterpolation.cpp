@@ -13,6 +13,7 @@
 // vectorises, and copied into the list.
 #include "motion/PathInterpolation.h"
 
+#include "host/HostContract.h"
 #include "host/NBMath.h"
 #include "motion/VectorMath.h"
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 // The flight's own constants are single-precision values, kept exactly as such.
-inline constexpr double kGlobeRadius = 6378137.0;                   // metres
 inline constexpr double kDegreeFactor = static_cast<double>(0.017453292f);  // degrees to radians
 inline constexpr double kHalfTurn = static_cast<double>(3.1415927f);        // radians to degrees
 static_assert(kDegreeFactor == 0.01745329238474369 && kHalfTurn == 3.1415927410125732);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/ComRuntime.h"
+#include "platform/InterfaceId.h"
 #include "platform/Sync.h"
 
 #include <climits>

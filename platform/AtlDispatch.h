@@ -3,10 +3,9 @@
 #pragma once
 
 #include "platform/ComRuntime.h"
+#include "platform/InterfaceId.h"
 
 #include <mutex>
-
-inline constexpr HRESULT DISP_E_BADINDEX = MakeStatus(0x8002000Bu);
 
 // Type information of one interface in one type library; loaded once per module.
 class CComTypeInfoHolder {

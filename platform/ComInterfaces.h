@@ -1,8 +1,11 @@
 // The standard COM interfaces the component implements or calls. Methods are declared in
-// slot order and without a virtual destructor, so each vtable has the COM layout.
+// slot order and without a virtual destructor, so each vtable has the COM layout, except
+// ITypeInfo's and ITypeLib's: they declare only the calls the dispatch code makes, in slots
+// of their own, and match no system type library (a Windows build takes the real ones).
 #pragma once
 
 #include "platform/Automation.h"
+#include "platform/GuidLiteral.h"
 
 struct IUnknown {
     virtual HRESULT QueryInterface(REFIID iid, void** object) = 0;
@@ -16,7 +19,8 @@ struct IClassFactory : IUnknown {
 };
 
 // Type information as the dispatch half of a dual interface uses it. Only type libraries
-// registered in this process implement these, so they declare just the calls made on them.
+// registered in this process implement these, so they declare just the calls made on them:
+// cut down, not the system's layout.
 struct ITypeInfo : IUnknown {
     virtual HRESULT GetIDsOfNames(LPOLESTR* names, UINT count, MEMBERID* ids) = 0;
     virtual HRESULT Invoke(void* instance, MEMBERID id, WORD flags, DISPPARAMS* params,
@@ -107,14 +111,9 @@ inline constexpr IID IID_IEnumConnectionPoints =
 inline constexpr IID IID_IConnectionPoint = MakeGuid("{B196B286-BAB4-101A-B69C-00AA00341D07}");
 inline constexpr IID IID_IEnumConnections = MakeGuid("{B196B287-BAB4-101A-B69C-00AA00341D07}");
 
-template <> inline constexpr IID kIidOf<IUnknown> = IID_IUnknown;
-template <> inline constexpr IID kIidOf<IClassFactory> = IID_IClassFactory;
-template <> inline constexpr IID kIidOf<IMarshal> = IID_IMarshal;
-template <> inline constexpr IID kIidOf<IRunnableObject> = IID_IRunnableObject;
-template <> inline constexpr IID kIidOf<IDispatch> = IID_IDispatch;
-template <> inline constexpr IID kIidOf<ITypeInfo> = IID_ITypeInfo;
-template <> inline constexpr IID kIidOf<ITypeLib> = IID_ITypeLib;
-template <> inline constexpr IID kIidOf<IConnectionPointContainer> = IID_IConnectionPointContainer;
-template <> inline constexpr IID kIidOf<IEnumConnectionPoints> = IID_IEnumConnectionPoints;
-template <> inline constexpr IID kIidOf<IConnectionPoint> = IID_IConnectionPoint;
-template <> inline constexpr IID kIidOf<IEnumConnections> = IID_IEnumConnections;
+// Our additions once declared here, kept reachable for code written before they had headers
+// of their own. The component includes them itself and builds with DAPLATFORM_SURFACE_ONLY,
+// so a Windows build can put the system's header in this one's place.
+#ifndef DAPLATFORM_SURFACE_ONLY
+#include "platform/InterfaceId.h"
+#endif

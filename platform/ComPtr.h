@@ -1,7 +1,7 @@
 // A counted interface pointer: AddRef on copy, Release on reset and destruction.
 #pragma once
 
-#include "platform/ComInterfaces.h"
+#include "platform/InterfaceId.h"
 
 #include <utility>
 

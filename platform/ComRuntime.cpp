@@ -1,6 +1,7 @@
 #include "platform/ComRuntime.h"
 
 #include "platform/Sync.h"
+#include "platform/TypeLibRegistry.h"
 
 #include <atomic>
 #include <mutex>

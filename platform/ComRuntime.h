@@ -56,6 +56,10 @@ HRESULT CoCreateFreeThreadedMarshaler(IUnknown* outer, IUnknown** marshaler);
 // Type libraries registered in this process, by identifier and version.
 // TYPE_E_LIBNOTREGISTERED when none is registered under that identifier and version.
 HRESULT LoadRegTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, ITypeLib** lib);
-// Offers a type library object under an identifier and version (the in-process
-// counterpart of registering a type library file); null removes it.
-HRESULT RegisterTypeLibObject(REFGUID libid, WORD major, WORD minor, ITypeLib* lib);
+
+// Our additions once declared here, kept reachable for code written before they had headers
+// of their own. The component includes them itself and builds with DAPLATFORM_SURFACE_ONLY,
+// so a Windows build can put the system's header in this one's place.
+#ifndef DAPLATFORM_SURFACE_ONLY
+#include "platform/TypeLibRegistry.h"
+#endif

@@ -1,5 +1,7 @@
 #include "platform/Guid.h"
 
+#include "platform/GuidLiteral.h"
+
 namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";

@@ -2,6 +2,7 @@
 
 #include "platform/CivilDate.h"
 #include "platform/KernelLock.h"
+#include "platform/ManualClock.h"
 
 #include <atomic>
 #include <chrono>

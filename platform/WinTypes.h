@@ -106,6 +106,7 @@ inline constexpr HRESULT DISP_E_UNKNOWNINTERFACE = MakeStatus(0x80020001u);
 inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = MakeStatus(0x80020003u);
 inline constexpr HRESULT DISP_E_UNKNOWNNAME = MakeStatus(0x80020006u);
 inline constexpr HRESULT DISP_E_BADVARTYPE = MakeStatus(0x80020008u);
+inline constexpr HRESULT DISP_E_BADINDEX = MakeStatus(0x8002000Bu);
 inline constexpr HRESULT DISP_E_BADPARAMCOUNT = MakeStatus(0x8002000Eu);
 inline constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = MakeStatus(0x8002802Bu);
 inline constexpr HRESULT TYPE_E_LIBNOTREGISTERED = MakeStatus(0x8002801Du);
@@ -119,3 +120,17 @@ constexpr HRESULT HRESULT_FROM_WIN32(DWORD code) {
 
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+
+// Calling conventions of COM methods and exported API functions. 32-bit Windows gives them
+// the standard convention; here, as on 64-bit Windows, there is only one.
+#define STDMETHODCALLTYPE
+#define STDAPICALLTYPE
+#define STDMETHOD(method) virtual HRESULT STDMETHODCALLTYPE method
+#define STDMETHOD_(type, method) virtual type STDMETHODCALLTYPE method
+#define STDMETHODIMP HRESULT STDMETHODCALLTYPE
+#define STDMETHODIMP_(type) type STDMETHODCALLTYPE
+#define STDAPI extern "C" HRESULT STDAPICALLTYPE
+#define STDAPI_(type) extern "C" type STDAPICALLTYPE
+
+// An OLECHAR string literal: UTF-16 here, wide (L"...") where OLECHAR is wchar_t.
+#define OLESTR(text) u##text

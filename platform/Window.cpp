@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Timer.h"
+#include "platform/WindowCreation.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The host's top-level windows and their posted-message queues, with Win32 names. There is
 // no drawing and no window procedure: a window is a title, an optional class name and a
-// queue that PostMessageW fills and PeekMessageW reads. Every call is safe on any thread.
+// queue that PostMessageW fills and PeekMessageW reads (windows are made by CreateHostWindow,
+// WindowCreation.h). Every call is safe on any thread.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -15,11 +16,6 @@ struct MSG {
 
 inline constexpr UINT PM_NOREMOVE = 0;
 inline constexpr UINT PM_REMOVE = 1;
-
-// Stands in for registering a class and creating a top-level window. A null title is the
-// empty title; a null class name leaves the window without one. Handles are never reused,
-// so a destroyed window's handle stays invalid. Null only when out of memory.
-HWND CreateHostWindow(LPCWSTR title, LPCWSTR className = nullptr);
 
 // Removes the window and discards its queued messages; FALSE for an unknown handle.
 BOOL DestroyWindow(HWND window);
@@ -38,3 +34,10 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // *msg filled when there is one, removed from the queue with PM_REMOVE; FALSE otherwise,
 // and for a null msg or an unknown window.
 BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
+
+// Our additions once declared here, kept reachable for code written before they had headers
+// of their own. The component includes them itself and builds with DAPLATFORM_SURFACE_ONLY,
+// so a Windows build can put the system's header in this one's place.
+#ifndef DAPLATFORM_SURFACE_ONLY
+#include "platform/WindowCreation.h"
+#endif

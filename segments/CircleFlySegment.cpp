@@ -2,27 +2,21 @@
 
 HRESULT CCircleFlySegment::FinalConstruct() {
     sweep = globe::kTwoPi;
-    surface = &circle;
-    return CreateFreeThreadedMarshaler(GetControllingUnknown());
+    return ConstructSegment(&circle);
 }
 
 void CCircleFlySegment::FinalRelease() { ReleaseFreeThreadedMarshaler(); }
 
 HRESULT CCircleFlySegment::SetCenter(double longitude, double latitude, double altitude) {
-    Guard guard(this);
-    center.Set(longitude, latitude, altitude);
-    return S_OK;
+    return StorePoint(center, longitude, latitude, altitude);
 }
 
 HRESULT CCircleFlySegment::GetCenter(double* longitude, double* latitude, double* altitude) {
-    Guard guard(this);
-    return WritePoint(center, longitude, latitude, altitude);
+    return LoadPoint(center, longitude, latitude, altitude);
 }
 
 HRESULT CCircleFlySegment::put_Angle(double degrees) {
-    Guard guard(this);
-    sweep = DegToRad(degrees);
-    return S_OK;
+    return Store(sweep, DegToRad(degrees));
 }
 
 void CCircleFlySegment::BuildCurve(double distance) {

@@ -37,8 +37,7 @@ public:
         return S_OK;
     }
     HRESULT GetStartPoint(double* longitude, double* latitude, double* altitude) override {
-        Guard guard(this);
-        return WritePoint(startPoint, longitude, latitude, altitude);
+        return LoadPoint(startPoint, longitude, latitude, altitude);
     }
     HRESULT put_StartTime(VARIANT time) override {
         Guard guard(this);
@@ -83,8 +82,7 @@ public:
     HRESULT put_WorldRadius(double value) override { return Store(worldRadius, value); }
     HRESULT get_WorldRadius(double* value) override { return Load(worldRadius, value); }
     HRESULT GetCurrentPoint(double* longitude, double* latitude, double* altitude) override {
-        Guard guard(this);
-        return WritePoint(currentPoint, longitude, latitude, altitude);
+        return LoadPoint(currentPoint, longitude, latitude, altitude);
     }
     HRESULT Resume(double value, VARIANT time) override {
         Guard guard(this);
@@ -143,7 +141,8 @@ protected:
     void StepAlongCurve(double metres) {
         covered += metres;
         if (length == 0.0) {
-            surface->PointAt(0.0);  // keeps the curve's own point, and so its heading, at its start
+            // The curve's own point, and with it the curve's heading, stays at its start.
+            surface->PointAt(0.0);
             currentPoint = curveStart.value_or(currentPoint);
             return;
         }
@@ -151,6 +150,7 @@ protected:
         currentPoint = surface->PointAt(progress);
     }
 
+    // Metres left to the curve's end; negative once it is passed.
     double Remaining() const {
         if (length == 0.0) return 0.0 - covered;
         return length - length * progress;
@@ -158,11 +158,37 @@ protected:
 
     bool HasLength() const { return length != 0.0; }
 
-    // A point through three out-pointers; E_POINTER, writing nothing, when one is null.
-    static HRESULT WritePoint(const CPoint3D& point, double* longitude, double* latitude,
-                              double* altitude) {
+    // Final construction: the segment follows `curve`, its own, and aggregates the
+    // free-threaded marshaler.
+    HRESULT ConstructSegment(CGlobeSurface* curve) {
+        surface = curve;
+        return CreateFreeThreadedMarshaler(static_cast<Derived*>(this)->GetControllingUnknown());
+    }
+
+    // A field set or read under the lock; a null out-pointer gives E_POINTER.
+    HRESULT Store(double& field, double value) {
+        Guard guard(this);
+        field = value;
+        return S_OK;
+    }
+    HRESULT Load(const double& field, double* out) {
+        if (out == nullptr) return E_POINTER;
+        Guard guard(this);
+        *out = field;
+        return S_OK;
+    }
+    // A point field set or read under the lock; a null out-pointer gives E_POINTER and
+    // nothing is written.
+    HRESULT StorePoint(CPoint3D& field, double longitude, double latitude, double altitude) {
+        Guard guard(this);
+        field.Set(longitude, latitude, altitude);
+        return S_OK;
+    }
+    HRESULT LoadPoint(const CPoint3D& field, double* longitude, double* latitude,
+                      double* altitude) {
         if (longitude == nullptr || latitude == nullptr || altitude == nullptr) return E_POINTER;
-        point.Get(longitude, latitude, altitude);
+        Guard guard(this);
+        field.Get(longitude, latitude, altitude);
         return S_OK;
     }
 
@@ -176,23 +202,11 @@ protected:
     // segment: the steering heading, degrees.
     double heading = 0.0;
     double tilt = 0.0;  // degrees
-    double worldRadius = 6378137.0;
+    double worldRadius = kGlobeRadius;  // metres; stored and reported only
     double length = 0.0;          // metres
     CGlobeSurface* surface = nullptr;  // the segment's own curve
 
 private:
-    HRESULT Store(double& field, double value) {
-        Guard guard(this);
-        field = value;
-        return S_OK;
-    }
-    HRESULT Load(const double& field, double* out) {
-        if (out == nullptr) return E_POINTER;
-        Guard guard(this);
-        *out = field;
-        return S_OK;
-    }
-
     double covered = 0.0;                 // metres flown on the current curve
     std::optional<CPoint3D> curveStart;   // where the current curve starts, once begun
 };

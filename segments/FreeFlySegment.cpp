@@ -16,11 +16,10 @@ constexpr double kNorthSpan = 3.0;  // degrees of latitude planned by a turn due
 }  // namespace
 
 HRESULT CFreeFlySegment::FinalConstruct() {
-    surface = &line;
     heading = -1.0;
     climb = 0.0;
     slope = 0.0;
-    return CreateFreeThreadedMarshaler(GetControllingUnknown());
+    return ConstructSegment(&line);
 }
 
 void CFreeFlySegment::FinalRelease() { ReleaseFreeThreadedMarshaler(); }
@@ -50,7 +49,8 @@ HRESULT CFreeFlySegment::put_Heading(double value) {
     if (same) return S_OK;
 
     const CPoint3D from = line.GetCurrent();
-    // The line leaves at bearing heading + 90: east for a turn right of due north...
+    // The plan leaves at bearing heading + 90, towards a target 0.3 degrees of longitude
+    // to the east or to the west, whichever side that bearing points to...
     const double turn = value - 90.0;
     target.x = (-180.0 <= turn && turn < 0.0) ? from.x + kTurnSpan : from.x - kTurnSpan;
     target.y = line.GreatCircleLatitude(turn, from.y, from.x, target.x, nullptr);

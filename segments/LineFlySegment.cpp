@@ -1,22 +1,18 @@
 #include "segments/LineFlySegment.h"
 
 HRESULT CLineFlySegment::FinalConstruct() {
-    surface = &line;
     lineHeading = line.CurveHeading();
-    return CreateFreeThreadedMarshaler(GetControllingUnknown());
+    return ConstructSegment(&line);
 }
 
 void CLineFlySegment::FinalRelease() { ReleaseFreeThreadedMarshaler(); }
 
 HRESULT CLineFlySegment::SetEndPoint(double longitude, double latitude, double altitude) {
-    Guard guard(this);
-    endPoint.Set(longitude, latitude, altitude);
-    return S_OK;
+    return StorePoint(endPoint, longitude, latitude, altitude);
 }
 
 HRESULT CLineFlySegment::GetEndPoint(double* longitude, double* latitude, double* altitude) {
-    Guard guard(this);
-    return WritePoint(endPoint, longitude, latitude, altitude);
+    return LoadPoint(endPoint, longitude, latitude, altitude);
 }
 
 void CLineFlySegment::BuildCurve(double distance) {

@@ -5,6 +5,7 @@
 
 #include "DADuvovo.h"
 #include "platform/ComPtr.h"
+#include "platform/InterfaceId.h"
 
 #include <string>
 

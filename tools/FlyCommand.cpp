@@ -10,7 +10,8 @@
 #include "tools/RouteLoader.h"
 #include "tools/TextFormat.h"
 
-#include "platform/Timer.h"
+#include "host/HostContract.h"
+#include "platform/ManualClock.h"
 #include "viewer/SimViewer.h"
 
 #include <algorithm>
@@ -89,7 +90,9 @@ double PercentDone(const CLegTracker& legs, int rounds, int64_t frame, int64_t l
 
 bool WindowNoticeArrived(CSimViewer& viewer) {
     for (const MSG& message : viewer.TakeMessages())
-        if (message.message == WM_USER + 2 && message.wParam == 2 && message.lParam == 0) return true;
+        if (message.message == kFlightEndedMessage && message.wParam == kFlightEndedWParam &&
+            message.lParam == kFlightEndedLParam)
+            return true;
     return false;
 }
 

@@ -1,7 +1,7 @@
-// Distances on the globe the component flies over: a sphere of radius 6378137 metres.
+// Distances on the globe the component flies over: a sphere of radius kGlobeRadius.
 #pragma once
 
-inline constexpr double kGlobeRadius = 6378137.0;  // metres
+#include "host/HostContract.h"
 
 // Great-circle distance (metres, on the sphere's surface) between two points given by
 // longitude and latitude (degrees). Exact for coincident and antipodal points alike.

@@ -1,5 +1,7 @@
 #include "viewer/HostWindow.h"
 
+#include "platform/WindowCreation.h"
+
 #include <new>
 
 CHostWindow::CHostWindow(std::u16string_view title)

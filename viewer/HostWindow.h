@@ -2,16 +2,13 @@
 // messages read back as the host's message loop would read them.
 #pragma once
 
+#include "host/HostContract.h"
 #include "platform/Window.h"
 #include "viewer/ViewerApi.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The titles the component looks for at the end of a path flight, in its order.
-inline constexpr char16_t kVoyagerWindowTitle[] = u"Orvelle Voyager";
-inline constexpr char16_t kLumenWindowTitle[] = u"Orvelle Lumen";
 
 class DAVIEWER_API CHostWindow {
 public:

@@ -1,5 +1,6 @@
 #include "viewer/SimViewer.h"
 
+#include "platform/ManualClock.h"
 #include "platform/Timer.h"
 #include "viewer/SimCamera.h"
 #include "viewer/SimHostPoint.h"

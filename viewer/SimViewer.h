@@ -29,9 +29,11 @@
 //
 // A frame (RunFrame), in this order: the frame counter advances; a flight under way moves
 // one frame on; the manual clock advances by the frame's duration when asked to; then the
-// motion kept at that moment gets one Step, outside every lock of the viewer, so the motion
-// may call the camera from within. A FlyTo sent during frame k's Step is thus reported
-// reached to the Step of frame k + flyFrames. Calls are stamped with the frame they arrive in.
+// motion kept at that moment gets one Step. Step runs under the frame lock alone, which keeps
+// frames from overlapping, and outside the camera's and the window's locks, so the motion may
+// call the camera from within (but not run a frame). A FlyTo sent during frame k's Step is
+// thus reported reached to the Step of frame k + flyFrames. Calls are stamped with the frame
+// they arrive in.
 #pragma once
 
 #include "DADuvovo.h"
@@ -61,7 +63,7 @@ struct SimViewerOptions {
     std::optional<std::u16string> windowTitle{kVoyagerWindowTitle};
     // Where the camera starts: above longitude 0, latitude 0, the whole globe in view.
     CameraView initialView{0.0, 0.0, 10'000'000.0, 0.0, 0.0};
-    // Each frame advances the process's manual clock (platform/Timer.h) by the frame's
+    // Each frame advances the process's manual clock (platform/ManualClock.h) by the frame's
     // duration in whole milliseconds, without drift; installing the clock is the host's.
     bool advanceManualClock = false;
 };

@@ -9,6 +9,7 @@
 #include "support/ScriptedCamera.h"
 
 #include "platform/Sync.h"
+#include "platform/ManualClock.h"
 #include "platform/Timer.h"
 
 #include <atomic>

@@ -5,6 +5,7 @@
 #include "support/ManualClockScope.h"
 #include "support/ScriptedCamera.h"
 
+#include "platform/ManualClock.h"
 #include "platform/Timer.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "platform/Automation.h"
 #include "platform/OleDateTime.h"
 #include "platform/Sync.h"
+#include "platform/ManualClock.h"
 #include "platform/Timer.h"
 
 #include <atomic>

@@ -4,6 +4,7 @@
 #include "support/ManualClockScope.h"
 
 #include "platform/AtlWorkerThread.h"
+#include "platform/ManualClock.h"
 #include "platform/Timer.h"
 
 #include <atomic>

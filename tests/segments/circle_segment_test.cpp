@@ -39,7 +39,8 @@ TEST(CircleFlySegment, flies_a_full_turn_unless_given_an_angle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fraction);
-        const double remaining = AdvanceTo(circle.Get(), c.fraction * length / kMetresPerSecond, kSpeed);
+        const double seconds = c.fraction * length / kMetresPerSecond;
+        const double remaining = AdvanceTo(circle.Get(), seconds, kSpeed);
         EXPECT_NEAR(length * (1 - c.fraction), remaining, 1e-6);
         EXPECT_NEAR(c.fraction, ProgressOf(circle.Get()), 1e-12);
         EXPECT_TRUE(PointNear(c.point, CurrentPointOf(circle.Get()), 1e-5, 0.01));

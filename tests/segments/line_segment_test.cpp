@@ -105,7 +105,8 @@ TEST(LineFlySegment, takes_its_points_at_Begin_only) {
     line->Begin(0.0);
     line->SetEndPoint(0, 1, 0);
     AdvanceTo(line.Get(), 36.0, 1000.0);
-    EXPECT_TRUE(PointNear({10000.0 / kMetresPerDegree, 0, 0}, CurrentPointOf(line.Get()), 1e-9, 1e-6))
+    EXPECT_TRUE(PointNear({10000.0 / kMetresPerDegree, 0, 0}, CurrentPointOf(line.Get()), 1e-9,
+                          1e-6))
         << "still due east";
 
     line->SetStartPoint(5, 5, 5);
@@ -120,6 +121,16 @@ TEST(LineFlySegment, takes_its_points_at_Begin_only) {
     EXPECT_LT(p.lat, 5.0) << "from (5, 5, 5) towards (0, 1, 0)";
 }
 
+TEST(LineFlySegment, user_value_and_world_radius_are_only_stored) {
+    ComPtr<ILineFlySegment> line = NewLine({0, 0, 0}, {1, 0, 0});
+    line->put_WorldRadius(1000.0);
+    line->put_UserValue(-3.0);
+    line->Begin(0.0);
+    EXPECT_NEAR(kMetresPerDegree, AdvanceTo(line.Get(), 0.0, 100.0), 1e-6)
+        << "the line keeps the globe's radius";
+    EXPECT_NEAR(kMetresPerDegree - 1000.0, AdvanceTo(line.Get(), 36.0, 100.0), 1e-6);
+}
+
 TEST(LineFlySegment, end_point_reads_back_what_was_stored) {
     ComPtr<ILineFlySegment> line = CreateComponent<ILineFlySegment>(CLSID_LineFlySegment);
     ASSERT_TRUE(line);
@@ -129,6 +140,7 @@ TEST(LineFlySegment, end_point_reads_back_what_was_stored) {
     EXPECT_HR(S_OK, line->SetEndPoint(-12.5, 48.25, 3000));
     EXPECT_HR(S_OK, line->GetEndPoint(&p.lon, &p.lat, &p.alt));
     EXPECT_TRUE(PointNear({-12.5, 48.25, 3000}, p, 0, 0));
+    EXPECT_HR(E_POINTER, line->GetEndPoint(nullptr, &p.lat, &p.alt));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // finite, and a client reading a segment while another thread steps it.
 #include "SegmentTestSupport.h"
 
-#include <bit>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -194,10 +193,12 @@ std::vector<ZeroCase> ZeroCases() {
         {"LineEndingAboveItsStart", &CLSID_LineFlySegment,
          With<ILineFlySegment>([](ILineFlySegment* s) { s->SetEndPoint(20, 10, 9000); }), true},
         {"CircleNeverBegun", &CLSID_CircleFlySegment, nothing, false},
-        {"CircleOfAngle0", &CLSID_CircleFlySegment, With<ICircleFlySegment>([](ICircleFlySegment* s) {
+        {"CircleOfAngle0", &CLSID_CircleFlySegment,
+         With<ICircleFlySegment>([](ICircleFlySegment* s) {
              s->SetCenter(20.1, 10, 0);
              s->put_Angle(0);
-         }), true},
+         }),
+         true},
         {"CircleStartingAtItsCentre", &CLSID_CircleFlySegment,
          With<ICircleFlySegment>([](ICircleFlySegment* s) { s->SetCenter(20, 10, 500); }), true},
         {"FreeNeverBegun", &CLSID_FreeFlySegment, nothing, false},
@@ -268,8 +269,8 @@ TEST_P(EverySegment, takes_numbers_that_are_not_finite_as_given) {
     }
 }
 
-// The controller steps a segment on its worker thread while a client reads it; readers
-// see whole points, all on the circle of latitude that the line flies.
+// The controller steps a segment on its worker thread while a client reads it; the reads
+// take the object's lock, so ThreadSanitizer finds no race and every value read is whole.
 TEST_P(EverySegment, can_be_read_while_another_thread_steps_it) {
     ComPtr<IFlySegment> segment = Create();
     ASSERT_TRUE(segment);
@@ -288,7 +289,10 @@ TEST_P(EverySegment, can_be_read_while_another_thread_steps_it) {
     int reads = 0;
     while (user < kSteps && reads < 50 * kSteps) {
         const Point p = CurrentPointOf(segment.Get());
-        ASSERT_TRUE(std::isfinite(p.lon) && std::isfinite(p.lat) && std::isfinite(p.alt));
+        if (!std::isfinite(p.lon) || !std::isfinite(p.lat) || !std::isfinite(p.alt)) {
+            ADD_FAILURE() << "a point read while stepping is not whole";
+            break;
+        }
         segment->get_UserValue(&user);
         ++reads;
     }

@@ -2,6 +2,7 @@
 // test early.
 #pragma once
 
+#include "platform/ManualClock.h"
 #include "platform/Timer.h"
 
 class ManualClockScope {
