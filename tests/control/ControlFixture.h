@@ -7,6 +7,7 @@
 #include "support/ComTestSupport.h"
 #include "support/ManualClockScope.h"
 #include "support/ScriptedCamera.h"
+#include "support/SpinUntil.h"
 
 #include "platform/Sync.h"
 #include "platform/ManualClock.h"
@@ -18,18 +19,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-inline constexpr DWORD kPatience = 5000;  // real milliseconds any one wait may take
-
-// Spins, without sleeping, until done() holds; false after kPatience real milliseconds.
-inline bool SpinUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatience);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 // One event as a sink received it: arguments in DISPPARAMS order (last argument first).
 struct ReceivedEvent {

@@ -2,6 +2,7 @@
 // as they promise. Waits with a timeout run on the manual clock.
 #include "support/ComTestSupport.h"
 #include "support/ManualClockScope.h"
+#include "support/SpinUntil.h"
 
 #include "platform/AtlWorkerThread.h"
 #include "platform/ManualClock.h"
@@ -13,18 +14,6 @@
 #include <thread>
 
 namespace {
-
-constexpr DWORD kPatience = 5000;  // real milliseconds any wait of these tests may take
-
-// Spins, without sleeping, until done() holds or kPatience real milliseconds have passed.
-bool SpinUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatience);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 // Records its calls; an Execute may be held at a gate until the test opens it.
 class RecordingClient final : public IWorkerThreadClient {
@@ -70,6 +59,19 @@ struct ScopedEvent {
     HANDLE handle;
 };
 
+// Registers the event and signals it with the client's gate closed: the client's Execute
+// is then running on the worker thread, held at its gate.
+::testing::AssertionResult HoldExecuteAtGate(CWorkerThread<>& worker, RecordingClient& client,
+                                             HANDLE event) {
+    if (FAILED(worker.AddHandle(event, &client, 0)))
+        return ::testing::AssertionFailure() << "AddHandle failed";
+    ResetEvent(client.gate);
+    SetEvent(event);
+    if (!SpinUntil([&] { return client.entries.load() == 1; }))
+        return ::testing::AssertionFailure() << "no Execute began";
+    return ::testing::AssertionSuccess();
+}
+
 TEST(CWorkerThread, runs_the_client_of_a_signalled_handle_on_its_own_thread) {
     RecordingClient client;
     ScopedEvent first, second;
@@ -98,10 +100,7 @@ TEST(CWorkerThread, remove_handle_waits_for_an_execute_that_is_running) {
     ScopedEvent event;
     CWorkerThread<> worker;
     ASSERT_HR(S_OK, worker.Initialize());
-    ASSERT_HR(S_OK, worker.AddHandle(event.handle, &client, 0));
-    ResetEvent(client.gate);
-    SetEvent(event.handle);
-    ASSERT_TRUE(SpinUntil([&] { return client.entries.load() == 1; }));
+    ASSERT_TRUE(HoldExecuteAtGate(worker, client, event.handle));
     std::atomic<bool> removing{false};
     std::atomic<int> executedWhenRemoved{-1};
     std::thread remover([&] {
@@ -139,10 +138,7 @@ TEST(CWorkerThread, shutdown_gives_up_after_its_timeout_and_the_thread_ends_on_i
     {
         CWorkerThread<> worker;
         ASSERT_HR(S_OK, worker.Initialize());
-        ASSERT_HR(S_OK, worker.AddHandle(event.handle, &client, 0));
-        ResetEvent(client.gate);
-        SetEvent(event.handle);
-        ASSERT_TRUE(SpinUntil([&] { return client.entries.load() == 1; }));
+        ASSERT_TRUE(HoldExecuteAtGate(worker, client, event.handle));
         HRESULT hr = S_OK;
         std::thread stopper([&] { hr = worker.Shutdown(100); });
         ASSERT_TRUE(ManualClockWaitForSleepers(2, kPatience)) << "the gate and the shutdown";
