@@ -11,6 +11,9 @@ constexpr LONG kAxes = 3;
 
 bool IsAxis(LONG axis) { return axis >= 0 && axis < kAxes; }
 
+// A state in which a playback routine runs.
+bool IsActive(FlyState state) { return state == FST_Playing || state == FST_Paused; }
+
 // A getter's answer under the object lock: E_POINTER for a null out-pointer.
 template <class Out, class Read>
 HRESULT AnswerLocked(CFlyControl* control, Out* out, Read read) {
@@ -76,9 +79,7 @@ void CFlyControl::FinalRelease() {
 }
 
 void CFlyControl::StopForRelease() {
-    if (!state_.Is(FST_Playing) && !state_.Is(FST_Paused)) return;
-    state_.Set(FST_Stopping);
-    if (stopEvent_ != nullptr) SetEvent(stopEvent_);
+    if (state_.SetIf(IsActive, FST_Stopping) && stopEvent_ != nullptr) SetEvent(stopEvent_);
 }
 
 // ---- Segment list ----
@@ -268,28 +269,27 @@ HRESULT CFlyControl::Start(double position) {
     return S_OK;
 }
 
+// The play commands change the state only from the states they act on, in one step: a
+// routine that ends meanwhile must not be left behind a state that waits for it (a pause or
+// a stop of playback that has ended would never end).
 HRESULT CFlyControl::Pause(double* position) {
     if (position == nullptr) return E_POINTER;
     *position = positionManager_.GetPlayPosition();
-    if (state_.IsNot(FST_Playing)) return S_FALSE;
-    state_.Set(FST_Paused);
+    if (!state_.SetIf([](FlyState s) { return s == FST_Playing; }, FST_Paused)) return S_FALSE;
     Fire_OnStateChanged(state_.Get());
     return S_OK;
 }
 
 HRESULT CFlyControl::Resume() {
-    if (state_.Get() == FST_Paused) {
-        state_.Set(FST_Playing);
+    if (state_.SetIf([](FlyState s) { return s == FST_Paused; }, FST_Playing))
         Fire_OnStateChanged(state_.Get());
-    }
     return S_OK;
 }
 
 HRESULT CFlyControl::Stop(double* position) {
     if (position == nullptr) return E_POINTER;
     *position = positionManager_.GetPlayPosition();
-    if (!state_.Is(FST_Playing) && !state_.Is(FST_Paused)) return S_FALSE;
-    state_.Set(FST_Stopping);
+    if (!state_.SetIf(IsActive, FST_Stopping)) return S_FALSE;
     SetEvent(stopEvent_);
     // The routine cannot end while this thread is the routine or holds the lock it needs.
     // A Start from another thread while waiting takes the controller over; Stop then

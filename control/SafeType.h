@@ -1,5 +1,6 @@
 // A value with a critical section of its own: each read and write is atomic, a test
-// followed by a change is two steps. Its lock is always taken innermost.
+// followed by a change is two steps (SetIf makes them one). Its lock is always taken
+// innermost.
 #pragma once
 
 #include "platform/AtlCom.h"
@@ -27,6 +28,15 @@ public:
         return value_ == value;
     }
     bool IsNot(T value) const { return !Is(value); }
+    // Stores value when test(current value) holds, in one locked step; returns whether it
+    // did. For a change of state that must not overwrite a change made meanwhile.
+    template <class Test>
+    bool SetIf(Test test, T value) {
+        CComCritSecLock<CComCriticalSection> lock(section_);
+        if (!test(value_)) return false;
+        value_ = value;
+        return true;
+    }
 
 private:
     mutable CComCriticalSection section_;
