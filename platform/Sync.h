@@ -53,7 +53,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
                              DWORD milliseconds);
 
 // Threads: the handle is signalled once the start routine has returned; closing it does not
-// end the thread. Null when the thread cannot be started.
+// end the thread. The thread starts at once (no creation flag is supported) with the
+// system's stack size. Null when the thread cannot be started.
 using LPTHREAD_START_ROUTINE = DWORD (*)(void* parameter);
 inline constexpr DWORD STILL_ACTIVE = 259;
 HANDLE CreateThread(void* security, size_t stackSize, LPTHREAD_START_ROUTINE start,
