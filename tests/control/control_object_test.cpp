@@ -254,8 +254,15 @@ TEST_F(ControlObject, current_point_needs_a_camera_and_a_position_in_the_list) {
         hostPoint->get_Altitude(&altitude);
         EXPECT_EQ((std::vector<double>{12.5, -3.25, 800.0}),
                   (std::vector<double>{longitude, latitude, altitude}));
+        EXPECT_TRUE(TakePlacements().empty()) << "the camera itself is not called";
+
+        AddFakes({1000});
+        StartAndShowFirst(1.5);
+        ASSERT_HR(S_OK, control->RemoveSegment(Item(VT_I4, 1)));  // the list shrinks under it
+        point = static_cast<IHostPoint*>(kSentinel);
+        EXPECT_HR(S_FALSE, control->get_CurrentPoint(&point)) << "position 1.5 of one segment";
+        EXPECT_EQ(nullptr, point);
     }
-    EXPECT_TRUE(TakePlacements().empty()) << "the camera itself is not called";
 }
 
 TEST_F(ControlObject, camera_is_handed_out_with_a_reference) {
