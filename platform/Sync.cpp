@@ -67,7 +67,9 @@ KernelObject* Resolve(HANDLE handle, KernelObject::Kind kind) {
 
 // Called with the kernel lock held. Null when the table cannot grow.
 HANDLE Insert(ObjectRef object) {
+    constexpr size_t kMostSlots = (size_t{1} << 30) - 1;  // (slot + 1) * 4 fits 32 bits
     HandleTable& table = Handles();
+    if (table.free.empty() && table.slots.size() >= kMostSlots) return nullptr;
     size_t index = 0;
     try {
         table.free.reserve(table.slots.size() + 1);  // so that closing never allocates
