@@ -1,5 +1,7 @@
 # Set-up and everyday commands. `make demo` flies the example route; `make test` runs
-# every test. Both install what the build needs first.
+# every test. Both install what the build needs first. `make fuzz` runs every fuzz_*
+# program for FUZZ_SECONDS each, with its dictionary, seeds and options (fuzz/options/NAME,
+# extra libFuzzer flags) where it has them.
 
 PACKAGES := cmake ninja-build g++ clang pkg-config libtinyxml-dev libgtest-dev libgmock-dev \
             libbenchmark-dev libgeographiclib-dev libcli11-dev nlohmann-json3-dev
@@ -47,9 +49,11 @@ fuzz: deps
 	  [ -x "$$target" ] || continue; \
 	  name=$$(basename $$target); corpus=build/fuzz/corpus/$$name; mkdir -p $$corpus; \
 	  dict=""; [ -f fuzz/dicts/$$name.dict ] && dict="-dict=fuzz/dicts/$$name.dict"; \
-	  seeds=fuzz/seeds/$$name; [ "$$name" = fuzz_route_file ] && seeds="$$seeds examples"; \
+	  options=""; [ -f fuzz/options/$$name ] && options=$$(cat fuzz/options/$$name); \
+	  seeds=""; [ -d fuzz/seeds/$$name ] && seeds=fuzz/seeds/$$name; \
+	  [ "$$name" = fuzz_route_file ] && seeds="$$seeds examples"; \
 	  echo "Fuzzing $$name for $(FUZZ_SECONDS) s"; \
-	  $$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 $$dict \
+	  $$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 $$dict $$options \
 	    $$corpus $$seeds || exit 1; \
 	done
 

@@ -1,58 +1,30 @@
 // Loads arbitrary bytes as a route file.
 //
-// Beyond not crashing, hanging or leaking: a route that loads must save, load again and save
-// to the same bytes; and for every text that the shape scan accepts, the parser must build
-// exactly the shape the scan measured (never more where it fails part way), since that is
-// what keeps the parser within the scan's limits.
+// Beyond not crashing, hanging or leaking: a route that loads must save (unless it would
+// print beyond the loader's limits), load again and save to the same bytes; and for every
+// text that the shape scan accepts, the parser must build exactly the shape the scan
+// measured (never more where it fails part way), since that is what keeps the parser
+// within the scan's limits.
 
-#include "route/CLocale.h"
+#include "FuzzSupport.h"
+#include "platform/ClassicThreadLocale.h"
 #include "platform/ComBstr.h"
 #include "route/RouteFile.h"
 #include "route/SafeXmlParse.h"
 #include "route/XmlShapeScan.h"
 #include "support/XmlTreeShape.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace {
 
-// A folder of the run's own, in memory where the system offers one, since every input is
-// written to a file and every loaded route saved (with a flush to the disk).
-class CFuzzFolder {
-public:
-    CFuzzFolder() {
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "fuzz-route-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-    }
-    ~CFuzzFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string operator/(const char* name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
-}
-
-void Require(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "fuzz_route_file: %s\n", what);
-    std::abort();
 }
 
 void CheckScanAgainstParser(std::string_view bytes) {
@@ -63,7 +35,7 @@ void CheckScanAgainstParser(std::string_view bytes) {
     text->append(8, '\0');
     TiXmlDocument document;
     {
-        const CThreadClassicLocale classic;
+        const CClassicThreadLocale classic;
         document.Parse(text->c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
     }
     const CXmlTreeShape tree = MeasureXmlTree(document);
@@ -76,14 +48,27 @@ void CheckScanAgainstParser(std::string_view bytes) {
             "the parser read the text otherwise than the scan");
 }
 
+// The route a file makes when it is loaded into a new route object.
+bool LoadIntoNewRoute(BSTR path, CRouteData* route) {
+    CRouteFileContent content;
+    if (LoadRouteFile(path, &content) != S_OK) return false;
+    content.MoveInto(route);
+    return true;
+}
+
 void CheckRoundTrip(const CFuzzFolder& folder) {
     CRouteData route;
-    if (LoadRouteFile(CComBSTR::FromUtf8(folder / "input.xml"), &route) != S_OK) return;
+    if (!LoadIntoNewRoute(CComBSTR::FromUtf8(folder / "input.xml"), &route)) return;
     const CComBSTR saved = CComBSTR::FromUtf8(folder / "saved.xml");
-    Require(SaveRouteFile(route, saved) == S_OK, "a loaded route does not save");
+    CRouteFileProblem problem;
+    const HRESULT hr = SaveRouteFile(route, saved, &problem);
+    // A file of short numbers can load and yet print beyond the loader's limits: such a
+    // route must be refused, not written.
+    if (hr == S_FALSE && !problem.unreadable && problem.what.starts_with("the route would")) return;
+    Require(hr == S_OK, "a loaded route does not save");
     const std::string first = ReadBytes(folder / "saved.xml");
     CRouteData again;
-    Require(LoadRouteFile(saved, &again) == S_OK, "a saved route does not load");
+    Require(LoadIntoNewRoute(saved, &again), "a saved route does not load");
     Require(again.mode == route.mode && again.points.size() == route.points.size(),
             "a saved route loads as another");
     Require(SaveRouteFile(again, saved) == S_OK, "a reloaded route does not save");

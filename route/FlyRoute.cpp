@@ -104,17 +104,12 @@ HRESULT CFlyRoute::SaveToFile(BSTR path) {
 }
 
 HRESULT CFlyRoute::LoadFromFile(BSTR path) {
-    CRouteData loaded;
-    try {
-        ObjectLock lock(this);
-        loaded = data_;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    // Loading works on a copy, so a failed load leaves the route exactly as it was.
-    const HRESULT hr = LoadRouteFile(path, &loaded);
+    // Read without the lock; then only what the file sets is stored, in one step, so that
+    // changes made meanwhile to anything else survive, and a failed load changes nothing.
+    CRouteFileContent content;
+    const HRESULT hr = LoadRouteFile(path, &content);
     if (hr != S_OK) return hr;
     ObjectLock lock(this);
-    data_ = std::move(loaded);
+    content.MoveInto(&data_);
     return S_OK;
 }

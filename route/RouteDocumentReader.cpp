@@ -23,14 +23,30 @@ bool IsNamed(const TiXmlElement& element, const char* name) {
     return std::strcmp(element.Value(), name) == 0;
 }
 
+std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
+
 // Path flight flies every number it reads, so each must be there and finite.
-bool ReadPathPoint(const TiXmlElement& element, FlyPoint3D* point) {
+bool ReadPathPoint(const TiXmlElement& element, size_t number, FlyPoint3D* point,
+                   CRouteFileProblem* problem) {
+    const std::string where = "point " + std::to_string(number) + ": ";
     for (const CPointAttribute& attribute : kPathPointAttributes) {
-        const std::optional<double> value = ParseRouteNumber(element.Attribute(attribute.name));
-        if (!value || !std::isfinite(*value)) return false;
+        const char* text = element.Attribute(attribute.name);
+        if (text == nullptr)
+            return ReportProblem(problem, element.Row(), where + attribute.name + " is missing");
+        const std::optional<double> value = ParseRouteNumber(text);
+        if (!value)
+            return ReportProblem(problem, element.Row(),
+                                 where + attribute.name + " " + Quoted(text) + " is not a number");
+        if (!std::isfinite(*value))
+            return ReportProblem(problem, element.Row(),
+                                 where + attribute.name + " " + Quoted(text) + " is not finite");
         point->*attribute.field = *value;
     }
-    return std::fabs(point->Speed) >= kMinimumSpeed;
+    if (std::fabs(point->Speed) < kMinimumSpeed)
+        return ReportProblem(problem, element.Row(),
+                             where + kSpeed + " " + Quoted(element.Attribute(kSpeed)) +
+                                 " is below 0.000001, too slow to fly");
+    return true;
 }
 
 // Point and slide flight take a missing or unreadable number as 0.
@@ -39,50 +55,70 @@ void ReadLenientPoint(const TiXmlElement& element, PointAttributes attributes, F
         point->*attribute.field = ParseRouteNumber(element.Attribute(attribute.name)).value_or(0.0);
 }
 
-bool ReadPath(const TiXmlElement& routeElement, CRouteData* route) {
-    route->points.clear();
+bool ReadPath(const TiXmlElement& routeElement, CRouteFileContent* content, CRouteFileProblem* problem) {
     for (const TiXmlElement* element = routeElement.FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement()) {
         FlyPoint3D point{};
-        if (!ReadPathPoint(*element, &point)) return false;
-        route->points.push_back(point);
+        if (!ReadPathPoint(*element, content->points.size() + 1, &point, problem)) return false;
+        content->points.push_back(point);
     }
     return true;
 }
 
-void ReadFlyPoint(const TiXmlElement& routeElement, CRouteData* route) {
-    route->points.clear();
-    ReadLenientPoint(*routeElement.FirstChildElement(), kFlyPointAttributes, &route->flyPoint);
+void ReadFlyPoint(const TiXmlElement& routeElement, CRouteFileContent* content) {
+    FlyPoint3D point{};
+    ReadLenientPoint(*routeElement.FirstChildElement(), kFlyPointAttributes, &point);
+    content->flyPoint = point;
 }
 
-void ReadSlide(const TiXmlElement& routeElement, CRouteData* route) {
-    route->points.clear();
+void ReadSlide(const TiXmlElement& routeElement, CRouteFileContent* content) {
     for (const TiXmlElement* element = routeElement.FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement()) {
         if (IsNamed(*element, kPoint)) {
             FlyPoint3D point{};
             ReadLenientPoint(*element, kSlidePointAttributes, &point);
-            route->points.push_back(point);
+            content->points.push_back(point);
         } else if (IsNamed(*element, kTimeInterval)) {
-            route->timeInterval = ParseRouteNumber(element->Attribute(kSeconds)).value_or(0.0);
+            content->timeInterval = ParseRouteNumber(element->Attribute(kSeconds)).value_or(0.0);
         }
+    }
+}
+
+const char* MissingChildText(LONG mode) {
+    switch (mode) {
+        case FMD_PathFly: return "a path flight (FMD_PathFly) without points";
+        case FMD_PointFly: return "a point flight (FMD_PointFly) without its point";
+        default: return "a slide flight (FMD_SlideFly) without points or interval";
     }
 }
 
 }  // namespace
 
-bool ReadRouteDocument(const TiXmlDocument& document, CRouteData* route) {
+bool ReadRouteDocument(const TiXmlDocument& document, CRouteFileContent* content,
+                       CRouteFileProblem* problem) {
     const TiXmlElement* root = document.FirstChildElement();
-    const TiXmlElement* routeElement = root != nullptr ? root->FirstChildElement() : nullptr;
-    if (routeElement == nullptr) return false;
+    if (root == nullptr) return ReportProblem(problem, 0, "no XML element");
+    const TiXmlElement* routeElement = root->FirstChildElement();
+    if (routeElement == nullptr)
+        return ReportProblem(problem, root->Row(),
+                             "<" + std::string(root->Value()) + "> holds no route element (<" +
+                                 kRoute + ">)");
+    const std::string routeName = "<" + std::string(routeElement->Value()) + ">";
     const char* modeText = ModeText(*routeElement);
-    const std::optional<LONG> mode = modeText != nullptr ? ModeFromName(modeText) : std::nullopt;
-    if (!mode || routeElement->FirstChildElement() == nullptr) return false;
-    route->mode = *mode;
+    if (modeText == nullptr)
+        return ReportProblem(problem, routeElement->Row(), routeName + " has no " + kMode + " attribute");
+    const std::optional<LONG> mode = ModeFromName(modeText);
+    if (!mode)
+        return ReportProblem(problem, routeElement->Row(),
+                             "unknown " + std::string(kMode) + " " + Quoted(modeText) +
+                                 " (FMD_PathFly, FMD_PointFly or FMD_SlideFly)");
+    if (routeElement->FirstChildElement() == nullptr)
+        return ReportProblem(problem, routeElement->Row(), MissingChildText(*mode));
+    content->mode = *mode;
     switch (*mode) {
-        case FMD_PathFly: return ReadPath(*routeElement, route);
-        case FMD_PointFly: ReadFlyPoint(*routeElement, route); return true;
-        case FMD_SlideFly: ReadSlide(*routeElement, route); return true;
+        case FMD_PathFly: return ReadPath(*routeElement, content, problem);
+        case FMD_PointFly: ReadFlyPoint(*routeElement, content); return true;
+        case FMD_SlideFly: ReadSlide(*routeElement, content); return true;
     }
     return false;
 }

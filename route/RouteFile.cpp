@@ -1,46 +1,105 @@
 #include "route/RouteFile.h"
 
-#include "route/AtomicFileWriter.h"
-#include "route/RegularFileReader.h"
+#include "platform/WholeFile.h"
 #include "route/RouteDocumentReader.h"
 #include "route/RouteDocumentWriter.h"
+#include "route/RouteFileFormat.h"
 #include "route/RoutePath.h"
 #include "route/SafeXmlParse.h"
 
+#include <cstdio>
 #include <new>
 
 namespace {
 
-// Room for some 29,000 path points; larger files are refused unread. A hostile file of
-// this size makes the parser build at most about 100 MB of document.
-constexpr size_t kMaxRouteFileBytes = 4u << 20;
+std::string MebibytesText(size_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
+    return text;
+}
+
+// The elements of the route's file: the root, the route, and the points and interval its
+// mode writes.
+size_t ElementsOf(const CRouteData& route) {
+    switch (route.mode) {
+        case FMD_PathFly: return 2 + route.points.size();
+        case FMD_PointFly: return 3;
+        case FMD_SlideFly: return 3 + route.points.size();
+        default: return 2;
+    }
+}
+
+// The loader's own limits, so that whatever is saved loads again.
+bool CheckLoadable(std::string_view text, CRouteFileProblem* problem) {
+    if (text.size() > kMaxRouteFileBytes)
+        return ReportProblem(problem, 0,
+                             "the route would take " + MebibytesText(text.size()) +
+                                 ", more than the " + MebibytesText(kMaxRouteFileBytes) +
+                                 " a route file may hold");
+    CRouteFileProblem shape;
+    if (CheckXmlShape(text, CXmlLimits{}, &shape)) return true;
+    return ReportProblem(problem, 0, "the route would make a file with " + shape.what);
+}
+
+bool ReadRouteBytes(BSTR path, std::string* bytes, CRouteFileProblem* problem) {
+    if (!CheckedRoutePath(path, problem)) return false;
+    if (ReadRegularFileW(path, kMaxRouteFileBytes, bytes)) return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_NOT_ENOUGH_MEMORY) throw std::bad_alloc();
+    if (error == ERROR_FILE_TOO_LARGE)
+        return ReportProblem(problem, 0,
+                             "larger than the " + MebibytesText(kMaxRouteFileBytes) +
+                                 " a route file may hold");
+    return ReportSystemError(problem, error);
+}
 
 }  // namespace
 
-HRESULT SaveRouteFile(const CRouteData& route, BSTR path) {
+void CRouteFileContent::MoveInto(CRouteData* route) noexcept {
+    route->mode = mode;
+    route->points = std::move(points);
+    if (flyPoint)
+        for (const routefile::CPointAttribute& attribute : routefile::kFlyPointAttributes)
+            route->flyPoint.*attribute.field = (*flyPoint).*attribute.field;
+    if (timeInterval) route->timeInterval = *timeInterval;
+}
+
+HRESULT SaveRouteFile(const CRouteData& route, BSTR path, CRouteFileProblem* problem) {
     try {
-        const std::optional<std::string> fileSystemPath = FileSystemPath(path);
-        if (!fileSystemPath) return S_FALSE;
+        const std::optional<std::string> utf8Path = CheckedRoutePath(path, problem);
+        if (!utf8Path) return S_FALSE;
+        // A route with too many points for the loader is refused before a document of that
+        // size is built.
+        if (ElementsOf(route) > static_cast<size_t>(CXmlLimits{}.elements)) {
+            ReportProblem(problem, 0,
+                          "the route has " + std::to_string(route.points.size()) +
+                              " points, more than a route file may hold");
+            return S_FALSE;
+        }
         TiXmlDocument document;
-        BuildRouteDocument(route, RouteNameOf(*fileSystemPath), &document);
-        return ReplaceFileAtomically(*fileSystemPath, PrintRouteDocument(document)) ? S_OK
-                                                                                    : S_FALSE;
+        BuildRouteDocument(route, RouteNameOf(*utf8Path), &document);
+        const std::string text = PrintRouteDocument(document);
+        if (!CheckLoadable(text, problem)) return S_FALSE;
+        if (ReplaceFileContentsW(path, text.data(), text.size())) return S_OK;
+        const DWORD error = GetLastError();
+        if (error == ERROR_NOT_ENOUGH_MEMORY) return E_OUTOFMEMORY;
+        ReportSystemError(problem, error);
+        return S_FALSE;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
 }
 
-HRESULT LoadRouteFile(BSTR path, CRouteData* route) {
-    if (route == nullptr) return E_POINTER;
+HRESULT LoadRouteFile(BSTR path, CRouteFileContent* content, CRouteFileProblem* problem) {
+    if (content == nullptr) return E_POINTER;
     try {
-        const std::optional<std::string> fileSystemPath = FileSystemPath(path);
-        if (!fileSystemPath) return S_FALSE;
-        const std::optional<std::string> bytes = ReadRegularFile(*fileSystemPath, kMaxRouteFileBytes);
+        std::string bytes;
+        if (!ReadRouteBytes(path, &bytes, problem)) return S_FALSE;
         TiXmlDocument document;
-        if (!bytes || !ParseXmlSafely(*bytes, &document)) return S_FALSE;
-        CRouteData loaded = *route;
-        if (!ReadRouteDocument(document, &loaded)) return S_FALSE;
-        *route = std::move(loaded);
+        if (!ParseXmlSafely(std::move(bytes), &document, problem)) return S_FALSE;
+        CRouteFileContent loaded;
+        if (!ReadRouteDocument(document, &loaded, problem)) return S_FALSE;
+        *content = std::move(loaded);
         return S_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

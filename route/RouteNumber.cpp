@@ -1,10 +1,19 @@
 #include "route/RouteNumber.h"
 
-#include "route/CLocale.h"
+#include "platform/CrtLocale.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
+#include <clocale>
+
+namespace {
+
+_locale_t ClassicLocale() {
+    static const _locale_t classic = _create_locale(LC_ALL, "C");
+    return classic;
+}
+
+}  // namespace
 
 std::string FormatRouteNumber(double value) {
     // The largest double has 309 integer digits; with the sign, the point and six decimals
@@ -16,13 +25,13 @@ std::string FormatRouteNumber(double value) {
 }
 
 std::optional<double> ParseRouteNumber(const char* text) {
-    if (text == nullptr || ClassicLocale() == locale_t{}) return std::nullopt;
+    if (text == nullptr || ClassicLocale() == nullptr) return std::nullopt;
     // "%f" writes one separator, so where both a comma and a dot appear the first ends the
     // number either way.
     std::string dotted(text);
     std::replace(dotted.begin(), dotted.end(), ',', '.');
     char* end = nullptr;
-    const double value = strtod_l(dotted.c_str(), &end, ClassicLocale());
+    const double value = _strtod_l(dotted.c_str(), &end, ClassicLocale());
     if (end == dotted.c_str()) return std::nullopt;
     return value;
 }

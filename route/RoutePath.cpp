@@ -3,19 +3,28 @@
 #include "platform/Automation.h"
 #include "platform/CodePage.h"
 
-std::optional<std::string> FileSystemPath(BSTR path) {
+std::optional<std::string> CheckedRoutePath(BSTR path, CRouteFileProblem* problem) {
     const UINT length = SysStringLen(path);
-    if (length == 0 || length > static_cast<UINT>(INT32_MAX)) return std::nullopt;
-    const int units = static_cast<int>(length);
-    const int bytes = WideCharToMultiByte(CP_ACP, WC_ERR_INVALID_CHARS, path, units, nullptr, 0,
-                                          nullptr, nullptr);
-    if (bytes == 0) return std::nullopt;
-    std::string narrow(static_cast<size_t>(bytes), '\0');
-    if (WideCharToMultiByte(CP_ACP, WC_ERR_INVALID_CHARS, path, units, narrow.data(), bytes,
-                            nullptr, nullptr) != bytes)
+    if (length == 0 || length > static_cast<UINT>(INT32_MAX)) {
+        ReportSystemError(problem, ERROR_INVALID_NAME);
         return std::nullopt;
-    if (narrow.find('\0') != std::string::npos) return std::nullopt;
-    return narrow;
+    }
+    // UTF-8 whatever the system's code page: the file's bytes are the same everywhere, and
+    // the file itself is opened by its UTF-16 path.
+    const int units = static_cast<int>(length);
+    const int bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, path, units, nullptr, 0,
+                                          nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+    if (bytes == 0 || WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, path, units, utf8.data(),
+                                          bytes, nullptr, nullptr) != bytes) {
+        ReportSystemError(problem, ERROR_NO_UNICODE_TRANSLATION);
+        return std::nullopt;
+    }
+    if (utf8.find('\0') != std::string::npos) {
+        ReportSystemError(problem, ERROR_INVALID_NAME);
+        return std::nullopt;
+    }
+    return utf8;
 }
 
 std::string RouteNameOf(std::string_view path) {

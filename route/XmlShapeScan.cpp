@@ -43,12 +43,13 @@ public:
 
     CXmlShape Run() {
         Document();
-        return {verdict_, elements_, maxDepth_, maxAttributes_};
+        return {verdict_, elements_, maxDepth_, maxAttributes_, stoppedAt_};
     }
 
 private:
     bool Stop(XmlVerdict verdict) {
         verdict_ = verdict;
+        stoppedAt_ = std::min(at_, text_.size());
         return false;
     }
     bool AtEnd() const { return at_ >= text_.size(); }
@@ -138,6 +139,8 @@ private:
                 return Content(depth) && EndTag(name);
             }
             if (++attributes > limits_.attributes) return Stop(XmlVerdict::TooManyAttributes);
+            if (++allAttributes_ > limits_.totalAttributes)
+                return Stop(XmlVerdict::TooManyAttributesInAll);
             maxAttributes_ = std::max(maxAttributes_, attributes);
             std::string_view value;
             if (!Attribute(&value)) return false;
@@ -276,6 +279,8 @@ private:
     int elements_ = 0;
     int maxDepth_ = 0;
     int maxAttributes_ = 0;
+    int allAttributes_ = 0;
+    size_t stoppedAt_ = 0;
 };
 
 }  // namespace

@@ -11,10 +11,14 @@
 
 #include <string_view>
 
+// Room for route files of some 150,000 points. The parser builds each element in some 200
+// bytes and each attribute in some 130 and its value, so that no text within these limits
+// and a file's size makes it build much more than 200 MiB.
 struct CXmlLimits {
-    int depth = 64;         // the root element is at depth 1
-    int attributes = 64;    // on any one element
-    int elements = 100000;  // in all; each costs the parser some 200 bytes
+    int depth = 64;                  // the root element is at depth 1
+    int attributes = 64;             // on any one element
+    int elements = 150000;           // in all
+    int totalAttributes = 1000000;   // in all
 };
 
 enum class XmlVerdict {
@@ -22,6 +26,7 @@ enum class XmlVerdict {
     TooDeep,
     TooManyAttributes,
     TooManyElements,
+    TooManyAttributesInAll,
     Ambiguous,  // the parser could read this text differently from the scan
     Malformed,  // the parser would stop reading here
 };
@@ -34,6 +39,7 @@ struct CXmlShape {
     int elements;
     int maxDepth;
     int maxAttributes;
+    size_t stoppedAt;  // the offset in the text where a refused text was refused
 };
 
 CXmlShape ScanXmlShape(std::string_view text, const CXmlLimits& limits);

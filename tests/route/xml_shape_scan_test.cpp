@@ -1,4 +1,4 @@
-#include "route/CLocale.h"
+#include "platform/ClassicThreadLocale.h"
 #include "route/SafeXmlParse.h"
 #include "route/XmlShapeScan.h"
 #include "support/XmlTreeShape.h"
@@ -11,7 +11,7 @@ namespace {
 CXmlTreeShape ParsedShape(const std::string& text, bool* parsed) {
     std::string padded = text;
     padded.append(8, '\0');
-    const CThreadClassicLocale classic;
+    const CClassicThreadLocale classic;
     TiXmlDocument document;
     document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
     *parsed = !document.Error();
@@ -68,6 +68,13 @@ TEST(XmlShapeScan, refuses_nesting_attributes_and_elements_beyond_the_limits) {
     EXPECT_EQ(XmlVerdict::Accepted, ScanXmlShape("<a><b/><b/><b/><b/></a>", limits).verdict);
     // Unclosed elements count as the parser meets them.
     EXPECT_EQ(XmlVerdict::TooDeep, ScanXmlShape("<a><b><c><d>", limits).verdict);
+
+    const CXmlLimits fewInAll{3, 2, 5, 3};
+    EXPECT_EQ(XmlVerdict::Accepted, ScanXmlShape("<a k='1'><b k='1' l='2'/></a>", fewInAll).verdict);
+    const std::string text = "<a k='1'>\n<b k='1' l='2'/><c k='1'/></a>";
+    const CXmlShape shape = ScanXmlShape(text, fewInAll);
+    EXPECT_EQ(XmlVerdict::TooManyAttributesInAll, shape.verdict);
+    EXPECT_EQ(text.find("<c k") + 3, shape.stoppedAt) << "where the fourth attribute begins";
 }
 
 TEST(XmlShapeScan, refuses_text_the_parser_would_read_over_markup_or_past_its_end) {

@@ -1,0 +1,20 @@
+// Drives the component's objects through their interfaces with call sequences and
+// argument values, checked against plain models: the route (with the files it saves) and
+// the line, circle and free segments. The first byte picks the object.
+
+#include "FuzzSupport.h"
+#include "RouteCalls.h"
+#include "SegmentCalls.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const CFuzzFolder folder;
+    folder.Empty();
+    FuzzedDataProvider input(data, size);
+    switch (input.ConsumeIntegralInRange(0, 3)) {
+        case 0: FuzzRouteCalls(input, folder); break;
+        case 1: FuzzSegmentCalls(input, SegmentKind::Line); break;
+        case 2: FuzzSegmentCalls(input, SegmentKind::Circle); break;
+        default: FuzzSegmentCalls(input, SegmentKind::Free); break;
+    }
+    return 0;
+}
