@@ -40,7 +40,9 @@ TEST_F(PlaybackLimits, stop_ends_a_long_tick_at_once) {
     double position = -1;
     DriveClockDuring([&] { EXPECT_HR(S_OK, control->Stop(&position)); });
     EXPECT_EQ(FST_Stopped, State(control.Get()));
-    EXPECT_LT(timeGetTime() - before, 1000u) << "only Stop's own polls passed";
+    // The driver moves the clock on while anything sleeps on it, the routine too until it
+    // wakes; had the stop not ended the tick, the clock would have run out the whole hour.
+    EXPECT_LT(timeGetTime() - before, 3'600'000u);
 }
 
 TEST_F(PlaybackLimits, stop_from_a_handler_under_the_lock_returns_without_waiting) {
