@@ -149,13 +149,15 @@ void RealTimeTicks(benchmark::State& state) {
         control->AddSegment(segment.Get());
         control->put_Camera(&camera);
         control->Start(0.0);
-        while (count.load() < kPeriods + 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (count.load() < kPeriods + 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         double position = 0.0;
         control->Stop(&position);
         camera.OnCall(nullptr);
         double sum = 0.0, worst = 0.0;
         for (size_t i = 1; i <= kPeriods; ++i) {
-            const double ms = std::chrono::duration<double, std::milli>(placed[i] - placed[i - 1]).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(placed[i] - placed[i - 1]).count();
             sum += ms;
             worst = std::max(worst, ms);
         }

@@ -70,7 +70,8 @@ HRESULT CFlyControl::Play() {
         }
         const LONG interval = timeInterval_.Get();
         // Stop ends the sleep early; Pause lets it run out.
-        WaitForSingleObject(stopEvent_, interval < 1 ? kShortestTick : static_cast<DWORD>(interval));
+        const DWORD milliseconds = interval < 1 ? kShortestTick : static_cast<DWORD>(interval);
+        WaitForSingleObject(stopEvent_, milliseconds);
     }
     return S_OK;
 }

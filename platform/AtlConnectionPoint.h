@@ -188,7 +188,9 @@ private:
             return impl_->Owner()->GetControllingUnknown()->QueryInterface(
                 IID_IConnectionPointContainer, reinterpret_cast<void**>(container));
         }
-        HRESULT Advise(IUnknown* sink, DWORD* cookie) override { return impl_->Advise(sink, cookie); }
+        HRESULT Advise(IUnknown* sink, DWORD* cookie) override {
+            return impl_->Advise(sink, cookie);
+        }
         HRESULT Unadvise(DWORD cookie) override { return impl_->Unadvise(cookie); }
         HRESULT EnumConnections(IEnumConnections** connections) override {
             return impl_->EnumConnections(connections);

@@ -206,7 +206,8 @@ HANDLE CreateThread(void*, size_t, LPTHREAD_START_ROUTINE start, void* parameter
     ObjectRef object;
     HANDLE handle = nullptr;
     try {
-        object = std::make_shared<KernelObject>(KernelObject{KernelObject::Kind::Thread, true, false});
+        object = std::make_shared<KernelObject>(
+            KernelObject{KernelObject::Kind::Thread, true, false});
         {
             std::lock_guard<std::mutex> guard(KernelLock());
             handle = Insert(object);

@@ -139,7 +139,8 @@ protected:
     }
 
     ComPtr<IConnectionPoint> EventsPoint() {
-        ComPtr<IConnectionPointContainer> container = Query<IConnectionPointContainer>(control.Get());
+        ComPtr<IConnectionPointContainer> container =
+            Query<IConnectionPointContainer>(control.Get());
         ComPtr<IConnectionPoint> point;
         if (container)
             container->FindConnectionPoint(DIID__IFlyControlEvents, point.ReleaseAndGetAddressOf());
