@@ -8,6 +8,7 @@
 //  - RealTimeTicks: 250 ticks at 40 ms on the real clock; mean_ms and worst_ms of the
 //    periods between camera placements.
 //  - IdleCpu: a stopped controller for 2 s of real time; cpu_ms is the process's CPU time.
+#include "BenchSupport.h"
 #include "DADuvovo.h"
 #include "control/FlyControl.h"
 #include "platform/ComPtr.h"
@@ -26,16 +27,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-template <class I>
-ComPtr<I> Create(REFCLSID clsid) {
-    ComPtr<IClassFactory> factory;
-    ComPtr<I> object;
-    DllGetClassObject(clsid, IID_IClassFactory, factory.ReleaseAndGetVoidAddress());
-    if (factory) factory->CreateInstance(nullptr, IidOf<I>(), object.ReleaseAndGetVoidAddress());
-    if (!object) throw std::runtime_error("cannot create a component object");
-    return object;
-}
 
 // A line of some 10000 km: at 50 km/h no run of the benchmark reaches its end.
 ComPtr<IFlySegment> LongLine() {
@@ -79,12 +70,9 @@ struct TickRig {
 struct AdvanceRig {
     AdvanceRig() : segment(LongLine()) { segment->Begin(0.0); }
     void Step() {
-        VARIANT time;
-        VariantInit(&time);
-        time.vt = VT_R8;
-        time.dblVal = static_cast<double>(++steps) * (0.040 / 86400.0);
         double remaining = 0.0;
-        segment->Advance(time, 51.0, &remaining);
+        segment->Advance(DateVariant(static_cast<double>(++steps) * (0.040 / 86400.0)), 51.0,
+                         &remaining);
         benchmark::DoNotOptimize(remaining);
     }
     ComPtr<IFlySegment> segment;
