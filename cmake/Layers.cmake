@@ -5,6 +5,12 @@
 # tree that holds nothing but a link to that folder, so "geometry/GlobeSurface.h" resolves
 # for a layer that links the geometry and fails to compile everywhere else.
 
+# The component is a module that its hosts unload once DllCanUnloadNow says so. GCC gives
+# some statics of the standard library's templates (std::to_string's digit table, for one)
+# "unique" binding, and the loader then keeps a library holding one loaded for good.
+add_library(duvovo_unloadable INTERFACE)
+target_compile_options(duvovo_unloadable INTERFACE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+
 # duvovo_expose_folder(<out-var>): the include directory that exposes the current source
 # folder, and only it.
 function(duvovo_expose_folder out)
@@ -24,7 +30,8 @@ function(add_duvovo_layer target)
     duvovo_expose_folder(root)
     if(layer_SOURCES)
         add_library(${target} OBJECT ${layer_SOURCES})
-        target_link_libraries(${target} PRIVATE duvovo_warnings duvovo_surface_only)
+        target_link_libraries(${target} PRIVATE duvovo_warnings duvovo_surface_only
+                              duvovo_unloadable)
         set(scope PUBLIC)
     else()
         add_library(${target} INTERFACE)

@@ -1,6 +1,8 @@
 #include "frame/DADuvovoModule.h"
 
 #include "control/FlyControl.h"
+#include "frame/ModuleResources.h"
+#include "frame/Registration.h"
 #include "motion/FlyMotion.h"
 #include "route/FlyRoute.h"
 #include "segments/CircleFlySegment.h"
@@ -11,19 +13,43 @@ namespace {
 
 // In this order registration visits the classes and a class identifier is looked up.
 const CObjectMapEntry kClassTable[] = {
-    {&CLSID_CircleFlySegment, &CCircleFlySegment::CreateInstance},
-    {&CLSID_FlyControl, &CFlyControl::CreateInstance},
-    {&CLSID_FlyMotion, &CFlyMotion::CreateInstance},
-    {&CLSID_FlyRoute, &CFlyRoute::CreateInstance},
-    {&CLSID_FreeFlySegment, &CFreeFlySegment::CreateInstance},
-    {&CLSID_LineFlySegment, &CLineFlySegment::CreateInstance},
+    {&CLSID_CircleFlySegment, &CCircleFlySegment::CreateInstance, IDR_CIRCLEFLYSEGMENT},
+    {&CLSID_FlyControl, &CFlyControl::CreateInstance, IDR_FLYCONTROL},
+    {&CLSID_FlyMotion, &CFlyMotion::CreateInstance, IDR_FLYMOTION},
+    {&CLSID_FlyRoute, &CFlyRoute::CreateInstance, IDR_FLYROUTE},
+    {&CLSID_FreeFlySegment, &CFreeFlySegment::CreateInstance, IDR_FREEFLYSEGMENT},
+    {&CLSID_LineFlySegment, &CLineFlySegment::CreateInstance, IDR_LINEFLYSEGMENT},
 };
+
+constexpr char16_t kAppId[] = u"{246EEBB7-E0CF-4C7D-BC06-E246BD89D44A}";
 
 // A namespace-scope object, so it is the current module before any object exists.
 CDADuvovoModule gModule;
 
 }  // namespace
 
-CDADuvovoModule::CDADuvovoModule() : CAtlDllModule(kClassTable) {}
+CDADuvovoModule::CDADuvovoModule() : CAtlDllModule(kClassTable, ModuleResources()) {}
+
+void CDADuvovoModule::AddCommonRGSReplacements(CRegistrar& registrar) {
+    registrar.AddReplacement(u"APPID", kAppId);
+}
+
+HRESULT CDADuvovoModule::RunRegistryScript(UINT script, bool doRegister) {
+    if (script != IDR_DADUVOVO) return UpdateRegistryFromResource(script, doRegister);
+    const CRegistrarReplacement appId[] = {{u"APPID", kAppId}};
+    return UpdateRegistryFromResource(script, doRegister, appId);
+}
+
+HRESULT CDADuvovoModule::DllRegisterServer() {
+    return RegisterModule(Classes(), IDR_DADUVOVO, [this](UINT script, bool doRegister) {
+        return RunRegistryScript(script, doRegister);
+    });
+}
+
+HRESULT CDADuvovoModule::DllUnregisterServer() {
+    return UnregisterModule(Classes(), IDR_DADUVOVO, [this](UINT script, bool doRegister) {
+        return RunRegistryScript(script, doRegister);
+    });
+}
 
 CDADuvovoModule& TheModule() { return gModule; }

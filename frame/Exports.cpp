@@ -3,6 +3,8 @@
 #include "frame/DADuvovoModule.h"
 #include "platform/ModuleExport.h"
 
+#include <new>
+
 extern "C" DAPLATFORM_EXPORT HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid,
                                                                       void** result) {
     return TheModule().DllGetClassObject(clsid, iid, result);
@@ -10,4 +12,20 @@ extern "C" DAPLATFORM_EXPORT HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID c
 
 extern "C" DAPLATFORM_EXPORT HRESULT STDAPICALLTYPE DllCanUnloadNow() {
     return TheModule().DllCanUnloadNow();
+}
+
+extern "C" DAPLATFORM_EXPORT HRESULT STDAPICALLTYPE DllRegisterServer() {
+    try {
+        return TheModule().DllRegisterServer();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+extern "C" DAPLATFORM_EXPORT HRESULT STDAPICALLTYPE DllUnregisterServer() {
+    try {
+        return TheModule().DllUnregisterServer();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }

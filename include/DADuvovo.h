@@ -201,3 +201,8 @@ template <> inline constexpr IID kIidOf<IFlyControl> = IID_IFlyControl;
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** result);
 // S_OK when no object, held class factory or server lock keeps the module loaded.
 STDAPI DllCanUnloadNow();
+// Writes the module's application identifier, ProgIDs and class keys to the registry, with
+// the module file's full path as every class's InprocServer32.
+STDAPI DllRegisterServer();
+// Removes what DllRegisterServer wrote, leaving HKEY_CLASSES_ROOT\CLSID and \AppID.
+STDAPI DllUnregisterServer();

@@ -1,9 +1,31 @@
 #include "platform/AtlModule.h"
 
 #include "platform/AtlDispatch.h"
+#include "platform/Library.h"
 
-CAtlDllModule::CAtlDllModule(std::span<const CObjectMapEntry> classes)
-    : classes_(classes), factories_(classes.size(), nullptr) {}
+namespace {
+
+// The full path of the module file holding `address`.
+HRESULT ModulePath(const void* address, std::u16string* path) {
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCWSTR>(address), &module))
+        return HRESULT_FROM_WIN32(GetLastError());
+    std::u16string buffer(4096, u'\0');
+    const DWORD length =
+        GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0 || length >= buffer.size()) return HRESULT_FROM_WIN32(GetLastError());
+    buffer.resize(length);
+    *path = std::move(buffer);
+    return S_OK;
+}
+
+}  // namespace
+
+CAtlDllModule::CAtlDllModule(std::span<const CObjectMapEntry> classes,
+                             std::span<const CModuleResource> resources)
+    : classes_(classes), resources_(resources), factories_(classes.size(), nullptr) {}
 
 CAtlDllModule::~CAtlDllModule() {
     for (IClassFactory* factory : factories_)
@@ -24,6 +46,29 @@ HRESULT CAtlDllModule::DllGetClassObject(REFCLSID clsid, REFIID iid, void** resu
         return factories_[i]->QueryInterface(iid, result);
     }
     return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+HRESULT CAtlDllModule::UpdateRegistryFromResource(UINT id, bool doRegister,
+                                                 std::span<const CRegistrarReplacement> extra) {
+    const CModuleResource* script = nullptr;
+    for (const CModuleResource& resource : resources_)
+        if (resource.id == id && resource.type == "REGISTRY") script = &resource;
+    if (script == nullptr) return HRESULT_FROM_WIN32(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    try {
+        std::u16string modulePath;
+        // The module object lives in the module's own data, so its address names the file.
+        const HRESULT found = ModulePath(this, &modulePath);
+        if (FAILED(found)) return found;
+        CRegistrar registrar;
+        registrar.AddReplacement(u"MODULE", modulePath);
+        AddCommonRGSReplacements(registrar);
+        for (const CRegistrarReplacement& replacement : extra)
+            registrar.AddReplacement(replacement.name, replacement.value);
+        return doRegister ? registrar.StringRegister(script->data)
+                          : registrar.StringUnregister(script->data);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 HRESULT CComTypeInfoHolder::GetTI(LCID lcid, ITypeInfo** info) {

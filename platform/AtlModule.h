@@ -1,11 +1,13 @@
-// A shared library's COM module: its class table and the DllGetClassObject and
-// DllCanUnloadNow services over it.
+// A shared library's COM module: its class table, its resources, and the DllGetClassObject
+// and DllCanUnloadNow services and registry updates over them.
 #pragma once
 
 #include "platform/AtlCom.h"
+#include "platform/AtlRegistrar.h"
 
 #include <mutex>
 #include <span>
+#include <string_view>
 #include <vector>
 
 // One creatable class of a module's class table.
@@ -13,11 +15,21 @@ struct CObjectMapEntry {
     const CLSID* clsid;
     // Null while the class is not available in this build.
     ComCreatorFunc creator;
+    // The "REGISTRY" resource that registers and unregisters the class.
+    UINT registryScript;
+};
+
+// A resource carried in the module (the build embeds the files).
+struct CModuleResource {
+    UINT id;
+    std::string_view type;
+    std::string_view data;
 };
 
 class CAtlDllModule : public CAtlModule {
 public:
-    explicit CAtlDllModule(std::span<const CObjectMapEntry> classes);
+    CAtlDllModule(std::span<const CObjectMapEntry> classes,
+                  std::span<const CModuleResource> resources = {});
     ~CAtlDllModule() override;
 
     // First match in table order; the class's factory is made on the first request and
@@ -27,8 +39,19 @@ public:
 
     std::span<const CObjectMapEntry> Classes() const { return classes_; }
 
+    // Runs the "REGISTRY" resource `id` through the registrar with %MODULE% (the full path
+    // of the module's file), the common replacements and then `extra`.
+    // HRESULT_FROM_WIN32(ERROR_RESOURCE_TYPE_NOT_FOUND) when the module has no such script.
+    HRESULT UpdateRegistryFromResource(UINT id, bool doRegister,
+                                       std::span<const CRegistrarReplacement> extra = {});
+
+protected:
+    // Replacements that every script of the module gets.
+    virtual void AddCommonRGSReplacements(CRegistrar&) {}
+
 private:
     std::span<const CObjectMapEntry> classes_;
+    std::span<const CModuleResource> resources_;
     std::mutex lock_;
     std::vector<IClassFactory*> factories_;  // parallel to classes_, made on demand
 };

@@ -14,6 +14,7 @@
 // handle itself stays the caller's.
 #pragma once
 
+#include "platform/LastError.h"
 #include "platform/Sync.h"
 
 #include <condition_variable>

@@ -1,5 +1,8 @@
 #include "platform/ComRuntime.h"
 
+#include "platform/InprocServers.h"
+#include "platform/Registry.h"
+#include "platform/RegistryStore.h"
 #include "platform/Sync.h"
 #include "platform/TypeLibRegistry.h"
 
@@ -169,15 +172,20 @@ HRESULT CoRevokeClassObject(DWORD cookie) {
     return S_OK;
 }
 
-HRESULT CoGetClassObject(REFCLSID clsid, DWORD, void*, REFIID iid, void** object) {
+HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID iid, void** object) {
     if (object == nullptr) return E_INVALIDARG;
     *object = nullptr;
     IUnknown* classObject = FindRegisteredClass(clsid);
-    if (classObject == nullptr) return REGDB_E_CLASSNOTREG;
+    if (classObject == nullptr) {
+        if ((context & CLSCTX_INPROC_SERVER) == 0) return REGDB_E_CLASSNOTREG;
+        return GetInprocServerClassObject(clsid, iid, object);
+    }
     const HRESULT hr = classObject->QueryInterface(iid, object);
     classObject->Release();
     return hr;
 }
+
+void CoFreeUnusedLibraries() { FreeUnusedInprocServers(); }
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid,
                          void** object) {
@@ -194,7 +202,28 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
 
 HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid) {
     if (progId == nullptr || clsid == nullptr) return E_INVALIDARG;
-    return CO_E_CLASSSTRING;
+    *clsid = GUID_NULL;
+    try {
+        std::u16string name(progId);
+        // A ProgID is one key below the root; a path would reach other keys' values.
+        if (name.empty() || name.find(u'\\') != std::u16string::npos) return CO_E_CLASSSTRING;
+        std::u16string current;
+        if (ReadRegistryString(HKEY_CLASSES_ROOT, (name + u"\\CurVer").c_str(), nullptr,
+                               &current) == ERROR_SUCCESS &&
+            !current.empty() && current.find(u'\\') == std::u16string::npos)
+            name = current;
+        std::u16string text;
+        const LONG status =
+            ReadRegistryString(HKEY_CLASSES_ROOT, (name + u"\\CLSID").c_str(), nullptr, &text);
+        if (status == static_cast<LONG>(ERROR_BADDB) ||
+            status == static_cast<LONG>(ERROR_REGISTRY_IO_FAILED) ||
+            status == static_cast<LONG>(ERROR_ACCESS_DENIED))
+            return REGDB_E_READREGDB;
+        if (status != ERROR_SUCCESS) return CO_E_CLASSSTRING;  // no such ProgID
+        return CLSIDFromString(text.c_str(), clsid);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 HRESULT OleRun(IUnknown* object) {

@@ -38,12 +38,23 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD conte
                               DWORD flags, DWORD* cookie);
 HRESULT CoRevokeClassObject(DWORD cookie);
 
-// Looks in the process's registered class objects first, then in the registry
-// (InprocServer32), loading that module with dlopen.
+// Looks in the process's registered class objects first, then, for a context that allows
+// an in-process server, in the registry: the module that CLSID\{clsid}\InprocServer32 names
+// is loaded once per process and asked with its DllGetClassObject (every threading model is
+// loaded alike, there being no apartments). REGDB_E_CLASSNOTREG for a class found in
+// neither; CO_E_DLLNOTFOUND when the registered file is missing; CO_E_ERRORINDLL when it
+// cannot be loaded or lacks DllGetClassObject.
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* serverInfo, REFIID iid,
                          void** object);
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid,
                          void** object);
+// Unloads the in-process servers loaded by CoGetClassObject whose DllCanUnloadNow says S_OK.
+void CoFreeUnusedLibraries();
+
+// The class identifier that HKEY_CLASSES_ROOT\progId\CLSID holds; a version-independent
+// ProgID with a CurVer subkey answers for the ProgID that CurVer names. CO_E_CLASSSTRING
+// for a ProgID that is not registered (or is not a single key name) or a class identifier
+// that does not parse, REGDB_E_READREGDB when the registry cannot be read.
 HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid);
 
 // Puts an object into its running state (IRunnableObject::Run when it has one).

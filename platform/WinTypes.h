@@ -106,17 +106,13 @@ inline constexpr HRESULT DISP_E_UNKNOWNINTERFACE = MakeStatus(0x80020001u);
 inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = MakeStatus(0x80020003u);
 inline constexpr HRESULT DISP_E_UNKNOWNNAME = MakeStatus(0x80020006u);
 inline constexpr HRESULT DISP_E_BADVARTYPE = MakeStatus(0x80020008u);
+inline constexpr HRESULT DISP_E_EXCEPTION = MakeStatus(0x80020009u);
 inline constexpr HRESULT DISP_E_BADINDEX = MakeStatus(0x8002000Bu);
 inline constexpr HRESULT DISP_E_BADPARAMCOUNT = MakeStatus(0x8002000Eu);
 inline constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = MakeStatus(0x8002802Bu);
 inline constexpr HRESULT TYPE_E_LIBNOTREGISTERED = MakeStatus(0x8002801Du);
 inline constexpr HRESULT DISP_E_ARRAYISLOCKED = MakeStatus(0x8002000Du);
 inline constexpr HRESULT RPC_E_CHANGED_MODE = MakeStatus(0x80010106u);
-
-// A Win32 error code as a status of the Win32 facility; 0 stays S_OK.
-constexpr HRESULT HRESULT_FROM_WIN32(DWORD code) {
-    return code == 0 ? S_OK : MakeStatus((code & 0xFFFFu) | 0x80070000u);
-}
 
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }

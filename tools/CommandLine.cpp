@@ -94,14 +94,14 @@ bool IsWord(const std::vector<std::string>& arguments, size_t index) {
 }
 
 std::optional<std::string> UnknownCommand(const std::vector<std::string>& arguments) {
-    if (arguments.size() < 2) return "a command is required (commands: fly, route show)";
+    if (arguments.size() < 2) return "a command is required (commands: fly, route show, regsvr, registry)";
     if (arguments.size() == 2 && arguments[1] == "route")
         return "route needs a command (commands: route show)";
     if (IsWord(arguments, 1) && arguments[1] != "fly" && arguments[1] != "route")
-        return "unknown command " + arguments[1] + " (commands: fly, route show)";
+        return "unknown command " + arguments[1] + " (commands: fly, route show, regsvr, registry)";
     if (IsWord(arguments, 1) && arguments[1] == "route" && IsWord(arguments, 2) &&
         arguments[2] != "show")
-        return "unknown command route " + arguments[2] + " (commands: fly, route show)";
+        return "unknown command route " + arguments[2] + " (commands: fly, route show, regsvr, registry)";
     return std::nullopt;
 }
 
@@ -116,7 +116,11 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
         "  duvovo fly examples/tour.xml --track out/tour.csv --track out/tour.kml "
         "--picture out/tour.svg\n"
         "  duvovo fly examples/point.xml --frames 600 --altitude 1500\n"
-        "  duvovo route show examples/slide.xml\n");
+        "  duvovo route show examples/slide.xml\n"
+        "  duvovo regsvr build/default/libDADuvovo.so   (then: duvovo registry)\n"
+        "\nRegistry commands (see duvovo regsvr --help, duvovo registry --help):\n"
+        "  regsvr [-u] MODULE  register (-u: unregister) a module's classes\n"
+        "  registry            list the registered classes\n");
 
     FlyOptions fly;
     CLI::App* flyCommand = app.add_subcommand("fly", "Fly a route file");

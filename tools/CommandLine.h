@@ -1,6 +1,7 @@
 // The tool's command line:
 //   duvovo fly ROUTE.xml [options]
 //   duvovo route show ROUTE.xml
+// (duvovo regsvr and duvovo registry are read by tools/RegistryCommands.h.)
 // Parsed into plain settings; whether a file exists or suits the flight is checked later.
 #pragma once
 

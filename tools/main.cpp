@@ -2,9 +2,11 @@
 #include "tools/CommandLine.h"
 #include "tools/ExitStatus.h"
 #include "tools/FlyCommand.h"
+#include "tools/RegistryCommands.h"
 #include "tools/RouteShowCommand.h"
 
 #include <iostream>
+#include <optional>
 #include <variant>
 
 namespace {
@@ -29,6 +31,8 @@ struct CommandRunner {
 int main(int argc, char** argv) {
     try {
         const std::vector<std::string> arguments(argv, argv + argc);
+        if (const std::optional<int> status = RunRegistryCommand(arguments, std::cout, std::cerr))
+            return *status;
         return std::visit(CommandRunner{}, ParseCommandLine(arguments));
     } catch (const std::bad_alloc&) {
         std::cerr << "duvovo: out of memory\n";

@@ -1,0 +1,66 @@
+// Where the registry lives here, and how its file is read and changed.
+//
+// The store is one text file (platform/RegistryText.h): the file that DADUVOVO_REGISTRY
+// names, else $XDG_DATA_HOME/DADuvovo/registry.txt, else ~/.local/share/DADuvovo/registry.txt.
+// A missing file is an empty store. Every change takes the store's write lock (an advisory
+// lock on the file beside it, STORE.lock, shared by every process), reads the store, and
+// replaces the file by renaming a complete, flushed new one over it (platform/WholeFile.h),
+// so a reader sees the old or the new store whole. A file that does not parse is refused
+// with ERROR_BADDB and never overwritten.
+#pragma once
+
+#include "platform/LastError.h"
+#include "platform/RegistryText.h"
+
+#include <functional>
+#include <string>
+
+inline constexpr char kRegistryStoreVariable[] = "DADUVOVO_REGISTRY";
+
+// The store's path by the rules above (read anew on every call).
+std::string RegistryStorePath();
+
+// Holds the store's write lock from construction to destruction, so that several changes
+// (a whole registration) reach the store together, with no other process's in between.
+// Re-entrant within the process; other threads of the process wait for it as other processes
+// do. While it is held, the holder's changes go to the store it locked, and are kept in
+// memory until Commit (or the outermost lock's end) writes them in one replacement of the
+// file: other processes see all of them or none.
+class CRegistryWriteLock {
+public:
+    CRegistryWriteLock();
+    // Commits what is not yet written when it is the outermost lock.
+    ~CRegistryWriteLock();
+    CRegistryWriteLock(const CRegistryWriteLock&) = delete;
+    CRegistryWriteLock& operator=(const CRegistryWriteLock&) = delete;
+
+    // ERROR_SUCCESS while the lock is held; otherwise why it could not be taken.
+    DWORD Status() const;
+    // Writes the changes made so far; ERROR_SUCCESS, or why the file could not be written
+    // (the changes are then lost and the file is as it was).
+    DWORD Commit();
+};
+
+// A string value of subKey below key (a null or empty name is the default value), read with
+// the registry functions: their status, ERROR_SUCCESS when *value holds it.
+LONG ReadRegistryString(HKEY key, const char16_t* subKey, const char16_t* name,
+                        std::u16string* value);
+
+// ---- For the registry functions ----
+
+// Lets `read` look at the store's content now and returns its status, or why the store
+// cannot be read (ERROR_BADDB for a file that does not parse).
+DWORD ReadRegistryStore(const std::function<DWORD(const CRegistryKey&)>& read);
+
+// What a change did: its status, and whether the content changed (only then is the file
+// written). A change that fails leaves the content as it found it.
+struct CRegistryChange {
+    DWORD status = ERROR_SUCCESS;
+    bool changed = false;
+};
+
+// Reads the store under its write lock, lets `change` edit the content and writes the result
+// when the change succeeded and changed something. Returns the change's status, or the
+// store's when it cannot be read, locked or written. Under a CRegistryWriteLock held by the
+// caller, the content is read once and kept, and written when that lock commits.
+DWORD ChangeRegistryStore(const std::function<CRegistryChange(CRegistryKey&)>& change);

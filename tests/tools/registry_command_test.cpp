@@ -1,0 +1,105 @@
+// `duvovo regsvr` and `duvovo registry` run as a user runs them, on a store of the test's.
+#include "ToolProcess.h"
+
+#include "support/RegistryStoreScope.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const std::string kModule = DADUVOVO_LIBRARY;
+
+TEST(RegistryCommands, register_list_and_unregister_a_module) {
+    CRegistryStoreScope store;
+    ToolRun run = RunTool({"regsvr", kModule});
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_EQ("Registered " + kModule + " in " + store.Path() + "\n", run.out);
+
+    run = RunTool({"registry"});
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_NE(std::string::npos, run.out.find("Classes         6\n")) << run.out;
+    const std::string realModule = std::filesystem::canonical(kModule).string();
+    for (const std::string entry : {
+             "\n{29E0F691-E9F8-467B-9F12-0E9DAA98C7EA}  FlyMotion Class\n"
+             "  ProgID     DADuvovo.FlyMotion.1 (DADuvovo.FlyMotion)\n"
+             "  threading  Both\n",
+             "\n{9D914B32-3DB3-48FA-B713-E74C1F9BD001}  FlyRoute Class\n"
+             "  ProgID     DADuvovo.FlyRoute.1 (DADuvovo.FlyRoute)\n"
+             "  threading  Apartment\n",
+             "\n{B0C77283-CFA2-4067-AC72-D12F45A52A3B}  FreeFlySegment Class\n"
+             "  ProgID     Tamrik3D.FreeFlySegment.1 (Tamrik3D.FreeFlySegment)\n"
+             "  threading  Both\n",
+         })
+        EXPECT_NE(std::string::npos, run.out.find(entry + "  module     " + realModule + "\n"))
+            << run.out;
+
+    // A module that has gone is marked.
+    const std::string gone = store.Folder() / "gone.so";
+    std::filesystem::copy_file(kModule, gone);
+    ASSERT_EQ(0, RunTool({"regsvr", gone}).status);
+    std::filesystem::remove(gone);
+    run = RunTool({"registry"});
+    EXPECT_NE(std::string::npos, run.out.find("  module     " + gone + " (missing)\n")) << run.out;
+    ASSERT_EQ(0, RunTool({"regsvr", kModule}).status);
+
+    run = RunTool({"regsvr", "-u", kModule});
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_EQ("Unregistered " + kModule + " from " + store.Path() + "\n", run.out);
+    run = RunTool({"registry"});
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ("Registry store  " + store.Path() + "\nNo classes are registered.\n", run.out);
+}
+
+TEST(RegistryCommands, refuse_what_they_cannot_do_with_one_line) {
+    CRegistryStoreScope store;
+    const std::string text = store.Folder() / "notes.so";
+    std::ofstream(text) << "not a module\n";
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    } kCases[] = {
+        {{"regsvr"}, 2, "duvovo: regsvr: MODULE is required (see duvovo regsvr --help)\n"},
+        {{"regsvr", "--all", kModule}, 2, "duvovo: regsvr: unknown option --all (see duvovo regsvr --help)\n"},
+        {{"regsvr", kModule, kModule}, 2, "duvovo: regsvr: one MODULE only (see duvovo regsvr --help)\n"},
+        {{"registry", "CLSID"}, 2, "duvovo: registry takes no arguments (see duvovo registry --help)\n"},
+        {{"regsvr", "libNoSuchModule.so"}, 1, "duvovo: cannot load libNoSuchModule.so: no such module\n"},
+        {{"regsvr", text}, 1, "duvovo: cannot load " + text + ": not a loadable module\n"},
+        {{"regsvr", DAPLATFORM_LIBRARY}, 1,
+         std::string("duvovo: ") + DAPLATFORM_LIBRARY + " has no DllRegisterServer entry point\n"},
+    };
+    for (const auto& c : kCases) {
+        const ToolRun run = RunTool(c.arguments);
+        EXPECT_EQ(c.status, run.status) << c.message;
+        EXPECT_EQ(c.message, run.err);
+        EXPECT_EQ("", run.out) << c.message;
+    }
+    EXPECT_EQ("", store.Text()) << "nothing was registered";
+
+    // A store that is not one is reported and kept.
+    store.Write("my notes\n");
+    ToolRun run = RunTool({"regsvr", kModule});
+    EXPECT_EQ(4, run.status);
+    EXPECT_EQ("duvovo: DllRegisterServer in " + kModule + " failed: the registry store " +
+                  store.Path() + " is not one; it was left as it is\n",
+              run.err);
+    run = RunTool({"registry"});
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ("duvovo: the registry store " + store.Path() + " is not one\n", run.err);
+    EXPECT_EQ("my notes\n", store.Text());
+}
+
+TEST(RegistryCommands, explain_themselves) {
+    for (const char* command : {"regsvr", "registry"}) {
+        const ToolRun run = RunTool({command, "--help"});
+        EXPECT_EQ(0, run.status);
+        EXPECT_EQ(0u, run.out.find(std::string("Usage: duvovo ") + command)) << run.out;
+    }
+    const ToolRun run = RunTool({"--help"});
+    EXPECT_NE(std::string::npos, run.out.find("regsvr [-u] MODULE")) << run.out;
+}
+
+}  // namespace
