@@ -32,7 +32,10 @@ build: deps
 test: build
 	ctest --preset $(call preset,default)
 
-demo: build
+# The demo needs only the tool (and the libraries it links), not the tests and benchmarks.
+demo: deps
+	cmake --preset default
+	cmake --build --preset default --target duvovo
 	@mkdir -p out
 	build/default/tools/duvovo fly examples/tour.xml --track out/tour.csv --track out/tour.kml \
 	  --track out/tour.geojson --picture out/tour.svg

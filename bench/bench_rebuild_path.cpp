@@ -1,6 +1,7 @@
 // The cost of building a path leg, per position, for legs of 25,000 and 250,000 positions:
-//  - Component: the motion's RebuildPath, reading the leg from a route (with a next leg to
-//    turn towards);
+//  - Component: all positions of the motion's current leg (with a next leg to turn towards),
+//    made afresh as a flight makes them, piece by piece, each read once (a flight sends
+//    them from a short window and stores none);
 //  - Plain: the same positions by the formula as it reads, everything redone per position;
 //  - Peer: GeographicLib on a sphere of the same radius, the same number of points along
 //    the leg's geodesic (GeodesicLine::ArcPosition), stored as records;
@@ -9,6 +10,7 @@
 // ns per position with component_per_floor and peer_per_component, measured side by side.
 // Step: a flight step costs the same whatever the length of the leg.
 #include "motion/FlyMotion.h"
+#include "motion/FlyMotionProbe.h"
 #include "motion/PathInterpolation.h"
 #include "motion/ReferencePath.h"
 #include "route/FlyRoute.h"
@@ -65,26 +67,27 @@ ComPtr<IFlyMotion> MotionOn(IFlyRoute* route) {
     return motion;
 }
 
-CFlyMotion& Implementation(IFlyMotion* motion) { return *static_cast<CFlyMotion*>(motion); }
+CFlyMotionProbe ProbeOf(IFlyMotion* motion) {
+    std::optional<CFlyMotionProbe> probe = CFlyMotionProbe::Of(motion);
+    if (!probe) throw std::runtime_error("not our motion");
+    return *probe;
+}
 
 // The builders measured, each writing `positions` records into `list`.
 class Builders {
 public:
     explicit Builders(long positions)
         : positions_(positions), leg_(LegOf(positions)), route_(RouteOf(leg_)),
-          motion_(MotionOn(route_.Get())), sphere_(kGlobeRadius, 0.0) {
+          motion_(MotionOn(route_.Get())), probe_(ProbeOf(motion_.Get())),
+          sphere_(kGlobeRadius, 0.0) {
         list_.reserve(static_cast<size_t>(positions));
-        Component();
-        if (Implementation(motion_.Get()).PathList().size() != static_cast<size_t>(positions))
+        probe_.RebuildPath();
+        if (probe_.PathList().size() != static_cast<size_t>(positions))
             throw std::runtime_error("the leg has another length");
     }
 
     void Component() {
-        CFlyMotion& motion = Implementation(motion_.Get());
-        motion.Lock();
-        motion.RebuildPath();
-        motion.Unlock();
-        benchmark::DoNotOptimize(motion.PathList().data());
+        probe_.MakeLegAfresh([](const FlyPoint3D& p) { benchmark::DoNotOptimize(p); });
     }
 
     void Plain() {
@@ -123,6 +126,7 @@ private:
     Leg leg_;
     ComPtr<IFlyRoute> route_;
     ComPtr<IFlyMotion> motion_;
+    CFlyMotionProbe probe_;
     GeographicLib::Geodesic sphere_;
     std::vector<FlyPoint3D> list_;
 };

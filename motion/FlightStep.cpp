@@ -82,7 +82,7 @@ HRESULT CFlyMotion::Step() {
     IHostCamera* camera = camera_.load();
     if (camera == nullptr) return S_FALSE;
     const FlyMode mode = Mode();
-    if (mode == FMD_PathFly && pathList_.empty()) return S_FALSE;
+    if (mode == FMD_PathFly && Leg().Size() == 0) return S_FALSE;
     if (!IsFlying()) return S_OK;
     switch (mode) {
     case FMD_PathFly:
@@ -102,10 +102,10 @@ HRESULT CFlyMotion::Step() {
 // ---- Path flight ----
 
 void CFlyMotion::StepPath(IHostCamera* camera) {
-    if (pathApproach_)
-        StepPathApproach(camera);
-    else
+    if (pathPhase_ == PathPhase::Legs)
         StepPathFlight(camera);
+    else
+        StepPathApproach(camera);
 }
 
 void CFlyMotion::SendPathView(IHostCamera* camera, const FlyPoint3D& position) {
@@ -117,39 +117,44 @@ void CFlyMotion::SendPathView(IHostCamera* camera, const FlyPoint3D& position) {
              WrapHeadingOnce(position.Heading + heading_.load()));
 }
 
-// Flies to the first position, then waits until the camera is there.
+// Flies to the first position, then waits until the camera is there, working ahead
+// meanwhile.
 void CFlyMotion::StepPathApproach(IHostCamera* camera) {
-    const FlyPoint3D first = pathList_.front();
-    if (pathApproachPending_) {
+    const FlyPoint3D first = Leg().Position(0);
+    if (pathPhase_ == PathPhase::Approach) {
         SendPathView(camera, first);
-        pathApproachPending_ = false;
+        pathPhase_ = PathPhase::Arriving;
+    } else {
+        WorkAhead();
     }
     const CCameraPlace place = CameraPlace(camera);
     double altitude = kNotReported;
     camera->get_Altitude(&altitude);
     const double targetAltitude = ownValues_.load() ? altitude_.load() : first.Altitude;
     if (IsAt(place, first, kArrivalDegrees) && Near(targetAltitude, altitude, kArrivalMetres)) {
-        pathApproach_ = false;
+        pathPhase_ = PathPhase::Legs;
         Increment(positionIndex_);  // the flight goes on with the second position
     }
 }
 
 // One position per step; the step that sends a leg's last position ends the leg.
 void CFlyMotion::StepPathFlight(IHostCamera* camera) {
-    if (IsIndexOf(positionIndex_, pathList_))
-        SendPathView(camera, pathList_[static_cast<size_t>(positionIndex_)]);
+    if (positionIndex_ >= 0 && positionIndex_ < Leg().Size())
+        SendPathView(camera, Leg().Position(positionIndex_));
     progress_ = positionIndex_ / (positionCount_ - 1.0);
-    if (std::fabs(progress_ - 1.0) < kEndOfLegTolerance)
+    if (std::fabs(progress_ - 1.0) < kEndOfLegTolerance) {
         EndLeg(camera);
-    else
+    } else {
         Increment(positionIndex_);
+        WorkAhead();
+    }
 }
 
 void CFlyMotion::EndLeg(IHostCamera* camera) {
     if (int64_t{legIndex_} != int64_t{routePointCount_} - 2) {
         Increment(legIndex_);
-        RebuildPath();
         positionIndex_ = 0;
+        RebuildPath();
     } else if (loop_.load()) {
         // Leg 0 again, without an approach: the camera is at the route's last point.
         legIndex_ = 0;
@@ -173,7 +178,7 @@ void CFlyMotion::EndPathFlight(IHostCamera* camera) {
 void CFlyMotion::StepPoint(IHostCamera* camera) {
     const FlyPoint3D point = flyPoint_.Load();
     const bool own = ownValues_.load();
-    if (pointFlyToPending_) {
+    if (pointPhase_ == PointPhase::FlyTo) {
         if (own) {
             // Keeps the camera's heading: the view turns on from where it looks now.
             double heading = heading_.load();
@@ -185,7 +190,7 @@ void CFlyMotion::StepPoint(IHostCamera* camera) {
             camera->FlyTo(point.Longitude, point.Latitude, point.Altitude, point.Tilt,
                           point.Heading);
         }
-        pointFlyToPending_ = false;
+        pointPhase_ = PointPhase::Turning;
     }
     if (own) {
         camera->put_Tilt(tilt_.load());
@@ -199,10 +204,15 @@ void CFlyMotion::StepPoint(IHostCamera* camera) {
 // ---- Slide flight ----
 
 HRESULT CFlyMotion::StepSlide(IHostCamera* camera) {
-    if (slideApproach_) {
-        if (slideRestart_) return LoadSlidePoints(camera);
+    switch (slidePhase_) {
+    case SlidePhase::Loading:
+        return LoadSlidePoints(camera);
+    case SlidePhase::Arriving:
         StepSlideApproach(camera);
-        if (slideApproach_) return S_OK;
+        if (slidePhase_ != SlidePhase::DwellStarting) return S_OK;
+        break;
+    default:
+        break;
     }
     StepSlideDwell(camera);  // also in the step that reached the first point
     return S_OK;
@@ -217,58 +227,60 @@ HRESULT CFlyMotion::LoadSlidePoints(IHostCamera* camera) {
         state_.store(Stopped);
         return S_OK;
     }
-    pathList_.clear();
+    // The path list now holds the slide points: the path flight's leg is gone.
+    Leg().Clear();
+    slidePoints_.clear();
     try {
-        pathList_.reserve(static_cast<size_t>(count));
+        slidePoints_.reserve(static_cast<size_t>(count));
     } catch (const std::bad_alloc&) {
         state_.store(Stopped);
         return E_OUTOFMEMORY;
     }
     for (LONG i = 0; i < count; ++i) {
         FlyPoint3D point{};
-        if (route_->GetPoint(i, &point) == S_OK) pathList_.push_back(point);
+        if (route_->GetPoint(i, &point) == S_OK) slidePoints_.push_back(point);
     }
-    slidePointCount_ = static_cast<LONG>(pathList_.size());
-    if (pathList_.empty()) {
+    slidePointCount_ = static_cast<LONG>(slidePoints_.size());
+    if (slidePoints_.empty()) {
         state_.store(Stopped);
         return S_OK;
     }
-    SendPointView(camera, pathList_.front());
-    slideRestart_ = false;
+    SendPointView(camera, slidePoints_.front());
+    slidePhase_ = SlidePhase::Arriving;
     return S_OK;
 }
 
 // Waits for the camera to reach the first point.
 void CFlyMotion::StepSlideApproach(IHostCamera* camera) {
-    if (pathList_.empty()) {
+    if (slidePoints_.empty()) {
         state_.store(Stopped);
         return;
     }
-    if (!IsAt(CameraPlace(camera), pathList_.front(), kSlideArrivalDegrees)) return;
+    if (!IsAt(CameraPlace(camera), slidePoints_.front(), kSlideArrivalDegrees)) return;
     if (slidePointCount_ == 1) {
         state_.store(Stopped);
+        slidePhase_ = SlidePhase::Loading;
     } else {
         Increment(slideIndex_);
-        slideApproach_ = false;
+        slidePhase_ = SlidePhase::DwellStarting;
     }
-    slideRestart_ = true;
 }
 
 // Dwells for the time interval, then flies to the point at the slide index (again each
 // time another interval passes before the camera gets there).
 void CFlyMotion::StepSlideDwell(IHostCamera* camera) {
     const DWORD now = timeGetTime();
-    if (slideRestart_) {
+    if (slidePhase_ == SlidePhase::DwellStarting) {
         dwellStart_ = now;
-        slideRestart_ = false;
+        slidePhase_ = SlidePhase::Dwelling;
         return;
     }
     // The list was rebuilt by another fly mode: there is no point to go on to.
-    if (!IsIndexOf(slideIndex_, pathList_)) {
+    if (!IsIndexOf(slideIndex_, slidePoints_)) {
         state_.store(Stopped);
         return;
     }
-    const FlyPoint3D target = pathList_[static_cast<size_t>(slideIndex_)];
+    const FlyPoint3D target = slidePoints_[static_cast<size_t>(slideIndex_)];
     // Unsigned 32-bit difference: right across the timer's wrap-around.
     dwellElapsed_ = static_cast<DWORD>(now - dwellStart_) * kSecondsPerMillisecond;
     if (dwellElapsed_ > timeInterval_.load()) {
@@ -278,7 +290,7 @@ void CFlyMotion::StepSlideDwell(IHostCamera* camera) {
     }
     if (IsAt(CameraPlace(camera), target, kSlideArrivalDegrees)) {
         Increment(slideIndex_);
-        slideRestart_ = true;
+        slidePhase_ = SlidePhase::DwellStarting;
     }
     if (slideIndex_ == slidePointCount_) state_.store(Stopped);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -13,8 +14,16 @@ constexpr double kSpeedTolerance = static_cast<double>(1e-7f);
 static_assert(kSpeedTolerance == 1.0000000116860974e-07);
 // Past this fraction of a leg the heading turns; a new speed would move the camera back.
 constexpr double kLatestSpeedChange = 0.9;
+// The following leg is made ready over the last steps of a leg (it needs about 150), so
+// that what its start reads is still at hand in the caches.
+constexpr LONG kPrepareWithin = 2048;
+// Pieces of work a speed change does towards the position it moves the flight to; the
+// step after it does the rest.
+constexpr int kSpeedChangeWork = 2;
 
 VARIANT_BOOL ToVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // A getter's answer: E_POINTER for a null out-pointer, else the value.
 template <class Out, class Value>
@@ -69,6 +78,7 @@ HRESULT CFlyMotion::put_Speed(double speed) {
             if (routePointCount_ > 1) {
                 RebuildPath();
                 SetPositionIndexFromProgress();
+                for (int i = 0; i < kSpeedChangeWork; ++i) Leg().WorkAhead(positionIndex_);
             }
         }
         break;
@@ -135,7 +145,7 @@ HRESULT CFlyMotion::put_UseOwnValues(VARIANT_BOOL own) {
     if (mode == FMD_SlideFly) return S_FALSE;
     ownValues_.store(own != 0);
     // The point flight's target view depends on the flag: fly there again.
-    if (mode == FMD_PointFly) pointFlyToPending_ = true;
+    if (mode == FMD_PointFly) pointPhase_ = PointPhase::FlyTo;
     return S_OK;
 }
 
@@ -153,9 +163,19 @@ HRESULT CFlyMotion::put_Route(IFlyRoute* route) {
     route->get_Mode(&mode);
     flyMode_.store(mode);
     switch (mode) {
-    case FMD_PathFly:
+    case FMD_PathFly: {
         route->get_PointCount(&routePointCount_);
+        // The first leg is made ready now, so that Start has little left to do.
+        CPathLeg leg;
+        followingLegIndex_ = 0;
+        if (ReadLeg(0, leg)) {
+            OtherLeg().Begin(leg);
+            OtherLeg().Position(0);
+        } else {
+            OtherLeg().Clear();
+        }
         break;
+    }
     case FMD_PointFly: {
         FlyPoint3D point = flyPoint_.Load();
         route->get_FlyPoint(&point);
@@ -195,23 +215,22 @@ HRESULT CFlyMotion::Start() {
             // The legs are counted from the route as it is now: one filled after it was
             // attached would otherwise end its flight at a leg that does not exist.
             routePointCount_ = count;
-            pathApproach_ = true;
-            pathApproachPending_ = true;
+            pathPhase_ = PathPhase::Approach;
             legIndex_ = 0;
             positionIndex_ = 0;
             RebuildPath();
+            Leg().Position(0);  // what the first step sends
         }
         state_.store(Flying);
         break;
     }
     case FMD_PointFly:
-        pointFlyToPending_ = true;
+        pointPhase_ = PointPhase::FlyTo;
         state_.store(Flying);
         break;
     case FMD_SlideFly:
         // Every slide flight loads the route and flies to its first point.
-        slideApproach_ = true;
-        slideRestart_ = true;
+        slidePhase_ = SlidePhase::Loading;
         slideIndex_ = 0;
         state_.store(Flying);
         break;
@@ -232,27 +251,69 @@ HRESULT CFlyMotion::Stop() {
 }
 
 void CFlyMotion::RebuildPath() {
-    pathList_.clear();
-    if (!route_) return;
+    slidePoints_.clear();  // the path list holds one kind of list at a time
+    CPathLeg leg;
     // A leg whose points cannot be read (the route shrank) has no positions.
-    FlyPoint3D a{};
-    FlyPoint3D b{};
-    if (legIndex_ < 0 || legIndex_ == INT32_MAX) return;
-    if (route_->GetPoint(legIndex_, &a) != S_OK || route_->GetPoint(legIndex_ + 1, &b) != S_OK)
+    if (!ReadLeg(legIndex_, leg)) {
+        Leg().Clear();
         return;
-    InterpolatePath(a, b);
+    }
+    // The other leg was made ready for this one; a leg taken up again at its start
+    // prefers it too.
+    if (OtherLeg().HasEndPointsOf(leg) && (!Leg().HasEndPointsOf(leg) || positionIndex_ == 0)) {
+        currentLeg_ = 1 - currentLeg_;
+        followingLegIndex_ = -1;
+    }
+    Leg().Begin(leg);
+    positionCount_ = Leg().StepCount();
 }
 
-void CFlyMotion::InterpolatePath(FlyPoint3D a, FlyPoint3D b) {
-    CPathLeg leg;
-    leg.start = a;
-    leg.end = b;
+bool CFlyMotion::ReadLeg(LONG index, CPathLeg& leg) {
+    if (!route_ || index < 0 || index == INT32_MAX) return false;
+    if (route_->GetPoint(index, &leg.start) != S_OK || route_->GetPoint(index + 1, &leg.end) != S_OK)
+        return false;
     leg.ownValues = ownValues_.load();
     leg.altitude = altitude_.load();
     leg.tilt = tilt_.load();
     leg.speed = speed_.load();
     // A next leg whose end point cannot be read is not turned towards.
-    if (route_ && int64_t{legIndex_} < int64_t{routePointCount_} - 2)
-        leg.turnsToNext = route_->GetPoint(legIndex_ + 2, &leg.next) == S_OK;
-    positionCount_ = InterpolateLeg(leg, pathList_);
+    if (int64_t{index} < int64_t{routePointCount_} - 2)
+        leg.turnsToNext = route_->GetPoint(index + 2, &leg.next) == S_OK;
+    return true;
+}
+
+LONG CFlyMotion::FollowingLegIndex() const {
+    return int64_t{legIndex_} < int64_t{routePointCount_} - 2 ? legIndex_ + 1 : 0;
+}
+
+// At most one piece per step, so that no step costs much more than another.
+void CFlyMotion::WorkAhead() {
+    if (Leg().WorkAhead(positionIndex_)) return;
+    if (int64_t{positionCount_} - positionIndex_ <= kPrepareWithin && PrepareFollowingLeg())
+        return;
+    Leg().FillAngles();
+}
+
+// The following leg is read from the route early; the step that ends this leg reads it
+// again and keeps what was made only if the route and the settings still give that leg.
+bool CFlyMotion::PrepareFollowingLeg() {
+    CLegPositions& following = OtherLeg();
+    const LONG index = FollowingLegIndex();
+    const CPathLeg& prepared = following.Leg();
+    const bool own = ownValues_.load();
+    const bool sameSettings =
+        !following.HasLeg() ||
+        (prepared.ownValues == own &&
+         (!own || (SameBits(prepared.altitude, altitude_.load()) &&
+                   SameBits(prepared.speed, speed_.load()))));
+    if (followingLegIndex_ != index || !sameSettings) {
+        followingLegIndex_ = index;
+        CPathLeg leg;
+        if (ReadLeg(index, leg))
+            following.Begin(leg);
+        else
+            following.Clear();
+        return true;
+    }
+    return following.WorkAhead(0) || following.FillAngles();
 }

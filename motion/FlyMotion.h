@@ -3,7 +3,7 @@
 // one point, then turning there) and slide flight (from point to point, dwelling at each).
 //
 // Threads: the object's critical section is held for the whole of Step, Start, put_Route,
-// put_Speed and put_UseOwnValues, so the path list is never rebuilt while a step reads it.
+// put_Speed and put_UseOwnValues, so a leg is never rebuilt while a step reads it.
 // Pause, Stop, put_Camera and the other getters and setters take no lock; every field they
 // touch is atomic, and a change they make while a step runs takes effect at the next step.
 //
@@ -12,6 +12,7 @@
 #pragma once
 
 #include "motion/AtomicFlyPoint.h"
+#include "motion/PathInterpolation.h"
 #include "platform/AtlCom.h"
 #include "platform/AtlDispatch.h"
 #include "platform/ComPtr.h"
@@ -50,16 +51,41 @@ public:
     HRESULT Pause() override;
     HRESULT Stop() override;
 
-    // Empties the path list and, with a route attached, builds the positions of the leg
-    // that starts at the leg index. The caller holds the lock.
-    void RebuildPath();
-    // For tests and measurements: the positions of the current leg, or the slide points.
-    const std::vector<FlyPoint3D>& PathList() const { return pathList_; }
-
 private:
-    // Fills the emptied path list with the positions of the leg from a to b and sets the
-    // position count; reads the next leg's end point from the route for the turn.
-    void InterpolatePath(FlyPoint3D a, FlyPoint3D b);
+    friend class CFlyMotionProbe;  // tests and measurements look inside through it
+
+    // Where each mode's flight stands.
+    enum class PathPhase {
+        Approach,  // the fly-to the first position is still to be sent
+        Arriving,  // waiting for the camera to reach it
+        Legs,      // one position per step
+    };
+    enum class PointPhase {
+        FlyTo,    // the fly-to the fly point is still to be sent
+        Turning,  // turning the view in every step
+    };
+    enum class SlidePhase {
+        Loading,        // the points are still to be loaded and the first fly-to sent
+        Arriving,       // waiting for the camera to reach the first point
+        DwellStarting,  // a point has just been reached; its dwell is still to be started
+        Dwelling,       // dwelling, then flying to the next point
+    };
+
+    // Starts the leg at the leg index afresh: takes up its positions (none without a route
+    // or when its points cannot be read) and sets the position count. The caller holds the
+    // lock.
+    void RebuildPath();
+    CLegPositions& Leg() { return legs_[currentLeg_]; }
+    CLegPositions& OtherLeg() { return legs_[1 - currentLeg_]; }
+    // The leg from route point `index`, with the motion's settings; false when its points
+    // cannot be read.
+    bool ReadLeg(LONG index, CPathLeg& leg);
+    // The leg the flight takes after the current one, or again when it starts over.
+    LONG FollowingLegIndex() const;
+    // One piece of the work that later steps need: positions ahead, the following leg, the
+    // angles of this one.
+    void WorkAhead();
+    bool PrepareFollowingLeg();
 
     FlyMode Mode() const { return static_cast<FlyMode>(flyMode_.load()); }
     bool IsFlying() const { return state_.load() == Flying; }
@@ -93,19 +119,19 @@ private:
 
     // The flight, under the lock only.
     ComPtr<IFlyRoute> route_;
-    std::vector<FlyPoint3D> pathList_;
+    // The current leg, and the one the flight takes next, made ready during this one.
+    CLegPositions legs_[2];
+    int currentLeg_ = 0;
+    LONG followingLegIndex_ = -1;  // the leg the other one holds
+    std::vector<FlyPoint3D> slidePoints_;  // a slide flight's points, as loaded
     LONG routePointCount_ = 0;  // read when a path route is attached and at a fresh Start
     LONG legIndex_ = 0;         // the route point where the current leg starts
     LONG positionCount_ = 0;    // steps of the current leg
     LONG positionIndex_ = 0;    // the next path position to send
     double progress_ = 0.0;     // position index / (position count - 1)
-    bool pathApproach_ = true;         // flying to the first position
-    bool pathApproachPending_ = true;  // its fly-to is still to be sent
-    bool pointFlyToPending_ = true;
-    bool slideApproach_ = true;  // flying to the first slide point
-    // During the approach: the points are still to be loaded and the first fly-to sent;
-    // afterwards: a point has just been reached and its dwell is still to be started.
-    bool slideRestart_ = true;
+    PathPhase pathPhase_ = PathPhase::Approach;
+    PointPhase pointPhase_ = PointPhase::FlyTo;
+    SlidePhase slidePhase_ = SlidePhase::Loading;
     LONG slideIndex_ = 0;
     LONG slidePointCount_ = 0;
     DWORD dwellStart_ = 0;       // timeGetTime, milliseconds

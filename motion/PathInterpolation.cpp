@@ -6,11 +6,12 @@
 //
 // The place of position j is P = Pa sin((1 - t) c) / sin c + Pb sin(t c) / sin c. With
 // theta = t c that is Pa (cos theta - cot c sin theta) + Pb sin theta / sin c, and since
-// the angles theta are evenly spaced, their sines and cosines follow from a table of the
-// first block's angles by the angle-sum identity, a few products each. Everything that
-// depends only on the end points (Pa, Pb, c, sin c, the course, the turn) is computed once
-// per leg; the positions are computed block by block in loops that the compiler
-// vectorises, and copied into the list.
+// the angles theta are evenly spaced, their sines and cosines follow by the angle-sum
+// identity from those of the start of the position's block of 256 and a table of the
+// angles within a block, a few products each. Everything that depends only on the end
+// points (Pa, Pb, c, sin c, the course, the turn) is computed once per leg, in six parts;
+// the table two angles at a time; the positions a slice at a time, in a loop that the
+// compiler vectorises.
 #include "motion/PathInterpolation.h"
 
 #include "host/HostContract.h"
@@ -19,8 +20,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
+#include <cstring>
 #include <limits>
-#include <new>
 #include <numbers>
 #include <optional>
 
@@ -31,51 +33,6 @@ constexpr double kMetresPerSpeedUnit = 1000.0;
 constexpr double kTurnStart = 0.9;            // fraction of the leg after which the heading turns
 constexpr double kFullTurnTolerance = 1e-6;  // degrees
 constexpr double kDegreesPerRadian = 180.0 / kHalfTurn;
-constexpr int kBlockSize = 256;
-
-// What is constant over a leg.
-struct CLegConstants {
-    double lastIndex;  // n - 1
-    double c;          // central angle (radians)
-    double invSinCk;   // 1 / sin(c k), the blend weights' divisor
-    // The place is P = Pa sin(arc - theta) / sin(arc) + Pb sin(theta) / sin(arc) with
-    // theta = j * angleStep. On an ordinary leg that is the great-circle formula itself
-    // (arc = c, angleStep = c / (n - 1)); see AntipodalPlace for the other.
-    double arc;
-    double angleStep;
-    double cotArc;
-    double invSinArc;
-    double pa[3];
-    double pb[3];
-    double startAltitude, endAltitude;
-    double startTilt, endTilt;
-    double startHeading, endHeading;
-    bool ownValues;
-    double ownAltitude, ownTilt;
-    double course;  // degrees
-    // The turn towards the next leg by turn degrees, from position turnStart on: position
-    // j carries ((j - turnStart) * turnPerPosition + turnBase) of it. That is 0 at
-    // turnStart and all of it at the last position, which carries all of it also when it
-    // is the only position past the turn start.
-    int turnStart;
-    double turnPerPosition;
-    double turnBase;
-    double turn;
-};
-
-// Sine and cosine of i * angleStep for the positions i of one block.
-struct CAngleTable {
-    double sine[kBlockSize];
-    double cosine[kBlockSize];
-};
-
-struct CPositionBlock {
-    double longitude[kBlockSize];
-    double latitude[kBlockSize];
-    double altitude[kBlockSize];
-    double tilt[kBlockSize];
-    double heading[kBlockSize];
-};
 
 // sin x for 0 <= x <= pi k (0.0549), where its Taylor series up to x^11 is exact in
 // double precision (the first term left out is below 1e-24 x). The blend weights' angles
@@ -101,7 +58,11 @@ double Course(const FlyPoint3D& p, const FlyPoint3D& q) {
 
 // The central angle, with the cosine sum kept inside acos's domain: coincident points give
 // 0 rather than a NaN from a sum that rounds above 1.
-double CentralAngle(double phiA, double lambdaA, double phiB, double lambdaB) {
+double CentralAngle(const CPathLeg& leg) {
+    const double phiA = leg.start.Latitude * kDegreeFactor;
+    const double lambdaA = leg.start.Longitude * kDegreeFactor;
+    const double phiB = leg.end.Latitude * kDegreeFactor;
+    const double lambdaB = leg.end.Longitude * kDegreeFactor;
     const double cosSum = std::cos(phiA) * std::cos(phiB) * std::cos(lambdaA - lambdaB) +
                           std::sin(phiA) * std::sin(phiB);
     return std::acos(std::clamp(cosSum, -1.0, 1.0));
@@ -130,92 +91,27 @@ int FirstTurningPosition(double lastIndex) {
     return j;
 }
 
-// Antipodal end points lie on every great circle through them. The leg then follows the
-// start point's meridian northwards: from Pa through Pm, the point a quarter turn north of
-// it (R times the local north direction, which at a pole points along the start
-// longitude's meridian, towards longitude + 180 from the north pole), to the antipode.
-// That is the slerp from Pa to Pm over a quarter turn, run on to a half turn.
-void AntipodalPlace(double phiA, double lambdaA, CLegConstants& k) {
-    k.pb[0] = -kGlobeRadius * std::sin(phiA) * std::cos(lambdaA);
-    k.pb[1] = -kGlobeRadius * std::sin(phiA) * std::sin(lambdaA);
-    k.pb[2] = kGlobeRadius * std::cos(phiA);
-    k.arc = std::numbers::pi / 2;
-    k.angleStep = std::numbers::pi / k.lastIndex;
-    k.cotArc = 0.0;
-    k.invSinArc = 1.0;
-    k.course = 0.0;
-}
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-CLegConstants LegConstants(const CPathLeg& leg, LONG n, double c) {
-    const FlyPoint3D& a = leg.start;
-    const FlyPoint3D& b = leg.end;
-    const double phiA = a.Latitude * kDegreeFactor;
-    const double lambdaA = a.Longitude * kDegreeFactor;
-    const double phiB = b.Latitude * kDegreeFactor;
-    const double lambdaB = b.Longitude * kDegreeFactor;
+struct CSliceOutputs {
+    double* longitude;
+    double* latitude;
+    double* altitude;
+    double* tilt;
+    double* heading;
+};
 
-    CLegConstants k{};
-    k.lastIndex = n - 1.0;
-    k.c = c;
-    k.invSinCk = 1.0 / std::sin(c * kDegreeFactor);
-    const CNBPoint3D pa =
-        CNBMath::SphericalToCartesianD(CNBAngle(phiA), CNBAngle(lambdaA), kGlobeRadius);
-    const CNBPoint3D pb =
-        CNBMath::SphericalToCartesianD(CNBAngle(phiB), CNBAngle(lambdaB), kGlobeRadius);
-    k.pa[0] = pa.x, k.pa[1] = pa.y, k.pa[2] = pa.z;
-    k.pb[0] = pb.x, k.pb[1] = pb.y, k.pb[2] = pb.z;
-    k.arc = c;
-    k.angleStep = c / k.lastIndex;
-    k.cotArc = std::cos(c) / std::sin(c);
-    k.invSinArc = 1.0 / std::sin(c);
-    k.course = Course(a, b);
-    if (c == std::numbers::pi) AntipodalPlace(phiA, lambdaA, k);
-
-    k.startAltitude = a.Altitude, k.endAltitude = b.Altitude;
-    k.startTilt = a.Tilt, k.endTilt = b.Tilt;
-    // With own values the route's heading offsets are not used: they enter as 0.
-    k.startHeading = leg.ownValues ? 0.0 : a.Heading;
-    k.endHeading = leg.ownValues ? 0.0 : b.Heading;
-    k.ownValues = leg.ownValues;
-    k.ownAltitude = leg.altitude, k.ownTilt = leg.tilt;
-
-    k.turnStart = std::numeric_limits<int>::max();
-    if (leg.turnsToNext) {
-        double turn = Course(b, leg.next) - k.course;
-        if (turn > 180.0) turn -= 360.0;
-        if (turn < -180.0) turn += 360.0;
-        k.turn = turn;
-        k.turnStart = FirstTurningPosition(k.lastIndex);
-        const double turnLength = n - 1.0 - k.turnStart;
-        k.turnPerPosition = turnLength > 0.0 ? 1.0 / turnLength : 0.0;
-        k.turnBase = turnLength > 0.0 ? 0.0 : 1.0;
-    }
-    return k;
-}
-
-CAngleTable AngleTable(double angleStep, LONG n) {
-    CAngleTable table{};
-    const int size = static_cast<int>(std::min<LONG>(kBlockSize, n));
-    for (int i = 0; i < size; ++i) {
-        table.sine[i] = std::sin(i * angleStep);
-        table.cosine[i] = std::cos(i * angleStep);
-    }
-    return table;
-}
-
-// Positions first .. first + count - 1 of the leg. The first loop, which calls the vector
-// maths, has no branches: GCC vectorises such calls only in loops without them.
+// Positions first .. first + count - 1, whose angles within their block are sine[i] and
+// cosine[i]. The first loop, which calls the vector maths, has no branches: GCC vectorises
+// such calls only in loops without them.
 DUVOVO_VECTOR_CLONES
-void ComputeBlock(const CLegConstants& constants, const CAngleTable& table, int first,
-                  int count, CPositionBlock& out) {
-    const CLegConstants k = constants;  // a local copy, which the stores below cannot alias
-    const double sinFirst = std::sin(first * k.angleStep);
-    const double cosFirst = std::cos(first * k.angleStep);
+void ComputeSlice(const CLegPositions::CSliceConstants& k, LONG first, const double* sine,
+                  const double* cosine, int count, const CSliceOutputs& out) {
 DUVOVO_SIMD_LOOP
     for (int i = 0; i < count; ++i) {
         const double t = (first + i) / k.lastIndex;
-        const double sinTheta = sinFirst * table.cosine[i] + cosFirst * table.sine[i];
-        const double cosTheta = cosFirst * table.cosine[i] - sinFirst * table.sine[i];
+        const double sinTheta = k.sinFirst * cosine[i] + k.cosFirst * sine[i];
+        const double cosTheta = k.cosFirst * cosine[i] - k.sinFirst * sine[i];
         const double fa = cosTheta - k.cotArc * sinTheta;  // sin(arc - theta) / sin(arc)
         const double fb = sinTheta * k.invSinArc;          // sin(theta) / sin(arc)
         const double x = k.pa[0] * fa + k.pb[0] * fb;
@@ -230,52 +126,298 @@ DUVOVO_SIMD_LOOP
         out.tilt[i] = wa * k.startTilt + wb * k.endTilt;
         out.heading[i] = k.course + (wa * k.startHeading + wb * k.endHeading);
     }
-    const int turnFrom = std::clamp(k.turnStart - first, 0, count);
+    const int turnFrom = static_cast<int>(std::clamp<LONG>(k.turnStart - first, 0, count));
 DUVOVO_SIMD_LOOP
     for (int i = turnFrom; i < count; ++i)
         out.heading[i] += ((first + i - k.turnStart) * k.turnPerPosition + k.turnBase) * k.turn;
     if (k.ownValues) {
-        for (int i = 0; i < count; ++i) {
-            out.altitude[i] = k.ownAltitude;
-            out.tilt[i] = k.ownTilt;
-            out.heading[i] = WrapHeadingOnce(out.heading[i]);
-        }
-    }
-}
-
-void AppendPositions(const CLegConstants& k, LONG n, std::vector<FlyPoint3D>& positions) {
-    const CAngleTable table = AngleTable(k.angleStep, n);
-    CPositionBlock block;
-    for (int64_t first = 0; first < n; first += kBlockSize) {
-        const int count = static_cast<int>(std::min<int64_t>(kBlockSize, n - first));
-        ComputeBlock(k, table, static_cast<int>(first), count, block);
-        for (int i = 0; i < count; ++i)
-            positions.push_back({block.longitude[i], block.latitude[i], block.altitude[i],
-                                 block.tilt[i], block.heading[i], 0.0, 0.0});
+        for (int i = 0; i < count; ++i) out.heading[i] = WrapHeadingOnce(out.heading[i]);
     }
 }
 
 }  // namespace
 
-LONG InterpolateLeg(const CPathLeg& leg, std::vector<FlyPoint3D>& positions) noexcept {
-    const double c = CentralAngle(leg.start.Latitude * kDegreeFactor,
-                                  leg.start.Longitude * kDegreeFactor,
-                                  leg.end.Latitude * kDegreeFactor,
-                                  leg.end.Longitude * kDegreeFactor);
-    const std::optional<LONG> n = TruncatedCount(RawCount(leg, c));
-    if (!n) return 0;
-    try {
-        // A leg needs two steps at least: the start point, and the step that ends the leg.
-        if (*n == 0 || *n == 1) {
-            positions.push_back(leg.start);
-            return 2;
-        }
-        if (*n < 0) return *n;
-        positions.reserve(static_cast<size_t>(*n));
-    } catch (const std::bad_alloc&) {
-        positions.clear();
-        return 0;
+void CLegPositions::Clear() noexcept {
+    hasLeg_ = false;
+    geometryParts_ = 0;
+    layoutReady_ = false;
+    ForgetPositions();
+    ForgetAngles();
+}
+
+void CLegPositions::Begin(const CPathLeg& leg) noexcept {
+    if (!hasLeg_ || !SameEndPoints(leg)) {
+        Clear();
+        hasLeg_ = true;
+        leg_ = leg;
+        return;
     }
-    AppendPositions(LegConstants(leg, *n, c), *n, positions);
-    return *n;
+    const bool samePositions = SamePositions(leg);
+    leg_ = leg;  // the own altitude and tilt are read with the positions
+    if (!layoutReady_) return;
+    const CLayout before = layout_;
+    ComputeLayout();
+    if (!samePositions || layout_.counted != before.counted || layout_.n != before.n)
+        ForgetPositions();
+    if (!SameBits(layout_.angleStep, before.angleStep)) ForgetAngles();
+}
+
+// The geometry reads the end points' latitudes and longitudes alone.
+bool CLegPositions::SameEndPoints(const CPathLeg& leg) const noexcept {
+    const auto samePlace = [](const FlyPoint3D& p, const FlyPoint3D& q) {
+        return SameBits(p.Latitude, q.Latitude) && SameBits(p.Longitude, q.Longitude);
+    };
+    return samePlace(leg.start, leg_.start) && samePlace(leg.end, leg_.end) &&
+           leg.turnsToNext == leg_.turnsToNext &&
+           (!leg.turnsToNext || samePlace(leg.next, leg_.next));
+}
+
+// Besides the geometry and the count, positions read the blended values.
+bool CLegPositions::SamePositions(const CPathLeg& leg) const noexcept {
+    const auto sameBlend = [](const FlyPoint3D& p, const FlyPoint3D& q) {
+        return SameBits(p.Altitude, q.Altitude) && SameBits(p.Tilt, q.Tilt) &&
+               SameBits(p.Heading, q.Heading);
+    };
+    return leg.ownValues == leg_.ownValues && sameBlend(leg.start, leg_.start) &&
+           sameBlend(leg.end, leg_.end);
+}
+
+void CLegPositions::ForgetPositions() noexcept {
+    sliceConstantsReady_ = false;
+    windowFirst_ = 0;
+    windowEnd_ = 0;
+    blockFirst_ = -1;
+}
+
+void CLegPositions::ForgetAngles() noexcept {
+    pairReady_.fill(false);
+    nextPair_ = 0;
+}
+
+// The parts cost a few calls of the maths library each.
+void CLegPositions::ComputeGeometryPart() noexcept {
+    CGeometry& g = geometry_;
+    switch (geometryParts_) {
+    case 0:
+        g.c = CentralAngle(leg_);
+        break;
+    case 1:
+        g.invSinCk = 1.0 / std::sin(g.c * kDegreeFactor);
+        g.antipodal = g.c == std::numbers::pi;
+        ComputeLayout();
+        break;
+    case 2:
+        PlaceStartPoint();
+        break;
+    case 3:
+        PlaceEndPoint();
+        break;
+    case 4:
+        g.course = g.antipodal ? 0.0 : Course(leg_.start, leg_.end);
+        break;
+    default:
+        g.turn = 0.0;
+        if (leg_.turnsToNext) {
+            double turn = Course(leg_.end, leg_.next) - g.course;
+            if (turn > 180.0) turn -= 360.0;
+            if (turn < -180.0) turn += 360.0;
+            g.turn = turn;
+        }
+        break;
+    }
+    ++geometryParts_;
+}
+
+void CLegPositions::PlaceStartPoint() noexcept {
+    const CNBPoint3D pa = CNBMath::SphericalToCartesianD(
+        CNBAngle(leg_.start.Latitude * kDegreeFactor),
+        CNBAngle(leg_.start.Longitude * kDegreeFactor), kGlobeRadius);
+    geometry_.pa[0] = pa.x, geometry_.pa[1] = pa.y, geometry_.pa[2] = pa.z;
+}
+
+// Antipodal end points lie on every great circle through them. The leg then follows the
+// start point's meridian northwards: from Pa through Pm, the point a quarter turn north of
+// it (R times the local north direction, which at a pole points along the start
+// longitude's meridian, towards longitude + 180 from the north pole), to the antipode.
+// That is the slerp from Pa to Pm over a quarter turn, run on to a half turn.
+void CLegPositions::PlaceEndPoint() noexcept {
+    CGeometry& g = geometry_;
+    const CNBPoint3D pb = CNBMath::SphericalToCartesianD(
+        CNBAngle(leg_.end.Latitude * kDegreeFactor), CNBAngle(leg_.end.Longitude * kDegreeFactor),
+        kGlobeRadius);
+    g.pb[0] = pb.x, g.pb[1] = pb.y, g.pb[2] = pb.z;
+    g.arc = g.c;
+    g.cotArc = std::cos(g.c) / std::sin(g.c);
+    g.invSinArc = 1.0 / std::sin(g.c);
+    if (!g.antipodal) return;
+    const double phiA = leg_.start.Latitude * kDegreeFactor;
+    const double lambdaA = leg_.start.Longitude * kDegreeFactor;
+    g.pb[0] = -kGlobeRadius * std::sin(phiA) * std::cos(lambdaA);
+    g.pb[1] = -kGlobeRadius * std::sin(phiA) * std::sin(lambdaA);
+    g.pb[2] = kGlobeRadius * std::cos(phiA);
+    g.arc = std::numbers::pi / 2;
+    g.cotArc = 0.0;
+    g.invSinArc = 1.0;
+}
+
+void CLegPositions::ComputeLayout() noexcept {
+    CLayout& l = layout_;
+    const std::optional<LONG> n = TruncatedCount(RawCount(leg_, geometry_.c));
+    l = CLayout{};
+    layoutReady_ = true;
+    l.counted = n.has_value();
+    if (!n || *n < 2) {
+        l.n = n.value_or(0);
+        return;
+    }
+    l.n = *n;
+    l.lastIndex = *n - 1.0;
+    l.angleStep = (geometry_.antipodal ? std::numbers::pi : geometry_.c) / l.lastIndex;
+    l.turnStart = std::numeric_limits<int>::max();
+    if (leg_.turnsToNext) {
+        l.turnStart = FirstTurningPosition(l.lastIndex);
+        const double turnLength = *n - 1.0 - l.turnStart;
+        l.turnPerPosition = turnLength > 0.0 ? 1.0 / turnLength : 0.0;
+        l.turnBase = turnLength > 0.0 ? 0.0 : 1.0;
+    }
+}
+
+const CLegPositions::CLayout& CLegPositions::Layout() noexcept {
+    while (hasLeg_ && !layoutReady_) ComputeGeometryPart();
+    return layout_;
+}
+
+LONG CLegPositions::StepCount() noexcept {
+    if (!hasLeg_) return 0;
+    const CLayout& l = Layout();
+    if (!l.counted) return 0;
+    return l.n == 0 || l.n == 1 ? 2 : l.n;
+}
+
+LONG CLegPositions::Size() noexcept {
+    if (!hasLeg_) return 0;
+    const CLayout& l = Layout();
+    if (!l.counted || l.n < 0) return 0;
+    return l.n < 2 ? 1 : l.n;
+}
+
+FlyPoint3D CLegPositions::MakePosition(LONG j) noexcept {
+    const LONG size = Size();
+    // A leg too short for two positions holds its start point alone, exactly as given.
+    if (size == 1 || j < 0 || j >= size) return leg_.start;
+    while (!WorkToward(j)) {
+    }
+    return WindowPosition(j);
+}
+
+bool CLegPositions::WorkAhead(LONG next) noexcept {
+    if (!hasLeg_) return false;
+    if (!layoutReady_) {
+        ComputeGeometryPart();
+        return true;
+    }
+    const LONG size = Size();
+    if (size < 2 || next < 0 || next >= size) return false;
+    if (geometryParts_ < kGeometryParts) {
+        ComputeGeometryPart();
+        return true;
+    }
+    if (!InWindow(next)) return !WorkToward(next);
+    if (windowEnd_ >= std::min<int64_t>(int64_t{next} + kLookahead, size)) return false;
+    return !WorkToward(windowEnd_);
+}
+
+bool CLegPositions::FillAngles() noexcept {
+    const LONG size = Size();
+    if (size < 2 || geometryParts_ < kGeometryParts) return false;
+    const int pairs = static_cast<int>((std::min<LONG>(size, kBlockSize) + 1) / 2);
+    while (nextPair_ < pairs && pairReady_[nextPair_]) ++nextPair_;
+    if (nextPair_ >= pairs) return false;
+    ComputeAnglePair(nextPair_);
+    return true;
+}
+
+// Does one piece of the work that position j needs; true when there was none left.
+bool CLegPositions::WorkToward(LONG j) noexcept {
+    if (geometryParts_ < kGeometryParts) {
+        ComputeGeometryPart();
+        return false;
+    }
+    if (InWindow(j)) return true;
+    const LONG first = j - j % kShortSliceSize;
+    // Not the slice after the window: the window starts afresh there.
+    if (first != windowEnd_) windowFirst_ = windowEnd_ = first;
+    MakeSliceAt(first);
+    return false;
+}
+
+// One piece towards the slice at `first`: its block's first angle, two of its angles, or
+// the slice itself.
+void CLegPositions::MakeSliceAt(LONG first) noexcept {
+    const CLayout& l = layout_;
+    const LONG block = first - first % kBlockSize;
+    if (blockFirst_ != block) {
+        blockFirst_ = block;
+        sinFirst_ = std::sin(block * l.angleStep);
+        cosFirst_ = std::cos(block * l.angleStep);
+        return;
+    }
+    const int offset = static_cast<int>(first - block);
+    // A window that starts anew opens with a short slice: what the flight needs at once
+    // costs the least.
+    const bool full = first % kSliceSize == 0 && windowEnd_ > windowFirst_;
+    const int size = full ? kSliceSize : kShortSliceSize;
+    const int count = static_cast<int>(std::min<LONG>(size, l.n - first));
+    for (int pair = offset / 2; pair < (offset + count + 1) / 2; ++pair) {
+        if (!pairReady_[pair]) {
+            ComputeAnglePair(pair);
+            return;
+        }
+    }
+    ComputeSlice(first, offset, count);
+    windowEnd_ = first + count;
+    windowFirst_ = std::max<LONG>(windowFirst_, windowEnd_ - kWindowSize);
+}
+
+void CLegPositions::ComputeAnglePair(int pair) noexcept {
+    for (int i = 2 * pair; i < 2 * pair + 2; ++i) {
+        sine_[i] = std::sin(i * layout_.angleStep);
+        cosine_[i] = std::cos(i * layout_.angleStep);
+    }
+    pairReady_[pair] = true;
+}
+
+void CLegPositions::ComputeSlice(LONG first, int offset, int count) noexcept {
+    if (!sliceConstantsReady_) FillSliceConstants();
+    sliceConstants_.sinFirst = sinFirst_;
+    sliceConstants_.cosFirst = cosFirst_;
+    const int r = static_cast<int>(first % kWindowSize);
+    ::ComputeSlice(sliceConstants_, first, &sine_[offset], &cosine_[offset], count,
+                   {&window_.longitude[r], &window_.latitude[r], &window_.altitude[r],
+                    &window_.tilt[r], &window_.heading[r]});
+}
+
+void CLegPositions::FillSliceConstants() noexcept {
+    const CGeometry& g = geometry_;
+    const CLayout& l = layout_;
+    CSliceConstants& k = sliceConstants_;
+    k.lastIndex = l.lastIndex;
+    k.c = g.c;
+    k.invSinCk = g.invSinCk;
+    k.cotArc = g.cotArc;
+    k.invSinArc = g.invSinArc;
+    std::copy(std::begin(g.pa), std::end(g.pa), k.pa);
+    std::copy(std::begin(g.pb), std::end(g.pb), k.pb);
+    k.startAltitude = leg_.start.Altitude, k.endAltitude = leg_.end.Altitude;
+    k.startTilt = leg_.start.Tilt, k.endTilt = leg_.end.Tilt;
+    // With own values the route's heading offsets are not used: they enter as 0.
+    k.startHeading = leg_.ownValues ? 0.0 : leg_.start.Heading;
+    k.endHeading = leg_.ownValues ? 0.0 : leg_.end.Heading;
+    k.course = g.course;
+    k.turnStart = l.turnStart;
+    k.turnPerPosition = l.turnPerPosition;
+    k.turnBase = l.turnBase;
+    k.turn = g.turn;
+    k.ownValues = leg_.ownValues;
+    sliceConstantsReady_ = true;
 }

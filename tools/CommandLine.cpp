@@ -17,11 +17,11 @@ CLI::Validator NumberCheck(bool whole, double lowest, double highest, std::strin
             try {
                 size_t used = 0;
                 const double value = std::stod(text, &used);
+                if (used != text.size() || !std::isfinite(value)) return text + " is not a number";
                 const bool isWhole = text.find_first_of(".eE") == std::string::npos;
-                if (used == text.size() && std::isfinite(value) && (isWhole || !whole) &&
-                    value >= lowest && value <= highest)
-                    return "";
+                if ((isWhole || !whole) && value >= lowest && value <= highest) return "";
             } catch (const std::exception&) {
+                return text + " is not a number";
             }
             return text + " is not " + requirement;
         },
@@ -58,10 +58,13 @@ void AddFlyOptions(CLI::App& fly, FlyOptions& o) {
                    "Frames the camera takes to reach a FlyTo view (default 1)")
         ->type_name("N")
         ->check(NumberCheck(true, 1, 100000, "a whole number from 1 to 100000"));
-    fly.add_option("--altitude", o.altitude, "Own value: altitude in metres")
+    // What a camera can take: above the ground, from looking straight down to the horizon.
+    fly.add_option("--altitude", o.altitude, "Own value: altitude in metres, 0 or more")
         ->type_name("METRES")
-        ->check(kFinite);
-    fly.add_option("--tilt", o.tilt, "Own value: tilt in degrees")->type_name("DEGREES")->check(kFinite);
+        ->check(NumberCheck(false, 0, kHuge, "an altitude of 0 metres or more"));
+    fly.add_option("--tilt", o.tilt, "Own value: tilt in degrees, 0 (straight down) to 90 (the horizon)")
+        ->type_name("DEGREES")
+        ->check(NumberCheck(false, 0, 90, "a tilt from 0 to 90 degrees"));
     fly.add_option("--speed", o.speed,
                    "Own value: path flight, each frame flies SPEED x 20 metres; "
                    "point flight, heading change per frame in degrees")
@@ -122,9 +125,15 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
         "  regsvr [-u] MODULE  register (-u: unregister) a module's classes\n"
         "  registry            list the registered classes\n");
 
+    app.set_version_flag("--version", std::string("duvovo ") + DUVOVO_VERSION);
+
     FlyOptions fly;
     CLI::App* flyCommand = app.add_subcommand("fly", "Fly a route file");
     AddFlyOptions(*flyCommand, fly);
+    flyCommand->footer(
+        "\nOwn values: giving any of --altitude, --tilt, --speed and --heading makes the motion\n"
+        "fly with all four of its own values instead of the route's; those not given keep\n"
+        "the motion's defaults: altitude 2000 m, tilt 0, speed 0.2, heading 0.\n");
 
     RouteShowOptions show;
     CLI::App* routeCommand = app.add_subcommand("route", "Look at route files");
@@ -147,6 +156,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
         return HelpRequest{app.help()};
     } catch (const CLI::CallForAllHelp&) {
         return HelpRequest{app.help("", CLI::AppFormatMode::All)};
+    } catch (const CLI::CallForVersion&) {
+        return HelpRequest{std::string("duvovo ") + DUVOVO_VERSION + "\n"};
     } catch (const CLI::ParseError& error) {
         return UsageError{error.what()};
     } catch (const std::exception& error) {

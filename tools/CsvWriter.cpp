@@ -2,11 +2,32 @@
 
 #include "tools/TextFormat.h"
 
-void WriteCsvTrack(std::ostream& out, const FlightTrack& track) {
-    out << "frame,time_s,longitude_deg,latitude_deg,altitude_m,tilt_deg,heading_deg,leg\n";
-    for (const FlightSample& s : track.samples) {
-        out << std::to_string(s.frame) << ',' << Fixed(s.time, 3) << ',' << Fixed(s.longitude, 7) << ','
-            << Fixed(s.latitude, 7) << ',' << Fixed(s.altitude, 2) << ',' << Fixed(s.tilt, 3)
-            << ',' << Fixed(s.heading, 3) << ',' << std::to_string(s.leg) << '\n';
-    }
+CCsvWriter::CCsvWriter(CTrackOutput& out) : out_(out) {
+    out_.Write("frame,time_s,longitude_deg,latitude_deg,altitude_m,tilt_deg,heading_deg,leg\n");
+}
+
+void CCsvWriter::Add(const FlightSample& s, CPositionText& position) {
+    row_.Clear();
+    row_.PutInteger(s.frame);
+    row_.Put(',');
+    row_.PutFixed(s.time, 3);
+    row_.Put(',');
+    // The longitude as the camera reported it, which is the folded one but for a camera
+    // beyond the usual range.
+    if (FoldedLongitude(s.longitude) == s.longitude)
+        row_.Put(position.Longitude());
+    else
+        row_.PutFixed(s.longitude, 7);
+    row_.Put(',');
+    row_.Put(position.Latitude());
+    row_.Put(',');
+    row_.Put(position.Altitude());
+    row_.Put(',');
+    row_.PutFixed(s.tilt, 3);
+    row_.Put(',');
+    row_.PutFixed(s.heading, 3);
+    row_.Put(',');
+    row_.PutInteger(s.leg);
+    row_.Put('\n');
+    out_.Write(row_.View());
 }

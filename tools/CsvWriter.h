@@ -1,8 +1,16 @@
 // The track as CSV: a header row, then one row per sample.
 #pragma once
 
-#include "tools/FlightTrack.h"
+#include "tools/TextFormat.h"
+#include "tools/TrackWriter.h"
 
-#include <ostream>
+class CCsvWriter final : public CTrackWriter {
+public:
+    explicit CCsvWriter(CTrackOutput& out);
+    void Add(const FlightSample& sample, CPositionText& position) override;
+    void Finish(const FlightStatistics&) override {}
 
-void WriteCsvTrack(std::ostream& out, const FlightTrack& track);
+private:
+    CTrackOutput& out_;
+    CTextRow row_;
+};

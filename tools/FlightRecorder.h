@@ -1,11 +1,10 @@
-// Collects one sample of the camera per frame, with the simulated time and the leg.
+// Makes one sample of the camera per frame, with the simulated time and the leg.
 #pragma once
 
 #include "tools/FlightTrack.h"
 #include "tools/LegTracker.h"
 
 #include <cstdint>
-#include <string>
 
 struct CameraPose {
     double longitude = 0;  // degrees
@@ -17,16 +16,15 @@ struct CameraPose {
 
 class CFlightRecorder {
 public:
-    // frameRate: simulated frames per second (> 0).
-    CFlightRecorder(std::string name, RouteSnapshot route, double frameRate);
+    // flight.frameRate: simulated frames per second (> 0).
+    explicit CFlightRecorder(const FlightInfo& flight);
 
-    // The camera after `frame` frames (0: before the first).
-    void Record(int64_t frame, const CameraPose& pose);
+    // The sample of the camera after `frame` frames (0: before the first).
+    FlightSample Record(int64_t frame, const CameraPose& pose);
 
     const CLegTracker& Legs() const { return legs_; }
-    const FlightTrack& Track() const { return track_; }
 
 private:
-    FlightTrack track_;
+    double frameRate_;
     CLegTracker legs_;
 };

@@ -9,10 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-
-// A flight that does not end by itself within this many frames is a fault of its route
-// (its track would also no longer fit in memory comfortably).
-inline constexpr int64_t kMaxFlightFrames = 1'000'000;
+#include <vector>
 
 // The motion's own values after the options are applied (the motion's defaults where
 // an option is not given).
@@ -31,6 +28,17 @@ std::optional<std::string> FlightUnfit(const RouteSnapshot& route, const FlyOpti
 // flight, the fly point seen with the heading the flight starts from).
 CameraPose StartView(const RouteSnapshot& route, const FlyOptions& options, const OwnValues& own);
 
-// How many frames to run at most. Path and slide flights end by themselves; a point flight
-// turns for ever, so without --frames it makes one full turn of the view.
+// The frames a path or slide flight takes, from its route: the steps of each leg at its
+// speed (or a dwell at each point and the camera's moves between them), every round, and
+// the camera's last move. Not finite when a dwell is not.
+double ExpectedFrames(const RouteSnapshot& route, const FlyOptions& options, const OwnValues& own);
+
+// How many frames to run at most: --frames when given; one full turn of the view for a
+// point flight, which turns for ever; and for path and slide flights, which end by
+// themselves, well past the frames they take, so that only a fault stops them.
 int64_t FrameLimit(const RouteSnapshot& route, const FlyOptions& options, const OwnValues& own);
+
+// Warnings before the flight: legs too short at their speed to be flown, as lines
+// without the program's name.
+std::vector<std::string> FlightWarnings(const RouteSnapshot& route, const FlyOptions& options,
+                                        const OwnValues& own);

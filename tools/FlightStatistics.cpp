@@ -4,27 +4,42 @@
 #include "tools/TextFormat.h"
 
 #include <algorithm>
+#include <cmath>
 
-FlightStatistics StatisticsOf(const FlightTrack& track) {
-    FlightStatistics statistics;
-    const auto& samples = track.samples;
-    if (samples.empty()) return statistics;
-    statistics.frames = samples.back().frame - samples.front().frame;
-    statistics.duration = samples.back().time - samples.front().time;
-    statistics.lowest = statistics.highest = samples.front().altitude;
-    for (size_t i = 1; i < samples.size(); ++i) {
-        const FlightSample& a = samples[i - 1];
-        const FlightSample& b = samples[i];
-        statistics.distance += FlownDistance(a.longitude, a.latitude, a.altitude, b.longitude,
-                                             b.latitude, b.altitude);
-        statistics.lowest = std::min(statistics.lowest, b.altitude);
-        statistics.highest = std::max(statistics.highest, b.altitude);
+void CStatisticsCounter::Add(const FlightSample& sample) {
+    FlightStatistics& s = statistics_;
+    if (!any_) {
+        any_ = true;
+        first_ = last_ = sample;
+        s.lowest = s.highest = sample.altitude;
+        return;
     }
-    return statistics;
+    s.distance += FlownDistance(last_.longitude, last_.latitude, last_.altitude, sample.longitude,
+                                sample.latitude, sample.altitude);
+    s.lowest = std::min(s.lowest, sample.altitude);
+    s.highest = std::max(s.highest, sample.altitude);
+    s.turned += HeadingChange(last_.heading, sample.heading);
+    s.frames = sample.frame - first_.frame;
+    s.duration = sample.time - first_.time;
+    last_ = sample;
 }
 
-std::string Headline(const FlightTrack& track, const FlightStatistics& statistics) {
-    return ModeName(track.route.mode) + ", " + Counted(LegCount(track.route), "leg") + ", " +
-           Counted(statistics.frames, "frame") + ", " + Fixed(statistics.duration, 1) + " s, " +
-           Fixed(statistics.distance / 1000, 2) + " km";
+FlightStatistics StatisticsOf(const FlightTrack& track) {
+    CStatisticsCounter counter;
+    for (const FlightSample& sample : track.samples) counter.Add(sample);
+    return counter.Statistics();
+}
+
+double HeadingChange(double from, double to) {
+    double change = std::fmod(to - from, 360.0);
+    if (change > 180) change -= 360;
+    if (change <= -180) change += 360;
+    return change;
+}
+
+std::string Headline(const FlightInfo& flight, const FlightStatistics& statistics) {
+    std::string text = ModeName(flight.route.mode) + ", ";
+    if (flight.route.mode != FMD_PointFly) text += Counted(LegCount(flight.route), "leg") + ", ";
+    return text + Counted(statistics.frames, "frame") + ", " + Fixed(statistics.duration, 1) +
+           " s, " + Fixed(statistics.distance / 1000, 2) + " km";
 }

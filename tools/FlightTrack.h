@@ -28,11 +28,16 @@ struct FlightSample {
     int leg = 1;           // 1-based; see LegCount
 };
 
-struct FlightTrack {
+// What is known of a flight before it starts.
+struct FlightInfo {
     std::string name;  // the route file's name without its directory and extension
     RouteSnapshot route;
-    std::vector<FlightSample> samples;
     double frameRate = 60;  // simulated frames per second
+};
+
+// A flight with samples: all of them, or those a picture needs (see CTrackThinner).
+struct FlightTrack : FlightInfo {
+    std::vector<FlightSample> samples;
 };
 
 // "path flight", "point flight", "slide flight", or "mode N" for a mode that does not fly.

@@ -15,6 +15,7 @@
 #include "viewer/SimViewer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <thread>
 #include <unistd.h>
@@ -80,14 +81,6 @@ LONG StateOf(IFlyMotion* motion) {
     return state;
 }
 
-double PercentDone(const CLegTracker& legs, int rounds, int64_t frame, int64_t limit,
-                   bool endsByItself) {
-    const double byFrames = 100.0 * static_cast<double>(frame) / static_cast<double>(limit);
-    if (!endsByItself) return byFrames;
-    const double legsDone = legs.RoundsDone() * legs.LegCount() + (legs.Leg() - 1) + legs.LegFraction();
-    return std::max(byFrames, 100.0 * legsDone / (rounds * legs.LegCount()));
-}
-
 bool WindowNoticeArrived(CSimViewer& viewer) {
     for (const MSG& message : viewer.TakeMessages())
         if (message.message == kFlightEndedMessage && message.wParam == kFlightEndedWParam &&
@@ -95,6 +88,10 @@ bool WindowNoticeArrived(CSimViewer& viewer) {
             return true;
     return false;
 }
+
+// How often a flight looks whether an output has failed (a full disk, say), so that it
+// stops soon rather than flying on in vain.
+constexpr int64_t kFramesBetweenOutputChecks = 4096;
 
 class CFlight {
 public:
@@ -111,27 +108,31 @@ public:
         const OwnValues own = ConfigureMotion(motion_.Get(), loaded_.route.Get(), options_);
         if (auto unfit = FlightUnfit(loaded_.data, options_, own))
             return FlightError{kExitBadInput, options_.routePath + ": " + *unfit};
+        for (const std::string& warning : FlightWarnings(loaded_.data, options_, own))
+            errors_ << "duvovo: warning: " << options_.routePath << ": " << warning << '\n';
 
-        const RouteSnapshot& route = loaded_.data;
+        flight_ = FlightInfo{FileStem(options_.routePath), std::move(loaded_.data), options_.frameRate};
         SimViewerOptions viewerOptions;
         viewerOptions.flyFrames = static_cast<UINT>(options_.animationFrames.value_or(1));
         viewerOptions.framesPerSecond = options_.frameRate;
-        viewerOptions.recordCapacity = 0;  // the recorder keeps what the tool needs
-        const CameraPose start = StartView(route, options_, own);
+        viewerOptions.recordCapacity = 0;  // the samples are written as they come instead
+        const CameraPose start = StartView(flight_.route, options_, own);
         viewerOptions.initialView = {start.longitude, start.latitude, start.altitude, start.tilt,
                                      start.heading};
         viewerOptions.advanceManualClock = !options_.realtime;
         const CSimulatedClock clock(!options_.realtime);
         CSimViewer viewer(viewerOptions);
 
-        CFlightRecorder recorder(FileStem(options_.routePath), route, options_.frameRate);
-        FlightOutcome outcome{options_.routePath, options_.loop.value_or(1), FlightEnd::Stopped, {}};
-        if (auto failure = Fly(viewer, own, recorder, &outcome)) return failure;
+        FlightOutcome outcome{options_.routePath, options_.loop.value_or(1), FlightEnd::Stopped,
+                              std::nullopt, {}};
+        if (options_.UsesOwnValues()) outcome.own = own;
+        outputs_.Begin(flight_);
+        if (auto failure = Fly(viewer, own, &outcome)) return failure;
 
-        if (auto writeError = outputs_.Write(recorder.Track()))
+        if (auto writeError = outputs_.Finish(statistics_.Statistics()))
             return FlightError{kExitBadInput, *writeError};
-        for (const OutputFile& file : outputs_.Files()) outcome.writtenFiles.push_back(file.path);
-        WriteFlightSummary(out, recorder.Track(), outcome);
+        outcome.writtenFiles = outputs_.Paths();
+        WriteFlightSummary(out, flight_, statistics_.Statistics(), outcome);
         return std::nullopt;
     }
 
@@ -142,9 +143,14 @@ private:
         return paths;
     }
 
-    std::optional<FlightError> Fly(CSimViewer& viewer, const OwnValues& own,
-                                   CFlightRecorder& recorder, FlightOutcome* outcome) {
-        const RouteSnapshot& route = loaded_.data;
+    void Record(CFlightRecorder& recorder, int64_t frame, const CSimViewer& viewer) {
+        const FlightSample sample = recorder.Record(frame, PoseOf(viewer.View()));
+        statistics_.Add(sample);
+        outputs_.Add(sample);
+    }
+
+    std::optional<FlightError> Fly(CSimViewer& viewer, const OwnValues& own, FlightOutcome* outcome) {
+        const RouteSnapshot& route = flight_.route;
         IFlyMotion* motion = motion_.Get();
         motion->put_Camera(viewer.Camera());  // the motion hands itself to the viewer
         motion->Start();
@@ -153,18 +159,21 @@ private:
 
         const int64_t limit = FrameLimit(route, options_, own);
         const bool endsByItself = route.mode != FMD_PointFly;
+        const double expected = endsByItself && !options_.frames ? ExpectedFrames(route, options_, own)
+                                                                 : static_cast<double>(limit);
         const int rounds = options_.loop.value_or(1);
         bool looping = rounds > 1;
+        CFlightRecorder recorder(flight_);
         CProgressLine progress(errors_, ::isatty(STDERR_FILENO) == 1);
         const auto wallStart = std::chrono::steady_clock::now();
 
-        recorder.Record(0, PoseOf(viewer.View()));
+        Record(recorder, 0, viewer);
         int64_t frame = 0;
         bool stopped = false;
         while (frame < limit) {
             viewer.RunFrame();
             ++frame;
-            recorder.Record(frame, PoseOf(viewer.View()));
+            Record(recorder, frame, viewer);
             const CLegTracker& legs = recorder.Legs();
             // The motion loops for ever; the last round is flown without the loop flag so
             // that it ends as a flight without loop does.
@@ -172,9 +181,11 @@ private:
                 motion->put_Loop(VARIANT_FALSE);
                 looping = false;
             }
-            progress.Show(ProgressText(legs.Leg(), legs.LegCount(),
-                                       PercentDone(legs, rounds, frame, limit, endsByItself),
-                                       frame));
+            if (progress.Due())
+                progress.Show(ProgressText(legs.Leg(), legs.LegCount(),
+                                           100.0 * static_cast<double>(frame) / expected, frame));
+            if (frame % kFramesBetweenOutputChecks == 0)
+                if (auto failure = outputs_.Failure()) return FlightError{kExitBadInput, *failure};
             // The camera may still be animating towards the last view sent.
             stopped = stopped || StateOf(motion) == Stopped;
             if (stopped && !viewer.IsMoving()) break;
@@ -189,23 +200,29 @@ private:
 
         if (stopped) {
             const bool notified = viewer.FlightsEnded() > 0 && WindowNoticeArrived(viewer);
-            outcome->end = notified ? FlightEnd::HostNotified : FlightEnd::Stopped;
+            outcome->end = notified                      ? FlightEnd::HostNotified
+                           : route.mode == FMD_SlideFly ? FlightEnd::LastPoint
+                                                        : FlightEnd::Stopped;
         } else if (options_.frames) {
             outcome->end = FlightEnd::FrameLimit;
         } else if (!endsByItself) {
             outcome->end = FlightEnd::FullTurn;
         } else {
             return FlightError{kExitFlightFailed,
-                               options_.routePath + ": the flight did not end within " +
-                                   Counted(limit, "frame") + " (give --frames N to cut it short)"};
+                               options_.routePath + ": the flight should take about " +
+                                   Counted(std::llround(expected), "frame") +
+                                   " but had not ended after " + std::to_string(limit) +
+                                   ", so it was stopped (give --frames N to fly part of it)"};
         }
         return std::nullopt;
     }
 
     const FlyOptions& options_;
     std::ostream& errors_;
+    FlightInfo flight_;  // before the outputs, whose writers read it until they stop
     COutputFiles outputs_;
     LoadedRoute loaded_;
+    CStatisticsCounter statistics_;
     ComPtr<IFlyMotion> motion_;  // after the route: released before it
 };
 

@@ -44,3 +44,17 @@ double InitialCourse(double longitude1, double latitude1, double longitude2, dou
     const double course = std::atan2(y, x) / kRadiansPerDegree;
     return course < 0 ? course + 360 : course;
 }
+
+GlobePoint Destination(double longitude, double latitude, double course, double distance) {
+    const double phi1 = latitude * kRadiansPerDegree;
+    const double theta = course * kRadiansPerDegree;
+    const double delta = distance / kGlobeRadius;
+    const double sinPhi2 = std::clamp(std::sin(phi1) * std::cos(delta) +
+                                          std::cos(phi1) * std::sin(delta) * std::cos(theta),
+                                      -1.0, 1.0);
+    const double phi2 = std::asin(sinPhi2);
+    const double lambda = std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
+                                     std::cos(delta) - std::sin(phi1) * sinPhi2);
+    return {std::remainder(longitude + lambda / kRadiansPerDegree, 360.0),
+            phi2 / kRadiansPerDegree};
+}

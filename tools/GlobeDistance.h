@@ -15,3 +15,12 @@ double FlownDistance(double longitude1, double latitude1, double altitude1, doub
 // The initial course (degrees clockwise from north, in [0, 360)) of the great circle from
 // the first point to the second; 0 for coincident points.
 double InitialCourse(double longitude1, double latitude1, double longitude2, double latitude2);
+
+// The point reached from (longitude, latitude) (degrees) along the great circle that
+// starts with `course` (degrees clockwise from north) after `distance` metres on the
+// surface; longitudes come back in (-180, 180].
+struct GlobePoint {
+    double longitude = 0;  // degrees
+    double latitude = 0;   // degrees
+};
+GlobePoint Destination(double longitude, double latitude, double course, double distance);

@@ -1,27 +1,35 @@
 #include "tools/KmlWriter.h"
 
-#include "tools/FlightStatistics.h"
 #include "tools/TextFormat.h"
 
 namespace {
 
-// KML coordinates: longitude,latitude,altitude.
-std::string Coordinates(double longitude, double latitude, double altitude) {
-    return Fixed(longitude, 7) + ',' + Fixed(latitude, 7) + ',' + Fixed(altitude, 2);
+// The document's description sums up the whole flight, so room is kept for it at the top
+// and filled in at the end; what it leaves over is blank space between elements.
+constexpr size_t kDescriptionRoom = 1024;
+
+void PutCoordinates(CTextRow& row, double longitude, double latitude, double altitude) {
+    row.PutFixed(FoldedLongitude(longitude), 7);
+    row.Put(',');
+    row.PutFixed(latitude, 7);
+    row.Put(',');
+    row.PutFixed(altitude, 2);
 }
 
-void WriteCameraPath(std::ostream& out, const FlightTrack& track) {
-    out << "    <Placemark>\n"
-           "      <name>Camera path</name>\n"
-           "      <styleUrl>#camera-path</styleUrl>\n"
-           "      <LineString>\n"
-           "        <altitudeMode>absolute</altitudeMode>\n"
-           "        <coordinates>\n";
-    for (const FlightSample& s : track.samples)
-        out << "          " << Coordinates(s.longitude, s.latitude, s.altitude) << '\n';
-    out << "        </coordinates>\n"
-           "      </LineString>\n"
-           "    </Placemark>\n";
+std::string Coordinates(double longitude, double latitude, double altitude) {
+    CTextRow row;
+    PutCoordinates(row, longitude, latitude, altitude);
+    return std::string(row.View());
+}
+
+// The description element padded to exactly kDescriptionRoom bytes, the text shortened
+// if it would not fit (it always does for a real flight).
+std::string DescriptionLine(std::string text) {
+    for (;;) {
+        std::string line = "    <description>" + XmlEscaped(text) + "</description>";
+        if (line.size() < kDescriptionRoom) return line + std::string(kDescriptionRoom - 1 - line.size(), ' ') + '\n';
+        text.resize(text.size() / 2);
+    }
 }
 
 std::string PointDescription(const RouteSnapshot& route, const FlyPoint3D& p) {
@@ -32,44 +40,67 @@ std::string PointDescription(const RouteSnapshot& route, const FlyPoint3D& p) {
     return text;
 }
 
-void WriteRoutePoints(std::ostream& out, const FlightTrack& track) {
-    out << "    <Folder>\n"
-           "      <name>Route points</name>\n";
-    const auto points = ShownPoints(track.route);
+std::string RoutePoints(const RouteSnapshot& route) {
+    std::string text = "    <Folder>\n"
+                       "      <name>Route points</name>\n";
+    const auto points = ShownPoints(route);
     for (size_t i = 0; i < points.size(); ++i) {
         const FlyPoint3D& p = points[i];
-        out << "      <Placemark>\n"
-            << "        <name>" << std::to_string(i + 1) << "</name>\n"
-            << "        <description>" << XmlEscaped(PointDescription(track.route, p))
-            << "</description>\n"
-            << "        <styleUrl>#route-point</styleUrl>\n"
-            << "        <Point>\n"
-            << "          <altitudeMode>absolute</altitudeMode>\n"
-            << "          <coordinates>" << Coordinates(p.Longitude, p.Latitude, p.Altitude)
-            << "</coordinates>\n"
-            << "        </Point>\n"
-            << "      </Placemark>\n";
+        text += "      <Placemark>\n"
+                "        <name>" + std::to_string(i + 1) + "</name>\n"
+                "        <description>" + XmlEscaped(PointDescription(route, p)) + "</description>\n"
+                "        <styleUrl>#route-point</styleUrl>\n"
+                "        <Point>\n"
+                "          <altitudeMode>absolute</altitudeMode>\n"
+                "          <coordinates>" + Coordinates(p.Longitude, p.Latitude, p.Altitude) +
+                "</coordinates>\n"
+                "        </Point>\n"
+                "      </Placemark>\n";
     }
-    out << "    </Folder>\n";
+    return text + "    </Folder>\n";
 }
 
 }  // namespace
 
-void WriteKmlTrack(std::ostream& out, const FlightTrack& track) {
-    const std::string description = Headline(track, StatisticsOf(track));
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
-           "  <Document>\n"
-        << "    <name>" << XmlEscaped(track.name) << "</name>\n"
-        << "    <description>" << XmlEscaped(description) << "</description>\n"
-        << "    <Style id=\"camera-path\">\n"
-           "      <LineStyle><color>ff1f77ff</color><width>3</width></LineStyle>\n"
-           "    </Style>\n"
-           "    <Style id=\"route-point\">\n"
-           "      <IconStyle><scale>0.8</scale></IconStyle>\n"
-           "    </Style>\n";
-    WriteCameraPath(out, track);
-    WriteRoutePoints(out, track);
-    out << "  </Document>\n"
-           "</kml>\n";
+CKmlWriter::CKmlWriter(CTrackOutput& out, const FlightInfo& flight) : out_(out), flight_(flight) {
+    out_.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+               "  <Document>\n"
+               "    <name>" + XmlEscaped(flight.name) + "</name>\n");
+    descriptionAt_ = out_.Size();
+    out_.Write(std::string(kDescriptionRoom - 1, ' ') + '\n');
+    out_.Write("    <Style id=\"camera-path\">\n"
+               "      <LineStyle><color>ff1f77ff</color><width>3</width></LineStyle>\n"
+               "    </Style>\n"
+               "    <Style id=\"route-point\">\n"
+               "      <IconStyle><scale>0.8</scale></IconStyle>\n"
+               "    </Style>\n"
+               "    <Placemark>\n"
+               "      <name>Camera path</name>\n"
+               "      <styleUrl>#camera-path</styleUrl>\n"
+               "      <LineString>\n"
+               "        <altitudeMode>absolute</altitudeMode>\n"
+               "        <coordinates>\n");
+}
+
+void CKmlWriter::Add(const FlightSample&, CPositionText& position) {
+    row_.Clear();
+    row_.Put("          ");
+    row_.Put(position.Longitude());
+    row_.Put(',');
+    row_.Put(position.Latitude());
+    row_.Put(',');
+    row_.Put(position.Altitude());
+    row_.Put('\n');
+    out_.Write(row_.View());
+}
+
+void CKmlWriter::Finish(const FlightStatistics& statistics) {
+    out_.Write("        </coordinates>\n"
+               "      </LineString>\n"
+               "    </Placemark>\n" +
+               RoutePoints(flight_.route) +
+               "  </Document>\n"
+               "</kml>\n");
+    out_.Overwrite(descriptionAt_, DescriptionLine(Headline(flight_, statistics)));
 }

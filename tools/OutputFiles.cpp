@@ -1,65 +1,124 @@
 #include "tools/OutputFiles.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <locale>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <exception>
+#include <new>
 
 namespace {
 
-std::string CannotWrite(const std::string& path, int error) {
-    return "cannot write " + path + ": " + std::strerror(error);
+std::string CannotWrite(const std::string& path, const std::string& reason) {
+    return "cannot write " + path + ": " + reason;
 }
 
 }  // namespace
 
-COutputFiles::~COutputFiles() {
-    if (!written_) RemoveCreated();
-}
-
-void COutputFiles::RemoveCreated() {
-    for (const OutputFile& file : files_)
-        if (!file.existed) std::remove(file.path.c_str());
-}
+COutputFiles::~COutputFiles() { Stop(); }
 
 std::optional<std::string> COutputFiles::Prepare(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         const auto format = TrackFormatOf(path);
-        if (!format) return "cannot write " + path + ": unknown format";
-        struct stat status {};
-        const bool existed = ::stat(path.c_str(), &status) == 0;
-        // Appending neither truncates an existing file nor needs it to exist.
-        const int fd = existed && S_ISDIR(status.st_mode)
-                           ? -1
-                           : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            const int error = existed && S_ISDIR(status.st_mode) ? EISDIR : errno;
-            RemoveCreated();
-            files_.clear();
-            return CannotWrite(path, error);
+        std::string reason = "unknown format";
+        std::unique_ptr<CReplacementFile> file;
+        if (format) file = CReplacementFile::Open(path, &reason);
+        if (!file) {
+            outputs_.clear();
+            return CannotWrite(path, reason);
         }
-        ::close(fd);
-        // The same path named twice was created by the first entry, not found existing.
-        bool named = false;
-        for (const OutputFile& file : files_) named = named || file.path == path;
-        files_.push_back({path, *format, existed || named});
+        outputs_.push_back({path, *format, std::move(file), nullptr, {}});
     }
     return std::nullopt;
 }
 
-std::optional<std::string> COutputFiles::Write(const FlightTrack& track) {
-    written_ = true;
-    for (const OutputFile& file : files_) {
-        std::ofstream out(file.path, std::ios::out | std::ios::trunc | std::ios::binary);
-        out.imbue(std::locale::classic());
-        if (!out) return CannotWrite(file.path, errno);
-        WriteTrack(file.format, out, track);
-        out.close();
-        if (!out) return CannotWrite(file.path, errno != 0 ? errno : EIO);
+void COutputFiles::Begin(const FlightInfo& flight) {
+    if (outputs_.empty()) return;
+    filling_.reserve(kBatch);
+    handed_.reserve(kBatch);
+    for (Output& output : outputs_) {
+        output.writer = CreateTrackWriter(output.format, *output.file, flight);
+        output.writing = std::thread([this, &output] { WriteBatches(output); });
     }
+}
+
+// Waits while the threads still write the batch handed before: the flight runs at most one
+// batch ahead of its outputs.
+void COutputFiles::HandOver() {
+    std::unique_lock<std::mutex> guard(lock_);
+    changed_.wait(guard, [this] { return writers_ == 0; });
+    handed_.swap(filling_);
+    filling_.clear();
+    ++batches_;
+    writers_ = outputs_.size();
+    changed_.notify_all();
+}
+
+void COutputFiles::WriteBatches(Output& output) {
+    uint64_t written = 0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> guard(lock_);
+            changed_.wait(guard, [&] { return batches_ != written || ending_; });
+            if (batches_ == written) return;  // ending, and nothing left
+            written = batches_;
+        }
+        if (!failed_.load()) Write(output);
+        const std::lock_guard<std::mutex> guard(lock_);
+        if (--writers_ == 0) changed_.notify_all();
+    }
+}
+
+void COutputFiles::Write(Output& output) {
+    try {
+        for (const FlightSample& sample : handed_) {
+            CPositionText position(sample);
+            output.writer->Add(sample, position);
+        }
+        if (std::string reason = output.file->Failure(); !reason.empty()) {
+            const std::lock_guard<std::mutex> guard(lock_);
+            failure_ = CannotWrite(output.path, reason);
+            failed_.store(true);
+        }
+    } catch (const std::exception& error) {
+        // Nothing may leave the thread; the flight hears of it and stops.
+        const std::lock_guard<std::mutex> guard(lock_);
+        const bool memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
+        failure_ = CannotWrite(output.path, memory ? "out of memory" : error.what());
+        failed_.store(true);
+    }
+}
+
+void COutputFiles::Stop() {
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        changed_.wait(guard, [this] { return writers_ == 0; });
+        ending_ = true;
+    }
+    changed_.notify_all();
+    for (Output& output : outputs_)
+        if (output.writing.joinable()) output.writing.join();
+}
+
+std::optional<std::string> COutputFiles::Failure() const {
+    if (!failed_.load()) return std::nullopt;
+    const std::lock_guard<std::mutex> guard(lock_);
+    return failure_;
+}
+
+std::optional<std::string> COutputFiles::Finish(const FlightStatistics& statistics) {
+    if (!filling_.empty()) HandOver();
+    Stop();  // the writing thread has written every batch
+    if (auto failure = Failure()) return failure;
+    for (Output& output : outputs_) output.writer->Finish(statistics);
+    // Every file is complete on the disk before the first one replaces its target.
+    for (Output& output : outputs_)
+        if (std::string reason = output.file->Complete(); !reason.empty())
+            return CannotWrite(output.path, reason);
+    for (Output& output : outputs_)
+        if (std::string reason = output.file->Replace(); !reason.empty())
+            return CannotWrite(output.path, reason);
     return std::nullopt;
+}
+
+std::vector<std::string> COutputFiles::Paths() const {
+    std::vector<std::string> paths;
+    for (const Output& output : outputs_) paths.push_back(output.path);
+    return paths;
 }

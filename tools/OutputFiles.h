@@ -1,41 +1,80 @@
-// The files a flight writes. They are checked before the flight, so that an output that
-// cannot be written is reported at once rather than after a long flight, and written
-// after it, from the whole track.
+// The files a flight writes. Each is opened before the flight, so that an output that
+// cannot be written is reported at once rather than after a long flight, written as the
+// flight goes, and put in place only when the whole of it is written: until then, and
+// whenever something fails, an existing file keeps its old bytes.
+//
+// Each file is written on a thread of its own, which takes the samples in batches, so that
+// the flight goes on while its outputs are formatted and written; two batches at most are
+// in hand at a time: the one the flight fills and the one the threads write.
 #pragma once
 
+#include "tools/FlightStatistics.h"
 #include "tools/FlightTrack.h"
+#include "tools/ReplacementFile.h"
 #include "tools/TrackFormat.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
-
-struct OutputFile {
-    std::string path;
-    TrackFormat format;
-    bool existed = false;  // a file created only by the check is removed if no flight follows
-};
 
 class COutputFiles {
 public:
     COutputFiles() = default;
     COutputFiles(const COutputFiles&) = delete;
     COutputFiles& operator=(const COutputFiles&) = delete;
-    // Removes the files that Prepare created and Write did not fill.
-    ~COutputFiles();
+    ~COutputFiles();  // stops the writing; what Finish did not put in place is dropped
 
-    // Opens each path for writing without changing an existing file. On failure returns
-    // "cannot write PATH: REASON" and keeps nothing it created.
+    // Opens a new file for each path, leaving the paths themselves alone. On failure
+    // returns "cannot write PATH: REASON" and keeps nothing.
     std::optional<std::string> Prepare(const std::vector<std::string>& paths);
 
-    // Writes the track to every file. On failure returns "cannot write PATH: REASON".
-    std::optional<std::string> Write(const FlightTrack& track);
+    // Starts every file's writer; `flight` must outlive them.
+    void Begin(const FlightInfo& flight);
+    void Add(const FlightSample& sample) {
+        if (outputs_.empty()) return;
+        filling_.push_back(sample);
+        if (filling_.size() == kBatch) HandOver();
+    }
+    // A write that failed during the flight: "cannot write PATH: REASON".
+    std::optional<std::string> Failure() const;
 
-    const std::vector<OutputFile>& Files() const { return files_; }
+    // Finishes every file and puts them all in place. On failure returns "cannot write
+    // PATH: REASON"; files not yet in place keep their old bytes.
+    std::optional<std::string> Finish(const FlightStatistics& statistics);
+
+    std::vector<std::string> Paths() const;
 
 private:
-    void RemoveCreated();
+    static constexpr size_t kBatch = 4096;
 
-    std::vector<OutputFile> files_;
-    bool written_ = false;
+    struct Output {
+        std::string path;
+        TrackFormat format;
+        std::unique_ptr<CReplacementFile> file;
+        std::unique_ptr<CTrackWriter> writer;  // its thread's alone between Begin and Stop
+        std::thread writing;
+    };
+
+    void HandOver();
+    void WriteBatches(Output& output);
+    void Write(Output& output);
+    void Stop();
+
+    std::vector<Output> outputs_;
+    std::vector<FlightSample> filling_;
+
+    mutable std::mutex lock_;
+    std::condition_variable changed_;
+    // The batch being written, read by every thread while `writers_` of them are busy.
+    std::vector<FlightSample> handed_;
+    uint64_t batches_ = 0;   // under lock_: batches handed so far
+    size_t writers_ = 0;     // under lock_: threads still writing the last one
+    bool ending_ = false;    // under lock_: no more batches come
+    std::string failure_;    // under lock_
+    std::atomic<bool> failed_{false};
 };

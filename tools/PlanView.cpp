@@ -1,6 +1,8 @@
+// Notation: phi latitude and lambda longitude (radians), phi0 and lambda0 the projection's
+// centre; c the angular distance from the centre; plane coordinates x (east) and y
+// (north) in metres, page coordinates in pixels with y pointing down.
 #include "tools/PlanView.h"
 
-#include "tools/FlightStatistics.h"
 #include "tools/GlobeDistance.h"
 #include "tools/PlotAxis.h"
 #include "tools/SvgPicture.h"
@@ -9,121 +11,252 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 using namespace picture;
 
 namespace {
 
-constexpr double kMinimumSpan = 0.002;  // degrees (about 200 m), for flights that stay put
-constexpr double kArrowSpacing = 75;    // pixels of track between heading arrows
+constexpr double kRadiansPerDegree = std::numbers::pi / 180;
+constexpr double kMinimumSpan = 200;  // metres, for flights that stay put
+constexpr double kArrowSpacing = 75;  // pixels of track between heading arrows
+constexpr int kCurveSteps = 96;       // pieces of each graticule curve
 
-double NearLongitude(double longitude, double reference) {
-    while (longitude - reference > 180) longitude -= 360;
-    while (longitude - reference < -180) longitude += 360;
-    return longitude;
+struct PlanePoint {
+    double x = 0;  // metres east of the centre
+    double y = 0;  // metres north of it
+};
+
+// The azimuthal equidistant projection about a centre on the sphere.
+class CAzimuthal {
+public:
+    CAzimuthal(double longitude, double latitude)
+        : lambda0_(longitude * kRadiansPerDegree),
+          sinPhi0_(std::sin(latitude * kRadiansPerDegree)),
+          cosPhi0_(std::cos(latitude * kRadiansPerDegree)) {}
+
+    PlanePoint Forward(double longitude, double latitude) const {
+        const double phi = latitude * kRadiansPerDegree;
+        const double dLambda = longitude * kRadiansPerDegree - lambda0_;
+        const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
+        // The orthographic coordinates are sin c times the direction from the centre.
+        const double east = cosPhi * std::sin(dLambda);
+        const double north = cosPhi0_ * sinPhi - sinPhi0_ * cosPhi * std::cos(dLambda);
+        const double sinC = std::hypot(east, north);
+        const double cosC = sinPhi0_ * sinPhi + cosPhi0_ * cosPhi * std::cos(dLambda);
+        const double c = std::atan2(sinC, cosC);
+        const double k = sinC > 1e-15 ? c / sinC : 1;
+        return {kGlobeRadius * k * east, kGlobeRadius * k * north};
+    }
+
+    // Longitude near the centre's (unwrapped by at most half a turn) and latitude.
+    GlobePoint Inverse(PlanePoint p) const {
+        const double rho = std::hypot(p.x, p.y);
+        const double c = rho / kGlobeRadius;
+        if (rho < 1e-9) return {lambda0_ / kRadiansPerDegree, std::asin(sinPhi0_) / kRadiansPerDegree};
+        const double sinC = std::sin(c), cosC = std::cos(c);
+        const double phi = std::asin(std::clamp(cosC * sinPhi0_ + p.y * sinC * cosPhi0_ / rho, -1.0, 1.0));
+        const double lambda =
+            lambda0_ + std::atan2(p.x * sinC, rho * cosPhi0_ * cosC - p.y * sinPhi0_ * sinC);
+        return {lambda / kRadiansPerDegree, phi / kRadiansPerDegree};
+    }
+
+    double CentreLongitude() const { return lambda0_ / kRadiansPerDegree; }
+
+private:
+    double lambda0_;
+    double sinPhi0_;
+    double cosPhi0_;
+};
+
+// The centre of the points on the sphere: the direction of the sum of their unit
+// vectors, or the first point when they balance out.
+GlobePoint CentreOf(const std::vector<GlobePoint>& points) {
+    double x = 0, y = 0, z = 0;
+    for (const GlobePoint& p : points) {
+        const double phi = p.latitude * kRadiansPerDegree, lambda = p.longitude * kRadiansPerDegree;
+        x += std::cos(phi) * std::cos(lambda);
+        y += std::cos(phi) * std::sin(lambda);
+        z += std::sin(phi);
+    }
+    const double length = std::sqrt(x * x + y * y + z * z);
+    if (points.empty()) return {};
+    if (!(length > 1e-9 * static_cast<double>(points.size()))) return points.front();
+    return {std::atan2(y, x) / kRadiansPerDegree, std::asin(z / length) / kRadiansPerDegree};
 }
 
-struct GeoPoint {
-    double longitude = 0;
-    double latitude = 0;
-};
-
 struct Flight {
-    std::vector<GeoPoint> track;   // one per sample
-    std::vector<GeoPoint> points;  // the route points shown
+    std::vector<GlobePoint> track;   // one per sample
+    std::vector<GlobePoint> points;  // the route points shown
 };
 
-// Longitudes made continuous along the track, so a flight across 180 degrees stays in
-// one piece; route points are brought next to the track's start.
-Flight Unwrapped(const FlightTrack& source) {
+Flight PlacesOf(const FlightTrack& source) {
     Flight flight;
-    double previous = source.samples.empty() ? 0 : source.samples.front().longitude;
-    for (const FlightSample& s : source.samples) {
-        previous = NearLongitude(s.longitude, previous);
-        flight.track.push_back({previous, s.latitude});
-    }
-    const double reference = flight.track.empty() ? 0 : flight.track.front().longitude;
-    for (const FlyPoint3D& p : ShownPoints(source.route))
-        flight.points.push_back({NearLongitude(p.Longitude, reference), p.Latitude});
+    for (const FlightSample& s : source.samples) flight.track.push_back({s.longitude, s.latitude});
+    for (const FlyPoint3D& p : ShownPoints(source.route)) flight.points.push_back({p.Longitude, p.Latitude});
     return flight;
 }
 
 class CPlanProjection {
 public:
-    CPlanProjection(const Flight& flight, double top) : top_(top) {
+    CPlanProjection(const Flight& flight, double top)
+        : top_(top), azimuthal_(Centre(flight).longitude, Centre(flight).latitude) {
         double west = 1e300, east = -1e300, south = 1e300, north = -1e300;
-        auto include = [&](const GeoPoint& p) {
-            west = std::min(west, p.longitude);
-            east = std::max(east, p.longitude);
-            south = std::min(south, p.latitude);
-            north = std::max(north, p.latitude);
+        auto include = [&](const GlobePoint& g) {
+            const PlanePoint p = azimuthal_.Forward(g.longitude, g.latitude);
+            west = std::min(west, p.x);
+            east = std::max(east, p.x);
+            south = std::min(south, p.y);
+            north = std::max(north, p.y);
         };
-        for (const GeoPoint& p : flight.track) include(p);
-        for (const GeoPoint& p : flight.points) include(p);
-        if (west > east) west = east = south = north = 0;  // nothing to show
-
-        const double middle = (south + north) / 2;
-        // Near the poles the cosine vanishes; keep the picture finite.
-        squeeze_ = std::max(std::cos(middle * std::numbers::pi / 180), 0.05);
-        const double centreX = (west + east) / 2 * squeeze_;
+        for (const GlobePoint& p : flight.track) include(p);
+        for (const GlobePoint& p : flight.points) include(p);
+        if (!(west <= east)) west = east = south = north = 0;  // nothing to show
         // Margins of a tenth on every side so markers and labels stay inside the frame.
-        const double spanX = std::max((east - west) * squeeze_, kMinimumSpan) * 1.2;
+        const double spanX = std::max(east - west, kMinimumSpan) * 1.2;
         const double spanY = std::max(north - south, kMinimumSpan) * 1.2;
         height_ = std::clamp(kPlotWidth * spanY / spanX, 280.0, 620.0);
         scale_ = std::min(kPlotWidth / spanX, height_ / spanY);
-        originX_ = centreX - kPlotWidth / 2 / scale_;
-        originY_ = middle + height_ / 2 / scale_;
+        middleX_ = (west + east) / 2;
+        middleY_ = (south + north) / 2;
     }
 
-    SvgPoint operator()(const GeoPoint& p) const {
-        return {kLeft + (p.longitude * squeeze_ - originX_) * scale_,
-                top_ + (originY_ - p.latitude) * scale_};
+    SvgPoint operator()(const GlobePoint& g) const { return Page(azimuthal_.Forward(g.longitude, g.latitude)); }
+    SvgPoint Page(PlanePoint p) const {
+        return {kLeft + kPlotWidth / 2 + (p.x - middleX_) * scale_,
+                top_ + height_ / 2 - (p.y - middleY_) * scale_};
+    }
+    GlobePoint Place(SvgPoint page) const {
+        return azimuthal_.Inverse({(page.x - kLeft - kPlotWidth / 2) / scale_ + middleX_,
+                                   (top_ + height_ / 2 - page.y) / scale_ + middleY_});
+    }
+    bool Shows(SvgPoint p) const {
+        return p.x >= kLeft && p.x <= kLeft + kPlotWidth && p.y >= top_ && p.y <= Bottom();
     }
 
+    // The page direction of a heading at a place, as a heading on the page (degrees
+    // clockwise from the page's up).
+    double PageHeading(const GlobePoint& at, double heading) const {
+        const SvgPoint from = (*this)(at);
+        const GlobePoint ahead = Destination(at.longitude, at.latitude, heading, 0.5 / scale_);
+        const SvgPoint to = (*this)(ahead);
+        if (!(std::hypot(to.x - from.x, to.y - from.y) > 0)) return heading;
+        return std::atan2(to.x - from.x, from.y - to.y) / kRadiansPerDegree;
+    }
+
+    double CentreLongitude() const { return azimuthal_.CentreLongitude(); }
     double Top() const { return top_; }
     double Bottom() const { return top_ + height_; }
     double Height() const { return height_; }
-    double West() const { return originX_ / squeeze_; }
-    double East() const { return (originX_ + kPlotWidth / scale_) / squeeze_; }
-    double North() const { return originY_; }
-    double South() const { return originY_ - height_ / scale_; }
-    double MetresPerPixel() const { return kGlobeRadius * std::numbers::pi / 180 / scale_; }
+    double MetresPerPixel() const { return 1 / scale_; }
 
 private:
+    static GlobePoint Centre(const Flight& flight) {
+        std::vector<GlobePoint> all = flight.track;
+        all.insert(all.end(), flight.points.begin(), flight.points.end());
+        return CentreOf(all);
+    }
+
     double top_;
-    double squeeze_ = 1;  // cosine of the middle latitude
-    double scale_ = 1;    // pixels per degree of latitude
-    double originX_ = 0;  // squeezed longitude at the left edge
-    double originY_ = 0;  // latitude at the top edge
+    CAzimuthal azimuthal_;
+    double scale_ = 1;  // pixels per metre
+    double middleX_ = 0, middleY_ = 0;  // plane point at the frame's middle
     double height_ = 0;
 };
 
 std::string DegreeLabel(double value, int decimals, char positive, char negative) {
-    const double wrapped = NearLongitude(value, 0);  // labels in -180..180 (latitudes stay)
+    const double wrapped = std::remainder(value, 360.0);  // labels in -180..180 (latitudes stay)
     const std::string magnitude = Fixed(std::abs(wrapped), decimals);
     // The equator and the prime meridian belong to neither hemisphere.
     if (magnitude.find_first_not_of("0.") == std::string::npos) return "0\xC2\xB0";
     return magnitude + "\xC2\xB0" + (wrapped < 0 ? negative : positive);
 }
 
-void DrawGraticule(CSvgCanvas& svg, const CPlanProjection& plan) {
-    const AxisTicks longitudes = NiceTicks(plan.West(), plan.East(), 7);
-    for (double lon : longitudes.values) {
-        const double x = plan({lon, plan.North()}).x;
-        svg.Line({x, plan.Top()}, {x, plan.Bottom()}, kGridStyle);
-        svg.Text({x, plan.Bottom() + 16}, DegreeLabel(lon, longitudes.decimals, 'E', 'W'),
-                 "middle", kTickLabelStyle);
+// The longitudes and latitudes the frame shows: its border and inside, looked up on the
+// sphere; a pole in the frame brings in every longitude.
+struct Extent {
+    double west = 0, east = 0, south = 0, north = 0;  // degrees, west..east unwrapped
+};
+
+Extent ExtentOf(const CPlanProjection& plan) {
+    Extent e{1e300, -1e300, 1e300, -1e300};
+    constexpr int kSteps = 24;
+    for (int i = 0; i <= kSteps; ++i)
+        for (int j = 0; j <= kSteps; ++j) {
+            const SvgPoint page{kLeft + kPlotWidth * i / kSteps, plan.Top() + plan.Height() * j / kSteps};
+            const GlobePoint g = plan.Place(page);
+            const double lon = plan.CentreLongitude() + std::remainder(g.longitude - plan.CentreLongitude(), 360.0);
+            e.west = std::min(e.west, lon);
+            e.east = std::max(e.east, lon);
+            e.south = std::min(e.south, g.latitude);
+            e.north = std::max(e.north, g.latitude);
+        }
+    for (double pole : {90.0, -90.0}) {
+        if (!plan.Shows(plan({plan.CentreLongitude(), pole}))) continue;
+        (pole > 0 ? e.north : e.south) = pole;
+        e.west = plan.CentreLongitude() - 180;
+        e.east = plan.CentreLongitude() + 180;
     }
-    const AxisTicks latitudes = NiceTicks(plan.South(), plan.North(), 6);
+    return e;
+}
+
+// A graticule curve on the page.
+std::vector<SvgPoint> Curve(const CPlanProjection& plan, GlobePoint from, GlobePoint to) {
+    std::vector<SvgPoint> curve;
+    for (int k = 0; k <= kCurveSteps; ++k) {
+        const double t = static_cast<double>(k) / kCurveSteps;
+        curve.push_back(plan({from.longitude + t * (to.longitude - from.longitude),
+                              from.latitude + t * (to.latitude - from.latitude)}));
+    }
+    return curve;
+}
+
+// Where the curve first meets the frame's edge: the horizontal one at y = at, or the
+// vertical one at x = at when `vertical`; none when it does not.
+std::optional<SvgPoint> Crossing(const std::vector<SvgPoint>& curve, const CPlanProjection& plan,
+                                 double at, bool vertical) {
+    auto across = [&](SvgPoint p) { return vertical ? p.x : p.y; };
+    for (size_t i = 1; i < curve.size(); ++i) {
+        const double a = across(curve[i - 1]), b = across(curve[i]);
+        if ((a - at) * (b - at) > 0 || a == b) continue;
+        const double t = (at - a) / (b - a);
+        const SvgPoint p{curve[i - 1].x + t * (curve[i].x - curve[i - 1].x),
+                         curve[i - 1].y + t * (curve[i].y - curve[i - 1].y)};
+        const bool onEdge = vertical ? p.y >= plan.Top() && p.y <= plan.Bottom()
+                                     : p.x >= kLeft && p.x <= kLeft + kPlotWidth;
+        if (onEdge) return p;
+    }
+    return std::nullopt;
+}
+
+void DrawGraticule(CSvgCanvas& svg, const CPlanProjection& plan) {
+    const Extent e = ExtentOf(plan);
+    const AxisTicks longitudes = NiceTicks(e.west, e.east, 7);
+    const AxisTicks latitudes = NiceTicks(e.south, e.north, 6);
+    svg.BeginClip("plan-frame", kLeft, plan.Top(), kPlotWidth, plan.Height());
+    for (double lon : longitudes.values) svg.Polyline(Curve(plan, {lon, e.south}, {lon, e.north}), kGridStyle);
+    for (double lat : latitudes.values) svg.Polyline(Curve(plan, {e.west, lat}, {e.east, lat}), kGridStyle);
+    svg.EndClip();
+    // Meridians are named below the frame (or just inside its top), parallels to its
+    // left (or just inside its right edge), where they meet it.
+    for (double lon : longitudes.values) {
+        const auto curve = Curve(plan, {lon, e.south}, {lon, e.north});
+        const std::string label = DegreeLabel(lon, longitudes.decimals, 'E', 'W');
+        if (auto at = Crossing(curve, plan, plan.Bottom(), false))
+            svg.Text({at->x, plan.Bottom() + 16}, label, "middle", kTickLabelStyle);
+        else if (auto top = Crossing(curve, plan, plan.Top(), false))
+            svg.Text({top->x, plan.Top() + 14}, label, "middle", kTickLabelStyle);
+    }
     for (double lat : latitudes.values) {
-        const double y = plan({plan.West(), lat}).y;
-        svg.Line({kLeft, y}, {kLeft + kPlotWidth, y}, kGridStyle);
-        svg.Text({kLeft - 6, y + 4}, DegreeLabel(lat, latitudes.decimals, 'N', 'S'), "end",
-                 kTickLabelStyle);
+        const auto curve = Curve(plan, {e.west, lat}, {e.east, lat});
+        const std::string label = DegreeLabel(lat, latitudes.decimals, 'N', 'S');
+        if (auto at = Crossing(curve, plan, kLeft, true))
+            svg.Text({kLeft - 6, at->y + 4}, label, "end", kTickLabelStyle);
+        else if (auto right = Crossing(curve, plan, kLeft + kPlotWidth, true))
+            svg.Text({kLeft + kPlotWidth - 4, right->y - 4}, label, "end", kTickLabelStyle);
     }
     svg.Rect(kLeft, plan.Top(), kPlotWidth, plan.Height(), kFrameStyle);
-    svg.Text({kLeft + kPlotWidth / 2, plan.Bottom() + 36}, "Longitude", "middle",
-             kAxisTitleStyle);
+    svg.Text({kLeft + kPlotWidth / 2, plan.Bottom() + 36}, "Longitude", "middle", kAxisTitleStyle);
     svg.VerticalText({22, plan.Top() + plan.Height() / 2}, "Latitude", kAxisTitleStyle);
 }
 
@@ -167,40 +300,34 @@ void DrawHeadingArrows(CSvgCanvas& svg, const FlightTrack& track, const Flight& 
         travelled += std::hypot(b.x - a.x, b.y - a.y);
         if (travelled < kArrowSpacing) continue;
         travelled = 0;
-        DrawHeadingArrow(svg, b, track.samples[i].heading);
+        DrawHeadingArrow(svg, b, plan.PageHeading(flight.track[i], track.samples[i].heading));
     }
-}
-
-// The signed change from one heading to the next the short way round (degrees).
-double HeadingChange(double from, double to) {
-    double change = std::fmod(to - from, 360.0);
-    if (change > 180) change -= 360;
-    if (change <= -180) change += 360;
-    return change;
 }
 
 // A camera that stays in one place (a point flight) only turns: a dial round it shows
 // where it looked, an arrow for each twelfth of the flight, and how far it turned.
-void DrawHeadingDial(CSvgCanvas& svg, const FlightTrack& track, SvgPoint centre) {
+void DrawHeadingDial(CSvgCanvas& svg, const FlightTrack& track, const FlightStatistics& statistics,
+                     SvgPoint centre) {
     constexpr double kRadius = 70;
-    constexpr size_t kArrows = 12;
+    constexpr int kArrows = 12;
     const auto& samples = track.samples;
     svg.Circle(centre, kRadius,
                R"(fill="none" stroke="#AAAAAA" stroke-width="1" stroke-dasharray="4 4")");
-    for (size_t k = 0; k <= kArrows; ++k) {
-        const FlightSample& s = samples[k * (samples.size() - 1) / kArrows];
-        const double radians = s.heading * std::numbers::pi / 180;
+    const int64_t first = samples.front().frame, last = samples.back().frame;
+    for (int k = 0; k <= kArrows; ++k) {
+        const int64_t frame = first + (last - first) * k / kArrows;
+        const auto at = std::lower_bound(samples.begin(), samples.end(), frame,
+                                         [](const FlightSample& s, int64_t f) { return s.frame < f; });
+        const FlightSample& s = at == samples.end() ? samples.back() : *at;
+        const double radians = s.heading * kRadiansPerDegree;
         DrawHeadingArrow(
             svg, {centre.x + kRadius * std::sin(radians), centre.y - kRadius * std::cos(radians)},
             s.heading);
     }
-    double turned = 0;
-    for (size_t i = 1; i < samples.size(); ++i)
-        turned += HeadingChange(samples[i - 1].heading, samples[i].heading);
-    const std::string sense = turned >= 0 ? "clockwise" : "anticlockwise";
+    const std::string sense = statistics.turned >= 0 ? "clockwise" : "anticlockwise";
     svg.Text({centre.x, centre.y + kRadius + 24},
-             "The view turned " + Fixed(std::abs(turned), 0) + "\xC2\xB0 " + sense + " in " +
-                 Fixed(StatisticsOf(track).duration, 1) + " s",
+             "The view turned " + Fixed(std::abs(statistics.turned), 0) + "\xC2\xB0 " + sense +
+                 " in " + Fixed(statistics.duration, 1) + " s",
              "middle", R"(font-size="12" fill="#333333")");
 }
 
@@ -208,7 +335,7 @@ void DrawHeadingDial(CSvgCanvas& svg, const FlightTrack& track, SvgPoint centre)
 bool StaysInPlace(const Flight& flight, const CPlanProjection& plan) {
     if (flight.track.empty()) return true;
     const SvgPoint first = plan(flight.track.front());
-    for (const GeoPoint& p : flight.track) {
+    for (const GlobePoint& p : flight.track) {
         const SvgPoint at = plan(p);
         if (std::hypot(at.x - first.x, at.y - first.y) > 3) return false;
     }
@@ -217,22 +344,24 @@ bool StaysInPlace(const Flight& flight, const CPlanProjection& plan) {
 
 }  // namespace
 
-double PlanViewHeight(const FlightTrack& track) { return CPlanProjection(Unwrapped(track), 0).Height(); }
+double PlanViewHeight(const FlightTrack& track) { return CPlanProjection(PlacesOf(track), 0).Height(); }
 
-void DrawPlanView(CSvgCanvas& svg, const FlightTrack& track, double top) {
-    const Flight flight = Unwrapped(track);
+void DrawPlanView(CSvgCanvas& svg, const FlightTrack& track, const FlightStatistics& statistics,
+                  double top) {
+    const Flight flight = PlacesOf(track);
     const CPlanProjection plan(flight, top);
     svg.Text({kLeft, top - 10}, "Plan view: the camera's ground track", "start", kPanelTitleStyle);
     DrawGraticule(svg, plan);
     if (!flight.track.empty()) {
         DrawLegLines(svg, track, [&](size_t i) { return plan(flight.track[i]); }, 3);
         if (flight.track.size() > 1 && StaysInPlace(flight, plan))
-            DrawHeadingDial(svg, track, plan(flight.track.front()));
+            DrawHeadingDial(svg, track, statistics, plan(flight.track.front()));
         else
             DrawHeadingArrows(svg, track, flight, plan);
     }
+    CPointMarkers markers;
     for (size_t i = 0; i < flight.points.size(); ++i)
-        DrawPointMarker(svg, plan(flight.points[i]), static_cast<int>(i + 1));
+        markers.Draw(svg, plan(flight.points[i]), static_cast<int>(i + 1));
     if (!flight.track.empty())
         DrawStartAndEnd(svg, plan(flight.track.front()), plan(flight.track.back()));
     DrawScaleBar(svg, plan);

@@ -1,11 +1,15 @@
-// The picture's plan view: the camera's ground track over a longitude and latitude
-// graticule, in an equirectangular projection scaled by the cosine of the middle latitude,
-// with equal scales along both axes so that turns keep their true angles.
+// The picture's plan view: the camera's ground track in an azimuthal equidistant
+// projection about the track's centre, which keeps true distances along every line
+// through the centre and nearly true ones elsewhere, so the scale bar holds in every
+// direction, near the poles and across the antimeridian too. Meridians and parallels are
+// drawn as the curves they become.
 #pragma once
 
+#include "tools/FlightStatistics.h"
 #include "tools/FlightTrack.h"
 #include "tools/SvgCanvas.h"
 
 // The view's frame on the page starts at y = top; its height depends on the flight's shape.
 double PlanViewHeight(const FlightTrack& track);
-void DrawPlanView(CSvgCanvas& svg, const FlightTrack& track, double top);
+void DrawPlanView(CSvgCanvas& svg, const FlightTrack& track, const FlightStatistics& statistics,
+                  double top);

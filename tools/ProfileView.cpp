@@ -66,11 +66,11 @@ std::vector<ProfileMark> PointPassages(const FlightTrack& track) {
 
 }  // namespace
 
-void DrawAltitudeProfile(CSvgCanvas& svg, const FlightTrack& track, double top) {
+void DrawAltitudeProfile(CSvgCanvas& svg, const FlightTrack& track,
+                         const FlightStatistics& statistics, double top) {
     const double bottom = top + kProfileHeight;
     svg.Text({kLeft, top - 10}, "Altitude profile", "start", kPanelTitleStyle);
     const auto& samples = track.samples;
-    const FlightStatistics statistics = StatisticsOf(track);
     const double duration = statistics.duration > 0 ? statistics.duration : 1;
     const double start = samples.empty() ? 0 : samples.front().time;
     const double pad = std::max((statistics.highest - statistics.lowest) * 0.12, 10.0);
@@ -102,9 +102,10 @@ void DrawAltitudeProfile(CSvgCanvas& svg, const FlightTrack& track, double top) 
     if (samples.empty()) return;
     DrawLegLines(svg, track,
                  [&](size_t i) { return toPixel(samples[i].time, samples[i].altitude); }, 2.5);
+    CPointMarkers markers;
     for (const ProfileMark& mark : PointPassages(track)) {
         const FlightSample& s = samples[mark.sample];
-        DrawPointMarker(svg, toPixel(s.time, s.altitude), mark.point);
+        markers.Draw(svg, toPixel(s.time, s.altitude), mark.point);
     }
 }
 

@@ -2,10 +2,12 @@
 // in its colour, with the route points where the camera passed them.
 #pragma once
 
+#include "tools/FlightStatistics.h"
 #include "tools/FlightTrack.h"
 #include "tools/SvgCanvas.h"
 
 inline constexpr double kProfileHeight = 190;  // of the view's frame (pixels)
 
 // The view's frame on the page starts at y = top.
-void DrawAltitudeProfile(CSvgCanvas& svg, const FlightTrack& track, double top);
+void DrawAltitudeProfile(CSvgCanvas& svg, const FlightTrack& track,
+                         const FlightStatistics& statistics, double top);

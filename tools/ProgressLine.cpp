@@ -14,6 +14,10 @@ CProgressLine::CProgressLine(std::ostream& out, bool enabled) : out_(out), enabl
 
 CProgressLine::~CProgressLine() { Clear(); }
 
+bool CProgressLine::Due() const {
+    return enabled_ && (!shown_ || std::chrono::steady_clock::now() - last_ >= kInterval);
+}
+
 void CProgressLine::Show(const std::string& text, bool now) {
     if (!enabled_) return;
     const auto time = std::chrono::steady_clock::now();

@@ -11,6 +11,9 @@ public:
     CProgressLine(std::ostream& out, bool enabled);
     ~CProgressLine();
 
+    // Whether a text shown now would be: the line is on and the last text old enough.
+    // Asked first, it spares a flight of millions of frames making texts nobody sees.
+    bool Due() const;
     // Shows the text if the last one is old enough (or `now` is set).
     void Show(const std::string& text, bool now = false);
     // Removes the line, leaving the cursor at the start of an empty line.

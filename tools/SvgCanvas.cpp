@@ -44,6 +44,10 @@ void CSvgCanvas::Polyline(const std::vector<SvgPoint>& points, std::string_view 
     body_ << style << "/>\n";
 }
 
+void CSvgCanvas::Path(std::string_view data, std::string_view style) {
+    body_ << "<path d=\"" << data << "\" " << style << "/>\n";
+}
+
 void CSvgCanvas::Text(SvgPoint at, std::string_view text, std::string_view anchor,
                       std::string_view style) {
     body_ << "<text x=\"" << Px(at.x) << "\" y=\"" << Px(at.y) << "\" text-anchor=\"" << anchor
@@ -63,6 +67,14 @@ void CSvgCanvas::Comment(std::string_view text) {
         safe.replace(at, 2, "- -");
     body_ << "<!-- " << safe << " -->\n";
 }
+
+void CSvgCanvas::BeginClip(std::string_view id, double x, double y, double width, double height) {
+    body_ << "<clipPath id=\"" << id << "\"><rect x=\"" << Px(x) << "\" y=\"" << Px(y)
+          << "\" width=\"" << Px(width) << "\" height=\"" << Px(height) << "\"/></clipPath>\n"
+          << "<g clip-path=\"url(#" << id << ")\">\n";
+}
+
+void CSvgCanvas::EndClip() { body_ << "</g>\n"; }
 
 void CSvgCanvas::WriteTo(std::ostream& out) const {
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

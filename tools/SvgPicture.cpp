@@ -1,5 +1,7 @@
 #include "tools/SvgPicture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <numbers>
 
@@ -16,8 +18,33 @@ constexpr size_t kColourCount = std::size(kLegColours);
 
 int LegColourCount() { return static_cast<int>(kColourCount); }
 
-const char* LegColour(int leg) {
-    return kLegColours[static_cast<size_t>(std::max(leg - 1, 0)) % kColourCount];
+int LegColourIndex(int leg) { return static_cast<int>(static_cast<size_t>(std::max(leg - 1, 0)) % kColourCount); }
+
+const char* LegColour(int leg) { return kLegColours[LegColourIndex(leg)]; }
+
+void AppendSubpath(std::string& data, const std::vector<SvgPoint>& line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        data += i == 0 ? (data.empty() ? "M" : " M") : i == 1 ? " L" : " ";
+        data += Px(line[i].x);
+        data += ',';
+        data += Px(line[i].y);
+    }
+}
+
+bool CMarkerSpacing::Claim(SvgPoint p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    const auto cellX = static_cast<long long>(std::floor(std::clamp(p.x / spacing_, -1e9, 1e9)));
+    const auto cellY = static_cast<long long>(std::floor(std::clamp(p.y / spacing_, -1e9, 1e9)));
+    auto key = [](long long x, long long y) { return x * 4000000007LL + y; };
+    for (long long dx = -1; dx <= 1; ++dx)
+        for (long long dy = -1; dy <= 1; ++dy) {
+            const auto cell = cells_.find(key(cellX + dx, cellY + dy));
+            if (cell == cells_.end()) continue;
+            for (const SvgPoint& q : cell->second)
+                if (std::hypot(p.x - q.x, p.y - q.y) < spacing_) return false;
+        }
+    cells_[key(cellX, cellY)].push_back(p);
+    return true;
 }
 
 std::string LineStyle(const char* colour, double width) {
@@ -29,6 +56,13 @@ void DrawPointMarker(CSvgCanvas& svg, SvgPoint at, int number) {
     svg.Circle(at, 9, R"(fill="white" stroke="#333333" stroke-width="1.5")");
     svg.Text({at.x, at.y + 4}, std::to_string(number), "middle",
              R"(font-size="11" font-weight="bold" fill="#333333")");
+}
+
+void CPointMarkers::Draw(CSvgCanvas& svg, SvgPoint at, int number) {
+    if (numbered_.Claim(at))
+        DrawPointMarker(svg, at, number);
+    else if (dots_.Claim(at))
+        svg.Circle(at, 2.5, R"(fill="white" stroke="#333333" stroke-width="1")");
 }
 
 void DrawStartMarker(CSvgCanvas& svg, SvgPoint at) {

@@ -8,6 +8,7 @@
 #include "tools/SvgPicture.h"
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 
 using namespace picture;
@@ -25,10 +26,11 @@ double LegendWords(CSvgCanvas& svg, double x, double y, const std::string& words
     return x + 7.0 * static_cast<double>(words.size()) + 18;
 }
 
-void DrawTitleAndLegend(CSvgCanvas& svg, const FlightTrack& track) {
+void DrawTitleAndLegend(CSvgCanvas& svg, const FlightTrack& track,
+                        const FlightStatistics& statistics) {
     svg.Text({kLeft, 30}, track.name.empty() ? "Flight" : track.name, "start",
              R"(font-size="20" font-weight="bold" fill="#222222")");
-    svg.Text({kLeft + kPlotWidth, 30}, Headline(track, StatisticsOf(track)), "end",
+    svg.Text({kLeft + kPlotWidth, 30}, Headline(track, statistics), "end",
              R"(font-size="13" fill="#444444")");
 
     const double y = 58;
@@ -41,6 +43,12 @@ void DrawTitleAndLegend(CSvgCanvas& svg, const FlightTrack& track) {
     x = LegendWords(svg, x + 16, y, "Route point");
     DrawHeadingArrow(svg, {x + 2, y}, 90);
     x = LegendWords(svg, x + 14, y, "View heading");
+    // A point flight has one track and no legs to tell apart.
+    if (track.route.mode == FMD_PointFly) {
+        svg.Line({x, y}, {x + 22, y}, LineStyle(LegColour(1), 4));
+        LegendWords(svg, x + 28, y, "Camera track");
+        return;
+    }
     const int legs = LegCount(track.route);
     const int shown = std::min(legs, LegColourCount());
     for (int leg = 1; leg <= shown; ++leg) {
@@ -52,15 +60,26 @@ void DrawTitleAndLegend(CSvgCanvas& svg, const FlightTrack& track) {
 
 }  // namespace
 
-void WriteSvgPicture(std::ostream& out, const FlightTrack& track) {
+void DrawSvgPicture(std::ostream& out, const FlightTrack& track, const FlightStatistics& statistics) {
     // The plan's height depends on the flight's shape, and the page's on the plan's.
     const double profileTop = kPlanTop + PlanViewHeight(track) + kBetweenViews;
     const double height = profileTop + kProfileHeight + kBelowProfile;
     CSvgCanvas svg(kWidth, height);
     svg.Rect(0, 0, kWidth, height, R"(fill="white")");
-    svg.Comment("Flight of " + track.name + ": " + Headline(track, StatisticsOf(track)));
-    DrawTitleAndLegend(svg, track);
-    DrawPlanView(svg, track, kPlanTop);
-    DrawAltitudeProfile(svg, track, profileTop);
+    svg.Comment("Flight of " + track.name + ": " + Headline(track, statistics));
+    DrawTitleAndLegend(svg, track, statistics);
+    DrawPlanView(svg, track, statistics, kPlanTop);
+    DrawAltitudeProfile(svg, track, statistics, profileTop);
     svg.WriteTo(out);
+}
+
+CSvgWriter::CSvgWriter(CTrackOutput& out, const FlightInfo& flight) : out_(out), flight_(flight) {}
+
+void CSvgWriter::Finish(const FlightStatistics& statistics) {
+    FlightTrack track;
+    static_cast<FlightInfo&>(track) = flight_;
+    track.samples = thinner_.Take();
+    std::ostringstream text;
+    DrawSvgPicture(text, track, statistics);
+    out_.Write(text.str());
 }

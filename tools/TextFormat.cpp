@@ -1,28 +1,117 @@
 #include "tools/TextFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
-std::string Fixed(double value, int decimals) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes value with `decimals` digits after the point and at least one before it,
+// backwards from end, two digits a step (and below 2^32 in 32-bit arithmetic), which
+// halves the chain of divisions.
+template <class Unsigned>
+void PutBackwards(char* end, Unsigned value, int decimals) {
+    auto pair = [&](Unsigned two) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * two, 2);
+    };
+    int written = 0;
+    if (decimals % 2 == 1) {
+        *--end = static_cast<char>('0' + value % 10);
+        value /= 10;
+        written = 1;
+    }
+    for (; written < decimals; written += 2) {
+        pair(value % 100);
+        value /= 100;
+    }
+    if (decimals > 0) *--end = '.';
+    while (value >= 100) {
+        pair(value % 100);
+        value /= 100;
+    }
+    if (value >= 10)
+        pair(value);
+    else
+        *--end = static_cast<char>('0' + value);
+}
+
+template <class Unsigned>
+int DigitCount(Unsigned value) {
+    int digits = 1;
+    for (; value >= 100; value /= 100) digits += 2;
+    return value >= 10 ? digits + 1 : digits;
+}
+
+// The integer path for the common case, which the tracks' millions of numbers take. The
+// scaled value is off the exact product by at most 1.2e-4 (below 1e12), so a fraction at
+// least 1e-3 away from one half rounds as the exact decimal value does; anything closer to
+// a tie, and anything larger, goes the exact way (null is returned).
+char* FormatFixedQuickly(char* out, double value, int decimals) {
+    if (decimals < 0 || decimals >= static_cast<int>(std::size(kPowersOfTen))) return nullptr;
+    const double scaled = value * kPowersOfTen[decimals];
+    const double magnitude = std::fabs(scaled);
+    if (!(magnitude < 1e12)) return nullptr;
+    if (std::fabs(magnitude - std::floor(magnitude) - 0.5) < 1e-3) return nullptr;
+    // Not a tie, and well within 64 bits: adding a half and truncating rounds.
+    const auto units = static_cast<uint64_t>(magnitude + 0.5);
+    // A value that rounds to zero prints without a sign.
+    if (scaled < 0 && units != 0) *out++ = '-';
+    // Written in place, from the last digit: its length is known first.
+    const bool small = units <= UINT32_MAX;
+    const int digits = small ? DigitCount(static_cast<uint32_t>(units)) : DigitCount(units);
+    char* const end = out + std::max(digits, decimals + 1) + (decimals > 0 ? 1 : 0);
+    if (small)
+        PutBackwards(end, static_cast<uint32_t>(units), decimals);
+    else
+        PutBackwards(end, units, decimals);
+    return end;
+}
+
+}  // namespace
+
+char* FormatFixed(char* out, double value, int decimals) {
+    if (std::isnan(value)) return std::copy_n("nan", 3, out);
+    if (std::isinf(value)) return value > 0 ? std::copy_n("inf", 3, out) : std::copy_n("-inf", 4, out);
+    if (char* end = FormatFixedQuickly(out, value, decimals)) return end;
     // -0.0 and values that round to zero print without a sign.
     const double scale = std::pow(10.0, decimals);
     if (std::round(value * scale) == 0) value = 0;
-    std::array<char, 400> text;  // enough for any finite double in fixed notation
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value,
-                                      std::chars_format::fixed, decimals);
-    return std::string(text.data(), result.ptr);
+    return std::to_chars(out, out + kFixedRoom, value, std::chars_format::fixed, decimals).ptr;
+}
+
+char* FormatTrimmed(char* out, double value, int decimals) {
+    char* end = FormatFixed(out, value, decimals);
+    if (decimals <= 0 || !std::isfinite(value)) return end;
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+    return end;
+}
+
+void CTextRow::PutInteger(long long value) {
+    end_ = std::to_chars(end_, end_ + 24, value).ptr;
+}
+
+std::string Fixed(double value, int decimals) {
+    char text[kFixedRoom];
+    return std::string(text, FormatFixed(text, value, decimals));
 }
 
 std::string Trimmed(double value, int decimals) {
-    std::string text = Fixed(value, decimals);
-    if (text.find('.') == std::string::npos) return text;
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    return text;
+    char text[kFixedRoom];
+    return std::string(text, FormatTrimmed(text, value, decimals));
 }
 
 std::string Counted(long long count, std::string_view noun) {

@@ -3,6 +3,8 @@
 // the same everywhere: a point as the decimal separator and no digit grouping.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,32 @@ std::string Fixed(double value, int decimals);
 // trailing zeros and a trailing point are dropped (2.500 -> "2.5", 3.000 -> "3").
 std::string Trimmed(double value, int decimals);
 
+// The same texts written at `out`, which has room for kFixedRoom characters (decimals up
+// to 20); the end of the text is returned. For writers that make numbers by the million.
+inline constexpr size_t kFixedRoom = 400;
+char* FormatFixed(char* out, double value, int decimals);
+char* FormatTrimmed(char* out, double value, int decimals);
+
+// A line of text built in place: up to kNumbers numbers and a little text between them.
+class CTextRow {
+public:
+    static constexpr size_t kNumbers = 10;
+
+    void Clear() { end_ = text_; }
+    void Put(char c) { *end_++ = c; }
+    void Put(std::string_view text) {
+        std::memcpy(end_, text.data(), text.size());
+        end_ += text.size();
+    }
+    void PutFixed(double value, int decimals) { end_ = FormatFixed(end_, value, decimals); }
+    void PutTrimmed(double value, int decimals) { end_ = FormatTrimmed(end_, value, decimals); }
+    void PutInteger(long long value);
+    std::string_view View() const { return {text_, static_cast<size_t>(end_ - text_)}; }
+
+private:
+    char text_[kNumbers * kFixedRoom + 256];
+    char* end_ = text_;
+};
 // "1 leg", "6 legs": a count with its noun, which takes an "s" unless the count is one.
 std::string Counted(long long count, std::string_view noun);
 

@@ -6,6 +6,13 @@
 #include "tools/SvgWriter.h"
 #include "tools/TextFormat.h"
 
+#include <cmath>
+
+double FoldedLongitude(double longitude) {
+    if (longitude >= -180 && longitude <= 180) return longitude;
+    return std::remainder(longitude, 360.0);
+}
+
 std::optional<TrackFormat> TrackFormatOf(std::string_view path) {
     const std::string extension = LowerExtension(path);
     if (extension == ".csv") return TrackFormat::Csv;
@@ -15,11 +22,24 @@ std::optional<TrackFormat> TrackFormatOf(std::string_view path) {
     return std::nullopt;
 }
 
-void WriteTrack(TrackFormat format, std::ostream& out, const FlightTrack& track) {
+std::unique_ptr<CTrackWriter> CreateTrackWriter(TrackFormat format, CTrackOutput& out,
+                                                const FlightInfo& flight) {
     switch (format) {
-    case TrackFormat::Csv: WriteCsvTrack(out, track); break;
-    case TrackFormat::Kml: WriteKmlTrack(out, track); break;
-    case TrackFormat::GeoJson: WriteGeoJsonTrack(out, track); break;
-    case TrackFormat::Svg: WriteSvgPicture(out, track); break;
+    case TrackFormat::Csv: return std::make_unique<CCsvWriter>(out);
+    case TrackFormat::Kml: return std::make_unique<CKmlWriter>(out, flight);
+    case TrackFormat::GeoJson: return std::make_unique<CGeoJsonWriter>(out, flight);
+    case TrackFormat::Svg: return std::make_unique<CSvgWriter>(out, flight);
     }
+    return nullptr;
+}
+
+void WriteTrack(TrackFormat format, std::ostream& out, const FlightTrack& track) {
+    CStringOutput text;
+    const auto writer = CreateTrackWriter(format, text, track);
+    for (const FlightSample& sample : track.samples) {
+        CPositionText position(sample);
+        writer->Add(sample, position);
+    }
+    writer->Finish(StatisticsOf(track));
+    out << text.Text();
 }

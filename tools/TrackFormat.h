@@ -2,7 +2,10 @@
 #pragma once
 
 #include "tools/FlightTrack.h"
+#include "tools/TrackOutput.h"
+#include "tools/TrackWriter.h"
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -12,4 +15,10 @@ enum class TrackFormat { Csv, Kml, GeoJson, Svg };
 // .csv, .kml, .geojson, .svg; anything else has no format.
 std::optional<TrackFormat> TrackFormatOf(std::string_view path);
 
+// A writer of the format into `out`; `flight` must outlive it.
+std::unique_ptr<CTrackWriter> CreateTrackWriter(TrackFormat format, CTrackOutput& out,
+                                                const FlightInfo& flight);
+
+// Writes a whole track at once, as a flight writes it: every sample, then the figures
+// they add up to.
 void WriteTrack(TrackFormat format, std::ostream& out, const FlightTrack& track);

@@ -19,3 +19,13 @@ endif()
 if(EXISTS ${WORK_DIR}/build/viewer_consumer)
     run(${WORK_DIR}/build/viewer_consumer)
 endif()
+# The example host of the README, built as a host project would build it.
+if(EXISTS ${prefix}/include/DADuvovo/viewer/SimViewer.h)
+    run(${CMAKE_COMMAND} -S ${HOST_EXAMPLE_DIR} -B ${WORK_DIR}/host -G Ninja
+        -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+        "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
+        -DCMAKE_BUILD_RPATH=${prefix}/lib)
+    run(${CMAKE_COMMAND} --build ${WORK_DIR}/host)
+    run(${WORK_DIR}/host/fly_route)
+    run(${WORK_DIR}/host/fly_route ${EXAMPLE_ROUTE})
+endif()

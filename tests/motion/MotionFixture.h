@@ -1,8 +1,9 @@
 // Routes, motions and cameras for the motion suites.
 #pragma once
 
-#include "motion/FlyMotion.h"
+#include "motion/FlyMotionProbe.h"
 #include "motion/PathInterpolation.h"
+#include "platform/Sync.h"
 #include "support/ComTestSupport.h"
 #include "support/ScriptedCamera.h"
 #include "host/NBMath.h"
@@ -30,8 +31,11 @@ inline ComPtr<IFlyRoute> MakeRoute(LONG mode, std::initializer_list<FlyPoint3D> 
     return route;
 }
 
-inline CFlyMotion& Implementation(IFlyMotion* motion) {
-    return *static_cast<CFlyMotion*>(motion);
+// The motion's path list: the current leg's positions, or the slide points.
+inline std::vector<FlyPoint3D> PathListOf(IFlyMotion* motion) {
+    const std::optional<CFlyMotionProbe> probe = CFlyMotionProbe::Of(motion);
+    EXPECT_TRUE(probe) << "not this module's motion";
+    return probe ? probe->PathList() : std::vector<FlyPoint3D>{};
 }
 
 inline LONG StateOf(IFlyMotion* motion) {
@@ -72,7 +76,7 @@ protected:
         ASSERT_HR(S_OK, motion->put_Route(route.Get()));
     }
     void AttachCamera() { ASSERT_HR(S_OK, motion->put_Camera(&camera)); }
-    const std::vector<FlyPoint3D>& Path() { return Implementation(motion.Get()).PathList(); }
+    std::vector<FlyPoint3D> Path() { return PathListOf(motion.Get()); }
     LONG State() { return StateOf(motion.Get()); }
 
     ScriptedCamera camera;  // declared first: it holds the motion and goes last

@@ -18,6 +18,7 @@ struct ReferenceLeg {
     double altitude = 0.0;  // the motion's own values
     double tilt = 0.0;
     double speed = 0.0;
+    long limit = -1;  // positions computed at most (the first ones), when not negative
 };
 
 struct ReferencePath {
@@ -61,7 +62,8 @@ inline ReferencePath ComputeReferencePath(const ReferenceLeg& leg) {
     }
     path.count = n;
     long turnLength = 0;
-    for (long j = 0; j < n; ++j) {
+    const long computed = leg.limit < 0 ? n : std::min(n, leg.limit);
+    for (long j = 0; j < computed; ++j) {
         const double t = static_cast<double>(j) / static_cast<double>(n - 1);
         const CNBPoint3D pa =
             CNBMath::SphericalToCartesianD(CNBAngle(phiA), CNBAngle(lambdaA), R);

@@ -1,7 +1,10 @@
 // The flight step on a camera scripted exactly: path flights with their approach, legs,
 // end and loop; point flights; slide flights with their dwell on the manual clock.
 #include "motion/MotionFixture.h"
+#include "motion/ReferencePath.h"
 #include "support/ManualClockScope.h"
+
+#include <cmath>
 
 
 namespace {
@@ -269,7 +272,7 @@ TEST_F(PathFlight, stops_sending_when_the_route_shrinks_under_the_flight) {
     ComPtr<IFlyRoute> oneLeg = MakeRoute(FMD_PathFly, {kA, kB});
     straight->put_Route(oneLeg.Get());
     straight->Start();
-    const std::vector<FlyPoint3D>& expected = Implementation(straight.Get()).PathList();
+    const std::vector<FlyPoint3D> expected = PathListOf(straight.Get());
     ASSERT_EQ(expected.size(), Path().size());
     EXPECT_TRUE(SameRecord(expected.back(), Path().back())) << "no turn towards point 2";
 
@@ -277,6 +280,131 @@ TEST_F(PathFlight, stops_sending_when_the_route_shrinks_under_the_flight) {
     camera.TakeCalls();
     EXPECT_TRUE(Path().empty()) << "leg 1 cannot be read";
     EXPECT_EQ(Flying, State());
+    EXPECT_HR(S_FALSE, motion->Step());
+    EXPECT_TRUE(camera.TakeCalls().empty());
+}
+
+// Long legs: positions made across many windows and angle blocks, the following leg made
+// ready during the current one, and a speed change that moves the flight into a rebuilt
+// leg. What the camera is sent is still the formula's positions, view by view.
+class LongLegs : public PathFlight {
+protected:
+    // The fly-tos of the steps from here until the flight stops (or `bound` steps).
+    std::vector<std::vector<double>> FlyTos(long bound = 100000) {
+        std::vector<std::vector<double>> sent;
+        for (long i = 0; i < bound && State() == Flying; ++i) {
+            motion->Step();
+            for (const ScriptedCall& call : camera.TakeCalls())
+                if (call.method == "FlyTo") sent.push_back(call.args);
+        }
+        return sent;
+    }
+    // The views of a leg's positions from `from` on, as the flight sends them.
+    static void AddViews(std::vector<FlyPoint3D>& views, const ReferenceLeg& leg, long from) {
+        const ReferencePath path = ComputeReferencePath(leg);
+        views.insert(views.end(), path.positions.begin() + from, path.positions.end());
+    }
+    static void ExpectSameViews(const std::vector<FlyPoint3D>& expected,
+                                const std::vector<std::vector<double>>& sent, double altitude) {
+        ASSERT_EQ(expected.size(), sent.size());
+        for (size_t i = 0; i < sent.size(); ++i) {
+            const FlyPoint3D& e = expected[i];
+            ASSERT_NEAR(0, std::remainder(e.Longitude - sent[i][0], 360.0), 1e-9) << i;
+            ASSERT_NEAR(e.Latitude, sent[i][1], 1e-9) << i;
+            ASSERT_NEAR(altitude < 0 ? e.Altitude : altitude, sent[i][2], 1e-6) << i;
+            ASSERT_NEAR(e.Tilt, sent[i][3], 1e-9) << i;
+            ASSERT_NEAR(e.Heading, sent[i][4], 1e-9) << i;
+        }
+    }
+    const FlyPoint3D a = Point(114, 30, 1000, 10, 5), b = Point(114.05, 30.06, 3000, 30, -5);
+    const FlyPoint3D c = Point(114.12, 30.08, 0, 0, 20), d = Point(114.2, 30.02, 500);
+};
+
+TEST_F(LongLegs, sends_the_formulas_positions_leg_after_leg) {
+    FlyPoint3D p0 = a, p1 = b, p2 = c;
+    p0.Speed = SpeedForPositions(a, b, 3100);
+    p1.Speed = SpeedForPositions(b, c, 2900);
+    p2.Speed = SpeedForPositions(c, d, 700);
+    Attach(MakeRoute(FMD_PathFly, {p0, p1, p2, d}));
+    camera.ArriveAtOnce();
+    ASSERT_HR(S_OK, motion->Start());
+    std::vector<FlyPoint3D> expected;
+    AddViews(expected, {p0, p1, &p2}, 0);  // the approach sends position 0
+    AddViews(expected, {p1, p2, &d}, 0);
+    AddViews(expected, {p2, d, nullptr}, 0);
+    ASSERT_EQ(3100u + 2900 + 700, expected.size());
+    ExpectSameViews(expected, FlyTos(), -1);
+    EXPECT_EQ(Stopped, State());
+}
+
+TEST_F(LongLegs, sends_the_rebuilt_legs_positions_after_a_speed_change) {
+    ASSERT_HR(S_OK, motion->put_UseOwnValues(VARIANT_TRUE));
+    ASSERT_HR(S_OK, motion->put_Altitude(700));
+    ASSERT_HR(S_OK, motion->put_Tilt(12));
+    ASSERT_HR(S_OK, motion->put_Speed(0.04));
+    Attach(MakeRoute(FMD_PathFly, {a, b, c}));
+    camera.ArriveAtOnce();
+    ASSERT_HR(S_OK, motion->Start());
+    const ReferenceLeg first{a, b, &c, true, 700, 12, 0.04};
+    const long n = ComputeReferencePath(first).count;
+    ASSERT_GT(n, 2000);
+    std::vector<FlyPoint3D> expected;
+    AddViews(expected, first, 0);
+    expected.resize(1301);  // positions 0 to 1300, then the new speed
+    const std::vector<std::vector<double>> before = FlyTos(1301);
+    const ReferenceLeg rebuilt{a, b, &c, true, 700, 12, 0.052};
+    const long m = ComputeReferencePath(rebuilt).count;
+    ASSERT_HR(S_OK, motion->put_Speed(0.052));
+    // The step that sent position 1300 set the progress the rebuilt leg goes on at.
+    const double progress = 1300 / (static_cast<double>(n) - 1.0);
+    const long from = static_cast<long>(std::trunc(static_cast<double>(m) * progress));
+    AddViews(expected, rebuilt, from);
+    AddViews(expected, {b, c, nullptr, true, 700, 12, 0.052}, 0);
+    std::vector<std::vector<double>> sent = before;
+    const std::vector<std::vector<double>> after = FlyTos();
+    sent.insert(sent.end(), after.begin(), after.end());
+    ExpectSameViews(expected, sent, 700);
+    EXPECT_EQ(Stopped, State());
+}
+
+// The following leg is made ready during the one before; a route point moved after that
+// still moves the following leg. The current leg keeps the turn it was taken up with.
+TEST_F(LongLegs, a_point_moved_late_in_a_leg_moves_the_following_leg) {
+    FlyPoint3D p0 = a, p1 = b;
+    p0.Speed = SpeedForPositions(a, b, 3100);
+    p1.Speed = SpeedForPositions(b, c, 900);
+    Attach(MakeRoute(FMD_PathFly, {p0, p1, c}));
+    camera.ArriveAtOnce();
+    ASSERT_HR(S_OK, motion->Start());
+    std::vector<FlyPoint3D> expected;
+    AddViews(expected, {p0, p1, &c}, 0);
+    AddViews(expected, {p1, d, nullptr}, 0);
+    std::vector<std::vector<double>> sent = FlyTos(3050);
+    ASSERT_HR(S_OK, route->SetPoint(2, d));
+    const std::vector<std::vector<double>> rest = FlyTos();
+    sent.insert(sent.end(), rest.begin(), rest.end());
+    ExpectSameViews(expected, sent, -1);
+}
+
+// A leg flown slowly enough to take almost 2^31 steps holds no list of them: it starts at
+// once and flies its positions like any other leg. Beyond 2^31 a leg has no positions.
+TEST_F(LongLegs, flies_a_leg_of_almost_two_billion_positions) {
+    FlyPoint3D from = Point(-70, -30, 0, 0, 0, 0.00033);  // 2.0e9 positions
+    const FlyPoint3D to = Point(30, 50, 10000);
+    Attach(MakeRoute(FMD_PathFly, {from, to}));
+    camera.ArriveAtOnce();
+    ASSERT_HR(S_OK, motion->Start());
+    ReferenceLeg leg{from, to, nullptr};
+    leg.limit = 3000;
+    const ReferencePath path = ComputeReferencePath(leg);
+    ASSERT_GT(path.count, 1990000000);
+    ExpectSameViews(path.positions, FlyTos(3000), -1);
+    EXPECT_EQ(Flying, State());
+
+    from.Speed = 0.0003;  // 2.2e9 positions
+    route->SetPoint(0, from);
+    motion->Stop();
+    ASSERT_HR(S_OK, motion->Start());
     EXPECT_HR(S_FALSE, motion->Step());
     EXPECT_TRUE(camera.TakeCalls().empty());
 }

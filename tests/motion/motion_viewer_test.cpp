@@ -74,7 +74,7 @@ protected:
         ASSERT_HR(S_OK, motion->put_Camera(viewer.Camera()));
         ASSERT_HR(S_OK, motion->Start());
     }
-    const std::vector<FlyPoint3D>& Path() { return Implementation(motion.Get()).PathList(); }
+    std::vector<FlyPoint3D> Path() { return PathListOf(motion.Get()); }
 
     ComPtr<IFlyMotion> motion = CreateComponent<IFlyMotion>(CLSID_FlyMotion);
     ComPtr<IFlyRoute> route;

@@ -10,7 +10,7 @@ namespace {
 class PathLeg : public MotionTest {
 protected:
     // Builds leg 0 of a path route of these points, as Start from the stopped state does.
-    const std::vector<FlyPoint3D>& Build(std::initializer_list<FlyPoint3D> points) {
+    std::vector<FlyPoint3D> Build(std::initializer_list<FlyPoint3D> points) {
         EXPECT_HR(S_OK, motion->Stop());
         Attach(MakeRoute(FMD_PathFly, points));
         EXPECT_HR(S_OK, motion->Start());
@@ -35,7 +35,7 @@ double AngleDifference(double a, double b) { return std::remainder(a - b, 360.0)
 TEST_F(PathLeg, spaces_the_worked_example_evenly_with_linear_altitudes) {
     const FlyPoint3D a = Point(114, 30, 1000), b = Point(114, 30.01, 3000);
     EXPECT_NEAR(0.00017453, CentralAngleOf(a, b), 1e-8);
-    const std::vector<FlyPoint3D>& path = Build({a, b});
+    const std::vector<FlyPoint3D> path = Build({a, b});
     ASSERT_EQ(278u, path.size());
     for (size_t j = 0; j < path.size(); ++j) {
         EXPECT_NEAR(1000 + 2000.0 * static_cast<double>(j) / 277, path[j].Altitude, 1e-9) << j;
@@ -57,7 +57,7 @@ TEST_F(PathLeg, a_leg_too_short_for_two_positions_holds_its_start_point_unchange
         const FlyPoint3D b = Point(114, 30.001, 1000);
         FlyPoint3D start = a;
         start.Speed = SpeedForPositions(a, b, positions);
-        const std::vector<FlyPoint3D>& path = Build({start, b});
+        const std::vector<FlyPoint3D> path = Build({start, b});
         ASSERT_EQ(1u, path.size()) << positions;
         EXPECT_TRUE(SameRecord(start, path[0])) << "raw heading, reserved and speed kept";
     }
@@ -116,7 +116,7 @@ TEST_F(PathLeg, turns_the_short_way_across_north) {
 TEST_F(PathLeg, with_own_values_uses_the_motions_altitude_tilt_and_speed) {
     const FlyPoint3D a = Point(10, 45, 100, 1, 200, 0.01), b = Point(9, 45.2, 9000, 50, -100);
     UseOwnValues(500, 22, 0.3);
-    const std::vector<FlyPoint3D>& path = Build({a, b});
+    const std::vector<FlyPoint3D> path = Build({a, b});
     const double n = (kGlobeRadius + 500) * CentralAngleOf(a, b) * 50 / (0.3 * 1000);
     ASSERT_EQ(static_cast<size_t>(n), path.size());
     for (const FlyPoint3D& p : path) {
@@ -169,7 +169,7 @@ TEST_F(PathLeg, flies_antipodal_end_points_over_the_north_pole) {
 TEST_F(PathLeg, flies_nearly_antipodal_end_points_without_an_undefined_position) {
     for (const FlyPoint3D& b : {Point(190, 0), Point(190, 1e-9), Point(10, -90)}) {
         const FlyPoint3D a = Point(10, b.Latitude == -90 ? 90 : 0, 0, 0, 0, 500);
-        const std::vector<FlyPoint3D>& path = Build({a, b});
+        const std::vector<FlyPoint3D> path = Build({a, b});
         ASSERT_GT(path.size(), 1000u);
         for (const FlyPoint3D& p : path)
             ASSERT_TRUE(std::isfinite(p.Latitude) && std::isfinite(p.Longitude) &&
@@ -220,7 +220,7 @@ TEST_F(PathLeg, agrees_with_the_formula_evaluated_plainly) {
         ReferenceLeg leg{c.a, c.b, c.hasNext ? &c.next : nullptr, c.own, c.altitude, c.tilt,
                          c.speed};
         const ReferencePath expected = ComputeReferencePath(leg);
-        const std::vector<FlyPoint3D>& path = Path();
+        const std::vector<FlyPoint3D> path = Path();
         ASSERT_EQ(expected.positions.size(), path.size());
         ASSERT_GT(path.size(), 2u);
         for (size_t j = 0; j < path.size(); ++j) {

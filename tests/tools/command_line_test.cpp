@@ -33,11 +33,11 @@ TEST(CommandLine, reads_the_fly_options) {
              return o.frameRate == 25 && o.realtime && o.animationFrames == 30;
          },
          "viewer settings"},
-        {{"fly", "--altitude", "1500.5", "r.xml", "--tilt", "-10", "--speed", "0.4",
-          "--heading", "90"},
+        {{"fly", "--altitude", "1500.5", "r.xml", "--tilt", "10", "--speed", "0.4",
+          "--heading", "-90"},
          [](const FlyOptions& o) {
-             return o.routePath == "r.xml" && o.altitude == 1500.5 && o.tilt == -10 &&
-                    o.speed == 0.4 && o.heading == 90 && o.UsesOwnValues();
+             return o.routePath == "r.xml" && o.altitude == 1500.5 && o.tilt == 10 &&
+                    o.speed == 0.4 && o.heading == -90 && o.UsesOwnValues();
          },
          "own values, route among the options"},
         {{"fly", "r.xml", "--speed", "0.3"},
@@ -82,6 +82,13 @@ TEST(CommandLine, answers_help_with_the_usage_of_the_command) {
     const auto* flyHelp = std::get_if<HelpRequest>(&fly);
     ASSERT_NE(nullptr, flyHelp);
     EXPECT_NE(std::string::npos, flyHelp->text.find("--animation-frames"));
+    // One own value brings in all four.
+    EXPECT_NE(std::string::npos, flyHelp->text.find("all four of its own values")) << flyHelp->text;
+
+    const ParsedCommand version = Parse({"--version"});
+    const auto* versionText = std::get_if<HelpRequest>(&version);
+    ASSERT_NE(nullptr, versionText);
+    EXPECT_EQ(0u, versionText->text.rfind("duvovo 1.", 0)) << versionText->text;
 }
 
 struct RefusalCase {
@@ -101,6 +108,10 @@ TEST(CommandLine, refuses_what_it_cannot_run_with_one_line) {
         {{"fly", "r.xml", "--fps"}, "--fps"},
         {{"fly", "r.xml", "--altitude", "nan"}, "nan is not a number"},
         {{"fly", "r.xml", "--tilt", "inf"}, "inf is not a number"},
+        // What no camera can take.
+        {{"fly", "r.xml", "--tilt", "200"}, "200 is not a tilt from 0 to 90 degrees"},
+        {{"fly", "r.xml", "--tilt", "-1"}, "-1 is not a tilt from 0 to 90 degrees"},
+        {{"fly", "r.xml", "--altitude", "-100"}, "-100 is not an altitude of 0 metres or more"},
         {{"fly", "r.xml", "--animation-frames", "0"}, "--animation-frames"},
         {{"fly", "r.xml", "--animation-frames", "2.5"}, "2.5"},
         {{"fly", "r.xml", "--loop", "0"}, "--loop"},

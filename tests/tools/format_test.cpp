@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <random>
+#include <string>
 #include <limits>
 #include <locale>
 #include <numbers>
@@ -41,6 +44,30 @@ TEST(TextFormat, writes_numbers_with_a_point_and_the_given_decimals) {
         EXPECT_EQ(c.fixed, Fixed(c.value, c.decimals)) << c.value;
         EXPECT_EQ(c.trimmed, Trimmed(c.value, c.decimals)) << c.value;
     }
+}
+
+TEST(TextFormat, writes_the_quick_path_digit_for_digit_as_the_exact_one) {
+    // The exact decimal rounding of the value, as printf's; the signs of zero aside.
+    auto exact = [](double value, int decimals) {
+        char text[400];
+        const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+        std::string written(text, end);
+        if (written[0] == '-' && written.find_first_not_of("-0.") == std::string::npos) written.erase(0, 1);
+        return written;
+    };
+    std::mt19937_64 random(42);
+    std::uniform_real_distribution<double> spread(-1, 1);
+    const double scales[] = {1e-9, 1e-4, 0.5, 1, 90, 180, 1e4, 1e6, 1e9, 1e12, 1e15};
+    for (int decimals = 0; decimals <= 9; ++decimals)
+        for (double scale : scales)
+            for (int i = 0; i < 2000; ++i) {
+                const double value = spread(random) * scale;
+                ASSERT_EQ(exact(value, decimals), Fixed(value, decimals)) << value << " to " << decimals;
+            }
+    // Ties and near-ties of the decimal rounding go the exact way.
+    for (double tie : {0.125, 2.5, 0.0005, 114.00000005, -1.25, 1e11 + 0.5})
+        for (int decimals = 0; decimals <= 9; ++decimals)
+            EXPECT_EQ(exact(tie, decimals), Fixed(tie, decimals)) << tie << " to " << decimals;
 }
 
 // A locale as the route file operations may leave it: comma decimals, digit grouping.

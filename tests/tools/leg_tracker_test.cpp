@@ -119,14 +119,15 @@ TEST(LegTracker, gives_a_point_flight_a_single_leg) {
 }
 
 TEST(FlightRecorder, stamps_samples_with_simulated_time_and_leg) {
-    CFlightRecorder recorder("tour", Route(FMD_PathFly, kCorners), 50);
+    FlightInfo flight{"tour", Route(FMD_PathFly, kCorners), 50};
+    CFlightRecorder recorder(flight);
     const auto walk = Walk(kCorners, 2);
+    std::vector<FlightSample> samples;
     for (size_t i = 0; i < walk.size(); ++i)
-        recorder.Record(static_cast<int64_t>(i), {walk[i].Longitude, walk[i].Latitude, 900, 30, 45});
-    const FlightTrack& track = recorder.Track();
-    ASSERT_EQ(walk.size(), track.samples.size());
-    EXPECT_EQ("tour", track.name);
-    const FlightSample& last = track.samples.back();
+        samples.push_back(recorder.Record(static_cast<int64_t>(i),
+                                          {walk[i].Longitude, walk[i].Latitude, 900, 30, 45}));
+    ASSERT_EQ(walk.size(), samples.size());
+    const FlightSample& last = samples.back();
     EXPECT_EQ(6, last.frame);
     EXPECT_DOUBLE_EQ(0.12, last.time);
     EXPECT_EQ(3, last.leg);

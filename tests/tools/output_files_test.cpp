@@ -1,23 +1,39 @@
-// Output files: checked before the flight without harm to existing files, written after.
+// Output files: opened before the flight without harm to existing files, written as the
+// flight goes, and put in place whole or not at all.
 #include "TrackFixture.h"
 
 #include "tools/OutputFiles.h"
+#include "tools/ReplacementFile.h"
 
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class OutputFiles : public ::testing::Test {
+// The same tests with unnamed temporaries (where the file system has them) and with named
+// ones, as on file systems without.
+class OutputFiles : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { ASSERT_TRUE(folder.Exists()); }
+    void SetUp() override {
+        ASSERT_TRUE(folder.Exists());
+        CReplacementFile::UseNamedTemporariesOnly(GetParam());
+    }
+    void TearDown() override { CReplacementFile::UseNamedTemporariesOnly(false); }
 
     std::string PathOf(const std::string& name) const { return (directory / name).string(); }
     static std::string Read(const std::string& path) {
@@ -26,21 +42,31 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
+    size_t FilesInFolder() const {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(directory), fs::directory_iterator()));
+    }
+    static void Fly(COutputFiles& outputs, const FlightTrack& track) {
+        outputs.Begin(track);
+        for (const FlightSample& sample : track.samples) outputs.Add(sample);
+    }
 
     CTempFolder folder;
     fs::path directory{folder.Path()};
 };
 
-TEST_F(OutputFiles, writes_every_file_in_its_format) {
+TEST_P(OutputFiles, writes_every_file_in_its_format) {
+    const FlightTrack track = SmallTrack();
     COutputFiles outputs;
     ASSERT_EQ(std::nullopt, outputs.Prepare({PathOf("t.csv"), PathOf("t.KML"), PathOf("t.svg")}));
-    ASSERT_EQ(std::nullopt, outputs.Write(SmallTrack()));
+    Fly(outputs, track);
+    ASSERT_EQ(std::nullopt, outputs.Finish(StatisticsOf(track)));
     EXPECT_EQ(0u, Read(PathOf("t.csv")).find("frame,time_s,"));
     EXPECT_NE(std::string::npos, Read(PathOf("t.KML")).find("<kml"));
     EXPECT_NE(std::string::npos, Read(PathOf("t.svg")).find("<svg"));
+    EXPECT_EQ(3u, FilesInFolder()) << "a temporary was left behind";
 }
 
-TEST_F(OutputFiles, refuses_a_path_it_cannot_write_and_keeps_nothing_it_created) {
+TEST_P(OutputFiles, refuses_a_path_it_cannot_write_and_keeps_nothing_it_created) {
     const std::string created = PathOf("first.csv");
     struct Case {
         std::string path;
@@ -58,20 +84,103 @@ TEST_F(OutputFiles, refuses_a_path_it_cannot_write_and_keeps_nothing_it_created)
         EXPECT_EQ("cannot write " + c.path + ": " + c.reason, *error);
         EXPECT_FALSE(fs::exists(created)) << "the first output was left behind";
     }
+    EXPECT_EQ(1u, FilesInFolder());
 }
 
-TEST_F(OutputFiles, leaves_existing_files_alone_until_written) {
+TEST_P(OutputFiles, refuses_a_fifo_without_opening_it) {
+    const std::string fifo = PathOf("pipe.csv");
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    // Opening a FIFO without a reader blocks; a reader opened after the wait frees it.
+    auto refusal = std::async(std::launch::async, [&] {
+        COutputFiles outputs;
+        return outputs.Prepare({fifo});
+    });
+    if (refusal.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        refusal.wait();
+        ::close(reader);
+        FAIL() << "the FIFO was opened and blocked";
+    }
+    const auto error = refusal.get();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ("cannot write " + fifo + ": not a regular file", *error);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST_P(OutputFiles, leaves_existing_files_alone_until_the_flight_is_written) {
     const std::string existing = PathOf("old.csv");
     const std::string fresh = PathOf("new.kml");
     std::ofstream(existing) << "earlier flight\n";
     {
         COutputFiles outputs;
         ASSERT_EQ(std::nullopt, outputs.Prepare({existing, fresh}));
-        EXPECT_TRUE(fs::exists(fresh));
-        // No flight: destroyed unwritten.
+        Fly(outputs, SmallTrack());
+        EXPECT_EQ("earlier flight\n", Read(existing)) << "written over during the flight";
+        // No end to the flight: nothing is put in place.
     }
     EXPECT_EQ("earlier flight\n", Read(existing));
     EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(1u, FilesInFolder()) << "a temporary was left behind";
 }
+
+TEST_P(OutputFiles, keeps_the_old_file_whole_when_the_new_one_cannot_be_written) {
+    const std::string existing = PathOf("old.csv");
+    std::ofstream(existing) << "earlier flight\n";
+    ::chmod(existing.c_str(), 0640);
+    FlightTrack track = SmallTrack();
+    while (track.samples.size() < 40000) track.samples.push_back(track.samples.back());
+
+    // A file-size limit: writes past it fail (with EFBIG once the signal is ignored).
+    rlimit previous{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &previous));
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
+    std::optional<std::string> error;
+    {
+        COutputFiles outputs;
+        error = outputs.Prepare({existing});
+        if (!error) {
+            Fly(outputs, track);
+            error = outputs.Failure();  // known during the flight, or at its end
+            if (!error) error = outputs.Finish(StatisticsOf(track));
+        }
+    }
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldSignal);
+
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ("cannot write " + existing + ": File too large", *error);
+    EXPECT_EQ("earlier flight\n", Read(existing));
+    EXPECT_EQ(1u, FilesInFolder()) << "a temporary was left behind";
+
+    // Written in full, it keeps its permission bits.
+    COutputFiles outputs;
+    ASSERT_EQ(std::nullopt, outputs.Prepare({existing}));
+    Fly(outputs, track);
+    ASSERT_EQ(std::nullopt, outputs.Finish(StatisticsOf(track)));
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+              fs::status(existing).permissions() & fs::perms::all);
+    const std::string text = Read(existing);
+    EXPECT_EQ(track.samples.size() + 1, static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
+}
+
+TEST_P(OutputFiles, replaces_the_file_a_link_names_and_keeps_the_link) {
+    const std::string real = PathOf("real.csv");
+    const std::string link = PathOf("link.csv");
+    std::ofstream(real) << "earlier flight\n";
+    fs::create_symlink(real, link);
+    const FlightTrack track = SmallTrack();
+    COutputFiles outputs;
+    ASSERT_EQ(std::nullopt, outputs.Prepare({link}));
+    Fly(outputs, track);
+    ASSERT_EQ(std::nullopt, outputs.Finish(StatisticsOf(track)));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(0u, Read(real).find("frame,time_s,"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, OutputFiles, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "named" : "unnamed"; });
 
 }  // namespace

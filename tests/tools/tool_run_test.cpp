@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -264,8 +265,14 @@ TEST_F(Tool, refuses_bad_input_with_one_line_and_a_failing_status) {
               "<FlyPoint3D Longitude=\"114.3\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"-0.2\" />"
               "<FlyPoint3D Longitude=\"114.4\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"0.2\" />"
               "</FlyRoute></Root>\n");
+    WriteFile("north.xml",
+              "<Root><FlyRoute Name=\"north\" Mode=\"FMD_PathFly\">"
+              "<FlyPoint3D Longitude=\"114.3\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"0.2\" />"
+              "<FlyPoint3D Longitude=\"190\" Latitude=\"95\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"0.2\" />"
+              "</FlyRoute></Root>\n");
     fs::create_directories(directory / "folder.xml");
     fs::create_directories(directory / "picture.svg");
+    ASSERT_EQ(0, ::mkfifo(In("pipe.csv").c_str(), 0600));
     const std::string tour = Example("tour.xml");
     const BadInput cases[] = {
         {{"fly", "@missing.xml"}, 1, "cannot read @missing.xml: No such file or directory"},
@@ -277,6 +284,10 @@ TEST_F(Tool, refuses_bad_input_with_one_line_and_a_failing_status) {
         {{"fly", "@still.xml"}, 1, "@still.xml is not a route file"},
         {{"fly", "@single.xml"}, 1, "needs at least two route points"},
         {{"fly", "@backwards.xml"}, 1, "route point 1 has speed -0.2"},
+        {{"fly", "@north.xml"}, 1, "route point 2 has latitude 95, outside -90 to 90"},
+        {{"fly", tour, "--tilt", "200"}, 2, "200 is not a tilt from 0 to 90 degrees"},
+        {{"fly", tour, "--altitude", "-100"}, 2, "-100 is not an altitude of 0 metres or more"},
+        {{"fly", tour, "--track", "@pipe.csv"}, 1, "cannot write @pipe.csv: not a regular file"},
         {{"route", "show", "@missing.xml"}, 1, "cannot read @missing.xml"},
         {{"route", "show", "@notes.txt"}, 1, "is not a route file"},
         {{"fly", tour, "--wings"}, 2, "--wings"},
@@ -312,6 +323,41 @@ TEST_F(Tool, refuses_bad_input_with_one_line_and_a_failing_status) {
         EXPECT_EQ("", run.out) << command;
     }
     EXPECT_FALSE(fs::exists(In("t.txt")));
+}
+
+TEST_F(Tool, warns_of_a_leg_too_short_for_its_speed) {
+    // 78.73 km along the equator at speed 1969: fewer than two steps.
+    WriteFile("far.xml",
+              "<Root><FlyRoute Name=\"far\" Mode=\"FMD_PathFly\">"
+              "<FlyPoint3D Longitude=\"10\" Latitude=\"0.01\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"1969\" />"
+              "<FlyPoint3D Longitude=\"10.70725\" Latitude=\"0.01\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"1969\" />"
+              "</FlyRoute></Root>\n");
+    const ToolRun run = RunTool({"fly", In("far.xml")});
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_NE(std::string::npos,
+              run.err.find("duvovo: warning: " + In("far.xml") +
+                           ": leg 1 (78.73 km) is shorter than two steps at speed 1969"))
+        << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("it is flown at speed 1968.5")) << run.err;
+    EXPECT_NE(std::string::npos, run.out.find("0.00 km flown")) << run.out;
+}
+
+TEST_F(Tool, sums_up_a_point_flight_without_legs_and_names_the_own_values_flown) {
+    const ToolRun run = RunTool({"fly", Example("point.xml"), "--tilt", "30", "--frames", "10"});
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_EQ(std::string::npos, run.out.find("legs")) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("own values altitude 2000 m, tilt 30 deg")) << run.out;
+}
+
+TEST_F(Tool, keeps_an_existing_output_when_the_flight_fails) {
+    const std::string old = WriteFile("old.csv", "earlier flight\n");
+    WriteFile("notes.txt", "not a route\n");
+    EXPECT_EQ(1, RunTool({"fly", In("notes.txt"), "--track", old}).status);
+    EXPECT_EQ("earlier flight\n", Read(old));
+    ASSERT_EQ(0, RunTool({"fly", Example("point.xml"), "--frames", "3", "--track", old}).status);
+    EXPECT_EQ(0u, Read(old).find("frame,time_s,"));
+    EXPECT_EQ(2u, static_cast<size_t>(std::distance(fs::directory_iterator(directory), fs::directory_iterator())))
+        << "a temporary was left behind";
 }
 
 TEST_F(Tool, leaves_no_output_behind_when_the_route_is_bad) {

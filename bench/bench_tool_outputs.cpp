@@ -1,0 +1,133 @@
+// What the flight tool's outputs cost: `duvovo fly` on a long route with all four outputs
+// (CSV, KML, GeoJSON, SVG) against the same flight without outputs, run one after the
+// other in the same run. Reported: the ratio of their times (wall clock and processor,
+// user plus system), and the peak memory of each (the child's maximum resident set).
+//
+//   build/default/bench/bench_tool_outputs [--benchmark_filter=...]
+//   DUVOVO_BENCH_POINTS=20000 (default): a route of that many points, about 245 frames a leg.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ChildCost {
+    double wallSeconds = 0;
+    double processorSeconds = 0;
+    double peakMegabytes = 0;
+    int status = -1;
+};
+
+ChildCost Run(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words{DUVOVO_EXECUTABLE};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = -1;
+    ChildCost cost;
+    if (posix_spawn(&child, words[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) return cost;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    cost.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cost.processorSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    cost.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024;
+    cost.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return cost;
+}
+
+// A wandering path route of `count` points about 980 m apart, at speed 0.2 (4 m a frame).
+std::string WriteRoute(const fs::path& folder, int count) {
+    const std::string path = (folder / "long.xml").string();
+    std::ofstream out(path);
+    out << "<Root>\n    <FlyRoute Name=\"long\" Mode=\"FMD_PathFly\">\n";
+    double longitude = 114.3, latitude = 30.55, course = 0;
+    unsigned seed = 7;
+    char line[256];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line,
+                      "        <FlyPoint3D Longitude=\"%.6f\" Latitude=\"%.6f\" Altitude=\"%.6f\" "
+                      "Tilt=\"60.000000\" Heading=\"0.000000\" Speed=\"0.200000\" />\n",
+                      longitude, latitude, 1000 + 500 * std::sin(i / 50.0));
+        out << line;
+        seed = seed * 1103515245u + 12345u;
+        course += (static_cast<double>(seed >> 16 & 0x7fff) / 32767.0 - 0.5) * 1.6;
+        const double step = 980.0 / 6378137.0 * 180 / 3.141592653589793;
+        latitude += step * std::cos(course);
+        longitude += step * std::sin(course) / std::cos(latitude * 3.141592653589793 / 180);
+    }
+    out << "    </FlyRoute>\n</Root>\n";
+    return path;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_FlyWithAllOutputs(benchmark::State& state) {
+    const char* points = std::getenv("DUVOVO_BENCH_POINTS");
+    const int count = points != nullptr ? std::atoi(points) : 20000;
+    const fs::path folder = fs::temp_directory_path() / ("duvovo-bench-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string route = WriteRoute(folder, count);
+    auto out = [&](const char* name) { return (folder / name).string(); };
+    // The pairs run back to back; on a shared machine the median ratio is the figure.
+    std::vector<double> wallRatios, cpuRatios;
+    ChildCost bare, full;
+    double barePeak = 0, fullPeak = 0;
+    for (auto _ : state) {
+        bare = Run({"fly", route});
+        full = Run({"fly", route, "--track", out("t.csv"), "--track", out("t.kml"), "--track",
+                    out("t.geojson"), "--picture", out("t.svg")});
+        if (bare.status != 0 || full.status != 0) {
+            state.SkipWithError("the flight failed");
+            break;
+        }
+        state.SetIterationTime(full.wallSeconds);
+        wallRatios.push_back(full.wallSeconds / bare.wallSeconds);
+        cpuRatios.push_back(full.processorSeconds / bare.processorSeconds);
+        barePeak = std::max(barePeak, bare.peakMegabytes);
+        fullPeak = std::max(fullPeak, full.peakMegabytes);
+    }
+    if (wallRatios.empty()) return;
+    state.counters["wall_ratio"] = Median(wallRatios);
+    state.counters["cpu_ratio"] = Median(cpuRatios);
+    state.counters["bare_s"] = bare.wallSeconds;
+    state.counters["outputs_s"] = full.wallSeconds;
+    state.counters["bare_peak_MB"] = barePeak;
+    state.counters["outputs_peak_MB"] = fullPeak;
+    state.counters["output_MB"] = static_cast<double>(fs::file_size(out("t.csv")) + fs::file_size(out("t.kml")) +
+                                                      fs::file_size(out("t.geojson")) + fs::file_size(out("t.svg"))) /
+                                  (1 << 20);
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_FlyWithAllOutputs)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
