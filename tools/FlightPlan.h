@@ -30,11 +30,11 @@ struct PlanSegment {
 
 // The controller's settings; the defaults are the controller's own.
 struct PlanSettings {
-    double speed = 50;          // km/h, > 0
-    LONG timeInterval = 40;     // milliseconds between ticks, >= 0
-    double headingOffset = 0;   // degrees added to the segment's heading when steering
+    double speed = 50;         // km/h, > 0
+    LONG timeInterval = 40;    // milliseconds between ticks, >= 0
+    double headingOffset = 0;  // degrees added to the segment's heading when steering
     bool headingControl = false;
-    double targetTilt = 0;      // degrees the camera's tilt is steered towards
+    double targetTilt = 0;  // degrees the camera's tilt is steered towards
     bool tiltControl = false;
     friend bool operator==(const PlanSettings&, const PlanSettings&) = default;
 };
@@ -51,8 +51,8 @@ struct PlanAction {
     std::optional<double> tilt;     // view: the camera's new tilt (degrees), or kept
     int line = 0;
     friend bool operator==(const PlanAction& a, const PlanAction& b) {
-        return a.kind == b.kind && a.at == b.at && a.duration == b.duration &&
-               a.speed == b.speed && a.heading == b.heading && a.tilt == b.tilt;
+        return a.kind == b.kind && a.at == b.at && a.duration == b.duration && a.speed == b.speed &&
+               a.heading == b.heading && a.tilt == b.tilt;
     }
 };
 

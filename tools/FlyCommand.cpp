@@ -8,10 +8,10 @@
 #include "tools/OutputFiles.h"
 #include "tools/ProgressLine.h"
 #include "tools/RouteLoader.h"
+#include "tools/SimulatedClock.h"
 #include "tools/TextFormat.h"
 
 #include "host/HostContract.h"
-#include "platform/ManualClock.h"
 #include "viewer/SimViewer.h"
 
 #include <algorithm>
@@ -21,31 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-// COM for this thread, for the length of the command.
-class CComInitialisation {
-public:
-    CComInitialisation() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    ~CComInitialisation() { CoUninitialize(); }
-    CComInitialisation(const CComInitialisation&) = delete;
-    CComInitialisation& operator=(const CComInitialisation&) = delete;
-};
-
-// Simulated time: the motion's dwell timer reads the frames' clock, not the wall clock.
-class CSimulatedClock {
-public:
-    explicit CSimulatedClock(bool install) : installed_(install) {
-        if (installed_) ManualClockInstall(0);
-    }
-    ~CSimulatedClock() {
-        if (installed_) ManualClockUninstall();
-    }
-    CSimulatedClock(const CSimulatedClock&) = delete;
-    CSimulatedClock& operator=(const CSimulatedClock&) = delete;
-
-private:
-    bool installed_;
-};
 
 struct FlightError {
     int status;

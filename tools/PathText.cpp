@@ -8,10 +8,12 @@
 std::optional<std::u16string> ExactUtf16(const std::string& path) {
     if (path.empty() || path.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
     const int bytes = static_cast<int>(path.size());
-    const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), bytes, nullptr, 0);
+    const int units =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), bytes, nullptr, 0);
     if (units <= 0) return std::nullopt;
     std::u16string wide(static_cast<size_t>(units), u'\0');
-    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), bytes, wide.data(), units) != units)
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), bytes, wide.data(),
+                            units) != units)
         return std::nullopt;
     return wide;
 }

@@ -47,7 +47,8 @@ public:
     // Leaves *value as it is when the attribute is absent and not required.
     bool Number(const char* name, double* value, bool required = false) const {
         const char* text = element_.Attribute(name);
-        if (text == nullptr) return required ? Refuse(std::string("missing attribute ") + name) : true;
+        if (text == nullptr)
+            return required ? Refuse(std::string("missing attribute ") + name) : true;
         const std::optional<double> number = ParseWholeRouteNumber(text);
         if (!number || !std::isfinite(*number))
             return Refuse(std::string(name) + " " + Quoted(text) + " is not a number");
@@ -71,7 +72,8 @@ public:
 
     bool Positive(const char* name, double value) const {
         if (value > 0) return true;
-        return Refuse(std::string(name) + " " + Quoted(element_.Attribute(name)) + " is not positive");
+        return Refuse(std::string(name) + " " + Quoted(element_.Attribute(name)) +
+                      " is not positive");
     }
 
     bool Flag(const char* name, bool* value) const {
@@ -89,7 +91,8 @@ public:
 
     // Comments may stand anywhere; text and elements only where the format has them.
     bool NoContent() const {
-        for (const TiXmlNode* node = element_.FirstChild(); node != nullptr; node = node->NextSibling())
+        for (const TiXmlNode* node = element_.FirstChild(); node != nullptr;
+             node = node->NextSibling())
             if (node->Type() != TiXmlNode::TINYXML_COMMENT) return RefuseContent(*node);
         return true;
     }
@@ -113,14 +116,14 @@ bool ReadPoint(const CElementReader& e, PlanPoint* point, bool required) {
     return e.Number(kLongitude, &point->longitude, required) &&
            e.Number(kLatitude, &point->latitude, required) &&
            e.Number(kAltitude, &point->altitude) &&
-           (std::fabs(point->latitude) <= 90 || e.Refuse(std::string(kLatitude) + " " +
-                                                         Quoted(e.Element().Attribute(kLatitude)) +
-                                                         " lies beyond a pole"));
+           (std::fabs(point->latitude) <= 90 ||
+            e.Refuse(std::string(kLatitude) + " " + Quoted(e.Element().Attribute(kLatitude)) +
+                     " lies beyond a pole"));
 }
 
 bool ReadSettings(const CElementReader& e, PlanSettings* settings) {
-    if (!e.OnlyAttributes({kSpeed, kTimeInterval, kHeadingOffset, kHeadingControl, kTargetTilt,
-                           kTiltControl}) ||
+    if (!e.OnlyAttributes(
+            {kSpeed, kTimeInterval, kHeadingOffset, kHeadingControl, kTargetTilt, kTiltControl}) ||
         !e.NoContent())
         return false;
     double interval = settings->timeInterval;
@@ -170,9 +173,9 @@ bool ReadAction(const CElementReader& e, PlanAction* action) {
     action->line = e.Element().Row();
     if (IsNamed(e.Element(), kPause)) {
         action->kind = PlanActionKind::Pause;
-        return e.OnlyAttributes({kAt, kDuration}) && e.NoContent() &&
-               e.Number(kAt, &action->at) && e.AtLeast(kAt, action->at, 0) &&
-               e.Number(kDuration, &action->duration) && e.AtLeast(kDuration, action->duration, 0);
+        return e.OnlyAttributes({kAt, kDuration}) && e.NoContent() && e.Number(kAt, &action->at) &&
+               e.AtLeast(kAt, action->at, 0) && e.Number(kDuration, &action->duration) &&
+               e.AtLeast(kDuration, action->duration, 0);
     }
     if (IsNamed(e.Element(), kSpeedChange)) {
         action->kind = PlanActionKind::Speed;
@@ -194,7 +197,8 @@ template <class Item, class Read>
 bool ReadList(const CElementReader& list, size_t limit, const char* noun, std::vector<Item>* items,
               Read read) {
     if (!list.OnlyAttributes({})) return false;
-    for (const TiXmlNode* node = list.Element().FirstChild(); node != nullptr; node = node->NextSibling()) {
+    for (const TiXmlNode* node = list.Element().FirstChild(); node != nullptr;
+         node = node->NextSibling()) {
         if (node->Type() == TiXmlNode::TINYXML_COMMENT) continue;
         if (node->Type() != TiXmlNode::TINYXML_ELEMENT) return list.RefuseContent(*node);
         if (items->size() == limit)
@@ -227,10 +231,13 @@ bool ReadRootChild(const CElementReader& e, FlightPlan* plan, std::vector<std::s
     seen->push_back(name);
     if (name == kSettings) return ReadSettings(e, &plan->settings);
     if (name == kStart) return ReadStart(e, &plan->start);
-    if (name == kSegments) return ReadList(e, kMaxPlanSegments, "segments", &plan->segments, ReadSegment);
-    if (name == kTimeline) return ReadList(e, kMaxPlanActions, "actions", &plan->timeline, ReadAction);
+    if (name == kSegments)
+        return ReadList(e, kMaxPlanSegments, "segments", &plan->segments, ReadSegment);
+    if (name == kTimeline)
+        return ReadList(e, kMaxPlanActions, "actions", &plan->timeline, ReadAction);
     seen->pop_back();
-    return e.Refuse("unknown element in <FlightPlan> (it holds Settings, Start, Segments and Timeline)");
+    return e.Refuse(
+        "unknown element in <FlightPlan> (it holds Settings, Start, Segments and Timeline)");
 }
 
 }  // namespace

@@ -15,12 +15,12 @@ namespace {
 std::optional<std::string> ReadPlanBytes(const std::string& path, std::string* bytes) {
     const std::optional<std::u16string> widePath = ExactUtf16(path);
     if (!widePath) return "the path is not valid UTF-8, so it cannot be passed on exactly";
-    if (ReadRegularFileW(widePath->c_str(), kMaxPlanFileBytes, bytes))
-        return std::nullopt;
+    if (ReadRegularFileW(widePath->c_str(), kMaxPlanFileBytes, bytes)) return std::nullopt;
     const DWORD error = GetLastError();
     if (error == ERROR_NOT_ENOUGH_MEMORY) throw std::bad_alloc();
     if (error == ERROR_FILE_TOO_LARGE)
-        return "larger than the " + std::to_string(kMaxPlanFileBytes >> 20) + " MiB a plan file may hold";
+        return "larger than the " + std::to_string(kMaxPlanFileBytes >> 20) +
+               " MiB a plan file may hold";
     CRouteFileProblem problem;
     ReportSystemError(&problem, error);
     return DescribeRouteFileProblem(problem);

@@ -10,7 +10,9 @@
 //       <Free/>
 //     </Segments>
 //     <Timeline>
-//       <Pause At="s" Duration="s"/>  <Speed At="s" Value="km/h"/>  <View At="s" Heading=".." Tilt=".."/>
+//       <Pause At="s" Duration="s"/>
+//       <Speed At="s" Value="km/h"/>
+//       <View At="s" Heading="deg" Tilt="deg"/>
 //     </Timeline>
 //   </FlightPlan>
 #pragma once

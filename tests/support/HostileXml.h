@@ -11,7 +11,8 @@ struct HostileXmlCase {
     std::string text;
 };
 
-inline std::vector<HostileXmlCase> HostileXmlCases(const std::string& root, const std::string& inner) {
+inline std::vector<HostileXmlCase> HostileXmlCases(const std::string& root,
+                                                   const std::string& inner) {
     using namespace std::string_literals;
     const std::string open = "<" + root + ">";
     const std::string close = "</" + root + ">";

@@ -27,7 +27,8 @@ inline std::string PlanAttributeText(const std::string& value) {
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 char reference[8];
-                std::snprintf(reference, sizeof reference, "&#x%02X;", static_cast<unsigned char>(c));
+                std::snprintf(reference, sizeof reference, "&#x%02X;",
+                              static_cast<unsigned char>(c));
                 text += reference;
             } else {
                 text += c;
@@ -48,14 +49,17 @@ inline std::string PlanXml(const FlightPlan& plan) {
     text += "  <Settings Speed=\"" + PlanNumber(s.speed) + "\" TimeInterval=\"" +
             std::to_string(s.timeInterval) + "\" HeadingOffset=\"" + PlanNumber(s.headingOffset) +
             "\" HeadingControl=\"" + (s.headingControl ? "true" : "false") + "\" TargetTilt=\"" +
-            PlanNumber(s.targetTilt) + "\" TiltControl=\"" + (s.tiltControl ? "true" : "false") + "\"/>\n";
+            PlanNumber(s.targetTilt) + "\" TiltControl=\"" + (s.tiltControl ? "true" : "false") +
+            "\"/>\n";
     text += "  <Start" + PlanPointText(plan.start) + "/>\n  <Segments>\n";
     for (const PlanSegment& segment : plan.segments) {
         switch (segment.kind) {
-        case PlanSegmentKind::Line: text += "    <Line" + PlanPointText(segment.point) + "/>\n"; break;
+        case PlanSegmentKind::Line:
+            text += "    <Line" + PlanPointText(segment.point) + "/>\n";
+            break;
         case PlanSegmentKind::Circle:
-            text += "    <Circle" + PlanPointText(segment.point) + " Angle=\"" + PlanNumber(segment.angle) +
-                    "\"/>\n";
+            text += "    <Circle" + PlanPointText(segment.point) + " Angle=\"" +
+                    PlanNumber(segment.angle) + "\"/>\n";
             break;
         case PlanSegmentKind::Free: text += "    <Free/>\n"; break;
         }
@@ -67,7 +71,9 @@ inline std::string PlanXml(const FlightPlan& plan) {
         case PlanActionKind::Pause:
             text += "    <Pause" + at + " Duration=\"" + PlanNumber(a.duration) + "\"/>\n";
             break;
-        case PlanActionKind::Speed: text += "    <Speed" + at + " Value=\"" + PlanNumber(a.speed) + "\"/>\n"; break;
+        case PlanActionKind::Speed:
+            text += "    <Speed" + at + " Value=\"" + PlanNumber(a.speed) + "\"/>\n";
+            break;
         case PlanActionKind::View:
             text += "    <View" + at;
             if (a.heading) text += " Heading=\"" + PlanNumber(*a.heading) + "\"";

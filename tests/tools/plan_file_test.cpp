@@ -50,9 +50,10 @@ TEST(PlanFile, every_field_left_out_takes_the_controllers_default) {
     FlightPlan read;
     read.name = "kept?";
     PlanProblem problem;
-    ASSERT_TRUE(Read("<FlightPlan><Segments><Line Longitude='1' Latitude='2'/><Circle Longitude='3' "
-                     "Latitude='4'/><Free/></Segments><Timeline><Pause/><View/></Timeline></FlightPlan>",
-                     &read, &problem))
+    ASSERT_TRUE(
+        Read("<FlightPlan><Segments><Line Longitude='1' Latitude='2'/><Circle Longitude='3' "
+             "Latitude='4'/><Free/></Segments><Timeline><Pause/><View/></Timeline></FlightPlan>",
+             &read, &problem))
         << DescribePlanProblem(problem);
     EXPECT_EQ("", read.name);
     EXPECT_TRUE(read.settings == PlanSettings{}) << "50 km/h, 40 ms, no steering";
@@ -74,9 +75,10 @@ TEST(PlanFile, every_field_left_out_takes_the_controllers_default) {
 TEST(PlanFile, the_timeline_is_read_in_order_of_time) {
     FlightPlan read;
     PlanProblem problem;
-    const bool ok = Read("<FlightPlan><Settings Speed=' 90.5 '/><Timeline><Speed At='30' Value='100'/>"
-                         "<Pause At='10,5' Duration='2'/><Speed At='10.5' Value='80'/></Timeline></FlightPlan>",
-                         &read, &problem);
+    const bool ok = Read(
+        "<FlightPlan><Settings Speed=' 90.5 '/><Timeline><Speed At='30' Value='100'/>"
+        "<Pause At='10,5' Duration='2'/><Speed At='10.5' Value='80'/></Timeline></FlightPlan>",
+        &read, &problem);
     ASSERT_TRUE(ok) << DescribePlanProblem(problem);
     EXPECT_EQ(90.5, read.settings.speed);
     ASSERT_EQ(3u, read.timeline.size());
@@ -96,33 +98,52 @@ struct BadPlan {
 TEST(PlanFile, refuses_a_bad_plan_naming_the_element_its_line_and_what_is_wrong) {
     const BadPlan cases[] = {
         {"<Root/>", 1, "", "not a flight plan"},
-        {"<FlightPlan>\n<Segment/>\n</FlightPlan>", 2, "Segment", "unknown element in <FlightPlan>"},
-        {"<FlightPlan><Segments>\n\n<Spiral/></Segments></FlightPlan>", 3, "Spiral", "unknown element in <Segments>"},
-        {"<FlightPlan><Timeline><Jump At='1'/></Timeline></FlightPlan>", 1, "Jump", "unknown element in <Timeline>"},
-        {"<FlightPlan><Segments><Line Latitude='1'/></Segments></FlightPlan>", 1, "Line", "missing attribute Longitude"},
-        {"<FlightPlan><Segments><Circle Longitude='1'/></Segments></FlightPlan>", 1, "Circle", "missing attribute Latitude"},
-        {"<FlightPlan><Timeline><Speed At='1'/></Timeline></FlightPlan>", 1, "Speed", "missing attribute Value"},
-        {"<FlightPlan><Start Longitude='ten'/></FlightPlan>", 1, "Start", "Longitude \"ten\" is not a number"},
-        {"<FlightPlan><Start Altitude='12 m'/></FlightPlan>", 1, "Start", "Altitude \"12 m\" is not a number"},
+        {"<FlightPlan>\n<Segment/>\n</FlightPlan>", 2, "Segment",
+         "unknown element in <FlightPlan>"},
+        {"<FlightPlan><Segments>\n\n<Spiral/></Segments></FlightPlan>", 3, "Spiral",
+         "unknown element in <Segments>"},
+        {"<FlightPlan><Timeline><Jump At='1'/></Timeline></FlightPlan>", 1, "Jump",
+         "unknown element in <Timeline>"},
+        {"<FlightPlan><Segments><Line Latitude='1'/></Segments></FlightPlan>", 1, "Line",
+         "missing attribute Longitude"},
+        {"<FlightPlan><Segments><Circle Longitude='1'/></Segments></FlightPlan>", 1, "Circle",
+         "missing attribute Latitude"},
+        {"<FlightPlan><Timeline><Speed At='1'/></Timeline></FlightPlan>", 1, "Speed",
+         "missing attribute Value"},
+        {"<FlightPlan><Start Longitude='ten'/></FlightPlan>", 1, "Start",
+         "Longitude \"ten\" is not a number"},
+        {"<FlightPlan><Start Altitude='12 m'/></FlightPlan>", 1, "Start",
+         "Altitude \"12 m\" is not a number"},
         {"<FlightPlan><Start Latitude='nan'/></FlightPlan>", 1, "Start", "is not a number"},
         {"<FlightPlan><Start Latitude='91'/></FlightPlan>", 1, "Start", "beyond a pole"},
-        {"<FlightPlan><Start Longtitude='1'/></FlightPlan>", 1, "Start", "unknown attribute Longtitude"},
-        {"<FlightPlan><Segments><Circle Longitude='1' Latitude='2' Angle='-90'/></Segments></FlightPlan>", 1,
-         "Circle", "Angle \"-90\" is negative"},
-        {"<FlightPlan><Settings TimeInterval='-1'/></FlightPlan>", 1, "Settings", "TimeInterval \"-1\" is negative"},
+        {"<FlightPlan><Start Longtitude='1'/></FlightPlan>", 1, "Start",
+         "unknown attribute Longtitude"},
+        {"<FlightPlan><Segments><Circle Longitude='1' Latitude='2' "
+         "Angle='-90'/></Segments></FlightPlan>",
+         1, "Circle", "Angle \"-90\" is negative"},
+        {"<FlightPlan><Settings TimeInterval='-1'/></FlightPlan>", 1, "Settings",
+         "TimeInterval \"-1\" is negative"},
         {"<FlightPlan><Settings TimeInterval='2.5'/></FlightPlan>", 1, "Settings", "whole number"},
         {"<FlightPlan><Settings TimeInterval='3e9'/></FlightPlan>", 1, "Settings", "whole number"},
-        {"<FlightPlan><Settings Speed='0'/></FlightPlan>", 1, "Settings", "Speed \"0\" is not positive"},
-        {"<FlightPlan><Settings TiltControl='yes'/></FlightPlan>", 1, "Settings", "\"yes\" is not true or false"},
-        {"<FlightPlan><Timeline><Pause At='-1'/></Timeline></FlightPlan>", 1, "Pause", "At \"-1\" is negative"},
-        {"<FlightPlan><Timeline><Pause Duration='-2'/></Timeline></FlightPlan>", 1, "Pause", "is negative"},
-        {"<FlightPlan><Timeline><Speed At='1' Value='-5'/></Timeline></FlightPlan>", 1, "Speed", "not positive"},
-        {"<FlightPlan><Timeline><Pause At='10' Duration='5'/>\n<Pause At='12'/></Timeline></FlightPlan>", 2,
-         "Pause", "begins before the pause before it ends"},
+        {"<FlightPlan><Settings Speed='0'/></FlightPlan>", 1, "Settings",
+         "Speed \"0\" is not positive"},
+        {"<FlightPlan><Settings TiltControl='yes'/></FlightPlan>", 1, "Settings",
+         "\"yes\" is not true or false"},
+        {"<FlightPlan><Timeline><Pause At='-1'/></Timeline></FlightPlan>", 1, "Pause",
+         "At \"-1\" is negative"},
+        {"<FlightPlan><Timeline><Pause Duration='-2'/></Timeline></FlightPlan>", 1, "Pause",
+         "is negative"},
+        {"<FlightPlan><Timeline><Speed At='1' Value='-5'/></Timeline></FlightPlan>", 1, "Speed",
+         "not positive"},
+        {"<FlightPlan><Timeline><Pause At='10' Duration='5'/>\n<Pause "
+         "At='12'/></Timeline></FlightPlan>",
+         2, "Pause", "begins before the pause before it ends"},
         {"<FlightPlan><Start/>\n<Start/></FlightPlan>", 2, "Start", "a plan has one <Start>"},
-        {"<FlightPlan><Segments><Free>x</Free></Segments></FlightPlan>", 1, "Free", "text where only elements belong"},
-        {"<FlightPlan><Segments><Line Longitude='1' Latitude='1'><a/></Line></Segments></FlightPlan>", 1, "a",
-         "unknown element in <Line>"},
+        {"<FlightPlan><Segments><Free>x</Free></Segments></FlightPlan>", 1, "Free",
+         "text where only elements belong"},
+        {"<FlightPlan><Segments><Line Longitude='1' "
+         "Latitude='1'><a/></Line></Segments></FlightPlan>",
+         1, "a", "unknown element in <Line>"},
         {"<FlightPlan/>\n<FlightPlan/>", 2, "FlightPlan", "a second element"},
         {"<FlightPlan>\n<Start>\n</FlightPlan>", 3, "", "not well-formed"},
     };
@@ -150,7 +171,8 @@ TEST(PlanFile, refuses_hostile_texts_as_the_route_file_does) {
     const std::string inner = "<Segments><Free/></Segments>";
     FlightPlan plain;
     PlanProblem problem;
-    ASSERT_TRUE(Read("<FlightPlan>" + inner + "</FlightPlan>", &plain, &problem)) << "the unspoilt plan";
+    ASSERT_TRUE(Read("<FlightPlan>" + inner + "</FlightPlan>", &plain, &problem))
+        << "the unspoilt plan";
     for (const HostileXmlCase& c : HostileXmlCases("FlightPlan", inner)) {
         FlightPlan plan = EveryField();
         problem = {};
@@ -187,11 +209,14 @@ TEST_F(PlanFileOnDisk, names_the_file_and_why_it_cannot_be_read) {
     const struct {
         std::string path, message;
     } cases[] = {
-        {folder / "missing.xml", "cannot read " + (folder / "missing.xml") + ": No such file or directory"},
+        {folder / "missing.xml",
+         "cannot read " + (folder / "missing.xml") + ": No such file or directory"},
         {folder / "folder.xml", "cannot read " + (folder / "folder.xml") + ": Is a directory"},
         {huge, "cannot read " + huge + ": larger than the 1 MiB a plan file may hold"},
-        {folder / "bad.xml", folder / "bad.xml" + ": line 2: <Spiral>: unknown element in <Segments>"},
-        {folder / "caf\xE9.xml", "cannot read " + folder.Path() + "/caf\\xE9.xml: the path is not valid UTF-8"},
+        {folder / "bad.xml",
+         folder / "bad.xml" + ": line 2: <Spiral>: unknown element in <Segments>"},
+        {folder / "caf\xE9.xml",
+         "cannot read " + folder.Path() + "/caf\\xE9.xml: the path is not valid UTF-8"},
     };
     for (const auto& c : cases) {
         const std::string error = Refusal(c.path);
@@ -203,7 +228,8 @@ TEST_F(PlanFileOnDisk, names_the_file_and_why_it_cannot_be_read) {
 TEST_F(PlanFileOnDisk, a_fifo_is_refused_without_blocking) {
     const std::string fifo = folder / "pipe.xml";
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
-    std::future<std::string> refusal = std::async(std::launch::async, [&] { return Refusal(fifo); });
+    std::future<std::string> refusal =
+        std::async(std::launch::async, [&] { return Refusal(fifo); });
     if (refusal.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // releases a blocked open
         if (writer >= 0) close(writer);
