@@ -75,7 +75,8 @@ public:
 
     // Flies and writes; the status and message of a failure are returned.
     std::optional<FlightError> Run(std::ostream& out) {
-        if (auto error = outputs_.Prepare(OutputPaths())) return FlightError{kExitBadInput, *error};
+        if (auto error = outputs_.Prepare(OutputPaths(options_.tracks, options_.picture)))
+            return FlightError{kExitBadInput, *error};
         std::string error;
         if (!LoadRoute(options_.routePath, &loaded_, &error)) return FlightError{kExitBadInput, error};
         if (const HRESULT hr = CreateComponentObject(CLSID_FlyMotion, &motion_); FAILED(hr))
@@ -112,12 +113,6 @@ public:
     }
 
 private:
-    std::vector<std::string> OutputPaths() const {
-        std::vector<std::string> paths = options_.tracks;
-        if (options_.picture) paths.push_back(*options_.picture);
-        return paths;
-    }
-
     void Record(CFlightRecorder& recorder, int64_t frame, const CSimViewer& viewer) {
         const FlightSample sample = recorder.Record(frame, PoseOf(viewer.View()));
         statistics_.Add(sample);

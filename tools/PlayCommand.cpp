@@ -97,7 +97,7 @@ public:
             return PlayError{kExitBadInput, error};
         if (auto unfit = PlayUnfit(plan_))
             return PlayError{kExitBadInput, Printable(options_.planPath) + ": " + *unfit};
-        if (auto prepareError = outputs_.Prepare(OutputPaths()))
+        if (auto prepareError = outputs_.Prepare(OutputPaths(options_.tracks, options_.picture)))
             return PlayError{kExitBadInput, *prepareError};
         if (auto eventsError = PrepareEvents()) return PlayError{kExitBadInput, *eventsError};
 
@@ -132,12 +132,6 @@ public:
     }
 
 private:
-    std::vector<std::string> OutputPaths() const {
-        std::vector<std::string> paths = options_.tracks;
-        if (options_.picture) paths.push_back(*options_.picture);
-        return paths;
-    }
-
     // The events file is opened before the play, as the other outputs are.
     std::optional<std::string> PrepareEvents() {
         if (!options_.events) return std::nullopt;

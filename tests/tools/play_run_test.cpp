@@ -20,14 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Example(const std::string& name) { return SourceDirectory() + "/examples/" + name; }
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string Read(const fs::path& path) { return ReadFile(path.string()); }
 
 // A CSV file as text cells: the header row first.
 std::vector<std::vector<std::string>> ReadCells(const fs::path& path) {
