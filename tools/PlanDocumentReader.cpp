@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 using namespace planfile;
 
@@ -256,7 +257,15 @@ bool ReadPlanDocument(const TiXmlDocument& document, FlightPlan* plan, PlanProbl
         }
     const CElementReader rootReader(*root, problem);
     if (!rootReader.OnlyAttributes({kName})) return false;
-    if (const char* name = root->Attribute(kName)) plan->name = name;
+    if (const char* name = root->Attribute(kName)) {
+        // The name goes into titles, pictures and terminals, where control characters
+        // would break the XML or steer the terminal.
+        const std::string_view text(name);
+        if (std::any_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+            return rootReader.Refuse("Name holds a control character");
+        plan->name = name;
+    }
     std::vector<std::string> seen;
     for (const TiXmlNode* node = root->FirstChild(); node != nullptr; node = node->NextSibling()) {
         if (node->Type() == TiXmlNode::TINYXML_COMMENT) continue;

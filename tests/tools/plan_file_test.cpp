@@ -145,6 +145,7 @@ TEST(PlanFile, refuses_a_bad_plan_naming_the_element_its_line_and_what_is_wrong)
          "Latitude='1'><a/></Line></Segments></FlightPlan>",
          1, "a", "unknown element in <Line>"},
         {"<FlightPlan/>\n<FlightPlan/>", 2, "FlightPlan", "a second element"},
+        {"<FlightPlan Name='a&#x1B;[2J'/>", 1, "FlightPlan", "Name holds a control character"},
         {"<FlightPlan>\n<Start>\n</FlightPlan>", 3, "", "not well-formed"},
     };
     for (const BadPlan& c : cases) {
