@@ -29,5 +29,6 @@ std::string DescribePlanProblem(const PlanProblem& problem);
 bool ReadPlanText(std::string_view bytes, FlightPlan* plan, PlanProblem* problem);
 
 // Reads the plan file at path. False, with *plan unchanged, and *error set to one line
-// naming the file: "cannot read PATH: REASON" or "PATH: line 7: <Circle>: ...".
+// naming the file: "cannot read PATH: REASON" or "PATH: line 7: <Circle>: ...". Throws
+// std::bad_alloc when memory runs out.
 bool LoadPlanFile(const std::string& path, FlightPlan* plan, std::string* error);
