@@ -1,7 +1,7 @@
 // The controller's cost and pace.
 //  - Tick: one tick's work on the playback thread, without its sleep: FillQueue (one new
 //    sample from a line segment), TakeSample, and the position manager's Apply with heading
-//    and tilt steering on, to a scripted camera that keeps no record. Reports ns_per_tick
+//    and tilt control on, to a scripted camera that keeps no record. Reports ns_per_tick
 //    and share_of_40ms (the default interval).
 //  - Advance: the reference, one bare line-segment step through IFlySegment; TickRatio runs
 //    blocks of both in one loop and reports tick_per_advance.

@@ -189,7 +189,7 @@ private:
         model_.lastTime = date;
         model_.progress.reset();
         model_.current.reset();
-        // A free segment's heading is the steering heading; the others take the curve's.
+        // A free segment's heading is the heading it is steered by; the others take the curve's.
         if (kind_ != SegmentKind::Free) model_.heading.reset();
     }
 

@@ -199,7 +199,7 @@ protected:
     double progress = 0.0;  // fraction of the curve covered; not limited to [0, 1]
     COleDateTime lastTime;
     // Line and circle: the curve's heading value after the last step, radians. Free
-    // segment: the steering heading, degrees.
+    // segment: the heading it is steered by, degrees.
     double heading = 0.0;
     double tilt = 0.0;  // degrees
     double worldRadius = kGlobeRadius;  // metres; stored and reported only

@@ -4,7 +4,7 @@
 
 namespace {
 
-// Headings closer than this count as unchanged; single precision, as the steering's
+// Headings closer than this count as unchanged; single precision, as the turn rule's
 // constants are.
 constexpr double kSameHeading = static_cast<double>(1e-8f);
 static_assert(kSameHeading == 9.99999993922529e-09);

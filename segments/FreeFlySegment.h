@@ -3,7 +3,7 @@
 // new short line from the line's last point; the height gained from the tilt (the climb)
 // comes on top of the line's own altitude, which runs down towards 0 at each plan's end.
 //
-// Here `heading` is the steering heading in degrees, as the host gives it.
+// Here `heading` is the heading it is steered by, in degrees, as the host gives it.
 #pragma once
 
 #include "geometry/GlobeSurfaceLine.h"
@@ -22,7 +22,7 @@ public:
     HRESULT FinalConstruct();
     void FinalRelease();
 
-    // As every segment's, plus the climb; the heading stays the steering heading.
+    // As every segment's, plus the climb; the heading stays the one it is steered by.
     HRESULT Advance(VARIANT time, double speed, double* remaining) override;
     // Degrees; a heading that changed re-plans the line from its last point.
     HRESULT put_Heading(double heading) override;

@@ -32,7 +32,7 @@ struct PlanSegment {
 struct PlanSettings {
     double speed = 50;         // km/h, > 0
     LONG timeInterval = 40;    // milliseconds between ticks, >= 0
-    double headingOffset = 0;  // degrees added to the segment's heading when steering
+    double headingOffset = 0;  // degrees added to the segment's heading while heading control is on
     bool headingControl = false;
     double targetTilt = 0;  // degrees the camera's tilt is steered towards
     bool tiltControl = false;

@@ -14,7 +14,7 @@ std::string PointText(const PlanPoint& p) {
            " m";
 }
 
-std::string Steering(bool on) { return on ? "on" : "off"; }
+std::string OnOff(bool on) { return on ? "on" : "off"; }
 
 std::string ActionText(const PlanAction& a) {
     switch (a.kind) {
@@ -57,9 +57,9 @@ void WritePlanTable(std::ostream& out, const std::string& path, const FlightPlan
     if (!plan.name.empty()) out << "Name       " << plan.name << '\n';
     out << "Speed      " << Trimmed(s.speed, 3) << " km/h, a tick every " << s.timeInterval
         << " ms\n"
-        << "Heading    steering " << Steering(s.headingControl) << ", offset "
+        << "Heading    control " << OnOff(s.headingControl) << ", offset "
         << Trimmed(s.headingOffset, 3) << "\xC2\xB0\n"
-        << "Tilt       steering " << Steering(s.tiltControl) << ", towards "
+        << "Tilt       control " << OnOff(s.tiltControl) << ", towards "
         << Trimmed(s.targetTilt, 3) << "\xC2\xB0\n"
         << "Start      " << PointText(plan.start) << "\n\n";
 

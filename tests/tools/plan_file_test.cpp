@@ -56,7 +56,7 @@ TEST(PlanFile, every_field_left_out_takes_the_controllers_default) {
              &read, &problem))
         << DescribePlanProblem(problem);
     EXPECT_EQ("", read.name);
-    EXPECT_TRUE(read.settings == PlanSettings{}) << "50 km/h, 40 ms, no steering";
+    EXPECT_TRUE(read.settings == PlanSettings{}) << "50 km/h, 40 ms, no heading or tilt control";
     EXPECT_EQ(50.0, read.settings.speed);
     EXPECT_EQ(40, read.settings.timeInterval);
     EXPECT_TRUE(read.start == PlanPoint{});
