@@ -7,6 +7,7 @@
 
 #include "DADuvovo.h"
 #include "platform/ComPtr.h"
+#include "platform/Sync.h"
 
 #include <initializer_list>
 #include <mutex>
