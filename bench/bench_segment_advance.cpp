@@ -7,6 +7,7 @@
 //    along a geodesic by GeodesicLine::ArcPosition.
 // Each reports ns_per_call. Ratios runs blocks of each in turn in one loop and reports
 // line_per_peer, circle_per_peer and free_per_peer, measured side by side.
+#include "BenchSupport.h"
 #include "DADuvovo.h"
 #include "platform/ComPtr.h"
 
@@ -23,24 +24,6 @@ constexpr double kSpeed = 360.0;                   // km/h
 constexpr double kTick = 0.040 / 86400.0;          // 40 ms, in days
 constexpr double kT0 = 46000.0;                    // an automation date in 2025
 constexpr int kStepsPerHeading = 100;
-
-template <class I>
-ComPtr<I> Create(REFCLSID clsid) {
-    ComPtr<IClassFactory> factory;
-    ComPtr<I> object;
-    DllGetClassObject(clsid, IID_IClassFactory, factory.ReleaseAndGetVoidAddress());
-    if (factory) factory->CreateInstance(nullptr, IidOf<I>(), object.ReleaseAndGetVoidAddress());
-    if (!object) throw std::runtime_error("cannot create a segment");
-    return object;
-}
-
-VARIANT DateVariant(double date) {
-    VARIANT time;
-    VariantInit(&time);
-    time.vt = VT_R8;
-    time.dblVal = date;
-    return time;
-}
 
 // One kind of segment, stepped tick by tick and begun again whenever it has ended.
 class Stepper {

@@ -1,5 +1,6 @@
 #include "frame/DADuvovoModule.h"
 
+#include "control/FlyControl.h"
 #include "frame/ModuleResources.h"
 #include "frame/Registration.h"
 #include "motion/FlyMotion.h"
@@ -13,7 +14,7 @@ namespace {
 // In this order registration visits the classes and a class identifier is looked up.
 const CObjectMapEntry kClassTable[] = {
     {&CLSID_CircleFlySegment, &CCircleFlySegment::CreateInstance, IDR_CIRCLEFLYSEGMENT},
-    {&CLSID_FlyControl, nullptr, IDR_FLYCONTROL},
+    {&CLSID_FlyControl, &CFlyControl::CreateInstance, IDR_FLYCONTROL},
     {&CLSID_FlyMotion, &CFlyMotion::CreateInstance, IDR_FLYMOTION},
     {&CLSID_FlyRoute, &CFlyRoute::CreateInstance, IDR_FLYROUTE},
     {&CLSID_FreeFlySegment, &CFreeFlySegment::CreateInstance, IDR_FREEFLYSEGMENT},

@@ -119,6 +119,9 @@ struct CComSingleThreadModel {
 
 // ---- Object root ----
 
+// The count an object holds while it is being destroyed: far from zero either way.
+inline constexpr LONG kDestructionCount = INT32_MAX / 2;
+
 template <class ThreadModel>
 class CComObjectRootEx {
 public:
@@ -130,6 +133,12 @@ public:
     // The construction protocol's temporary reference.
     void InternalFinalConstructAddRef() { InternalAddRef(); }
     void InternalFinalConstructRelease() { InternalRelease(); }
+
+    // Raises the count for the rest of the object's life, so that AddRef and Release pairs
+    // made while it is being destroyed (by FinalRelease) never bring it to zero again.
+    void InternalBeginDestruction() {
+        __atomic_store_n(&refCount_, kDestructionCount, __ATOMIC_SEQ_CST);
+    }
 
     HRESULT _AtlInitialConstruct() { return critSec_.Init(); }
     HRESULT FinalConstruct() { return S_OK; }
@@ -235,7 +244,10 @@ template <class Base>
 class CComObject final : private CModuleLockUnit, public Base {
 public:
     CComObject() = default;
-    ~CComObject() { this->FinalRelease(); }
+    ~CComObject() {
+        this->InternalBeginDestruction();
+        this->FinalRelease();
+    }
 
     HRESULT QueryInterface(REFIID iid, void** result) override {
         return Base::InterfaceMap::Query(this, iid, result);
@@ -268,7 +280,10 @@ template <class Base>
 class CComAggObject final : private CModuleLockUnit, public IUnknown {
 public:
     explicit CComAggObject(IUnknown* outer) : contained_(outer) {}
-    ~CComAggObject() { contained_.FinalRelease(); }
+    ~CComAggObject() {
+        __atomic_store_n(&refCount_, kDestructionCount, __ATOMIC_SEQ_CST);
+        contained_.FinalRelease();
+    }
 
     HRESULT QueryInterface(REFIID iid, void** result) override {
         if (result == nullptr) return E_POINTER;

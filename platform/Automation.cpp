@@ -1,5 +1,6 @@
 #include "platform/Automation.h"
 
+#include "platform/CivilDate.h"
 #include "platform/ComInterfaces.h"
 
 #include <cstdlib>
@@ -95,4 +96,18 @@ HRESULT VariantCopy(VARIANTARG* dest, const VARIANTARG* src) {
     }
     *dest = copy;
     return S_OK;
+}
+
+INT SystemTimeToVariantTime(const SYSTEMTIME* systemTime, DATE* variantTime) {
+    if (systemTime == nullptr || variantTime == nullptr) return FALSE;
+    const SYSTEMTIME& t = *systemTime;
+    if (t.wYear < 100 || t.wYear > 9999 || t.wMonth < 1 || t.wMonth > 12 || t.wDay < 1 ||
+        t.wDay > DaysInMonth(t.wYear, t.wMonth) || t.wHour > 23 || t.wMinute > 59 ||
+        t.wSecond > 59)
+        return FALSE;
+    const int64_t days = DaysFromCivil({t.wYear, t.wMonth, t.wDay}) - DaysFromCivil({1899, 12, 30});
+    const double fraction = ((t.wHour * 60.0 + t.wMinute) * 60.0 + t.wSecond) / 86400.0;
+    const auto whole = static_cast<double>(days);
+    *variantTime = days >= 0 ? whole + fraction : whole - fraction;
+    return TRUE;
 }

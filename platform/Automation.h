@@ -113,3 +113,8 @@ void VariantInit(VARIANTARG* v);
 HRESULT VariantClear(VARIANTARG* v);
 // Clears dest, then deep-copies src into it (new BSTR, AddRef on interfaces).
 HRESULT VariantCopy(VARIANTARG* dest, const VARIANTARG* src);
+
+// An automation date (days since 1899-12-30, the time of day as the fraction, counted away
+// from day 0 for earlier dates) for a calendar time; milliseconds are dropped, as on
+// Windows. FALSE for a field out of range (years 100 to 9999).
+INT SystemTimeToVariantTime(const SYSTEMTIME* systemTime, DATE* variantTime);

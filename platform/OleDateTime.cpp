@@ -1,5 +1,8 @@
 #include "platform/OleDateTime.h"
 
+#include "platform/Automation.h"
+#include "platform/Timer.h"
+
 #include <cmath>
 
 namespace {
@@ -124,4 +127,12 @@ bool COleDateTime::operator==(const COleDateTime& other) const {
 
 bool COleDateTime::operator<(const COleDateTime& other) const {
     return LinearOf(m_dt) < LinearOf(other.m_dt);
+}
+
+COleDateTime COleDateTime::GetCurrentTime() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    COleDateTime result;
+    if (!SystemTimeToVariantTime(&now, &result.m_dt)) result.SetStatus(invalid);
+    return result;
 }

@@ -53,6 +53,9 @@ public:
 
     COleDateTime() = default;
     COleDateTime(DATE date) : m_dt(date) {}
+
+    // The local calendar time now, to the whole second (platform/Timer.h's GetLocalTime).
+    static COleDateTime GetCurrentTime();
     COleDateTime& operator=(DATE date);
 
     DateTimeStatus GetStatus() const { return m_status; }

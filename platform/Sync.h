@@ -1,4 +1,11 @@
-// Interlocked arithmetic, critical sections, events and sleeping, with Win32 names.
+// Interlocked arithmetic, critical sections, events, threads and sleeping, with Win32 names.
+//
+// Handles name entries of one process-wide table: a handle used after CloseHandle (or one
+// that was never issued) fails with ERROR_INVALID_HANDLE instead of reaching freed memory.
+// A waiter keeps the object it waits on, so closing a handle during a wait is harmless.
+//
+// Sleep and waits with a timeout read the platform clock: while the manual clock is
+// installed (platform/Timer.h) they block until it has been advanced past their deadline.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -32,14 +39,28 @@ inline BOOL TryEnterCriticalSection(CRITICAL_SECTION* section) {
 }
 
 // Events: manual- or auto-reset, waited on with WaitForSingleObject / WaitForMultipleObjects.
+// Null when the table cannot grow.
 HANDLE CreateEventW(void* security, BOOL manualReset, BOOL initialState, LPCWSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
+// Any handle of the table; the object goes once no waiter holds it.
 BOOL CloseHandle(HANDLE handle);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
-// Returns WAIT_OBJECT_0 + index of a signalled handle, WAIT_TIMEOUT or WAIT_FAILED.
+inline constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
+// Returns WAIT_OBJECT_0 + index of a signalled handle, WAIT_TIMEOUT, or WAIT_FAILED (with
+// ERROR_INVALID_HANDLE for a handle that is not open).
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
                              DWORD milliseconds);
+
+// Threads: the handle is signalled once the start routine has returned; closing it does not
+// end the thread. The thread starts at once (no creation flag is supported) with the
+// system's stack size. Null when the thread cannot be started.
+using LPTHREAD_START_ROUTINE = DWORD (*)(void* parameter);
+inline constexpr DWORD STILL_ACTIVE = 259;
+HANDLE CreateThread(void* security, size_t stackSize, LPTHREAD_START_ROUTINE start,
+                    void* parameter, DWORD creationFlags, DWORD* threadId);
+// STILL_ACTIVE while the thread runs, then its start routine's result.
+BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
 
 void Sleep(DWORD milliseconds);
 DWORD GetCurrentThreadId();

@@ -25,6 +25,7 @@ using MEMBERID = DISPID;
 using VARTYPE = uint16_t;
 using DATE = double;
 
+using DWORD_PTR = uintptr_t;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
@@ -54,6 +55,18 @@ struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE;
 using HKEY = struct HKEY__*;
+
+// A calendar date and time, as the clock and automation dates exchange it.
+struct SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;  // 1 to 12
+    WORD wDayOfWeek;  // 0 Sunday to 6 Saturday
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
 
 inline constexpr DWORD INFINITE = 0xFFFFFFFFu;
 inline constexpr DWORD WAIT_OBJECT_0 = 0;

@@ -20,6 +20,8 @@ inline std::vector<ClassCase> AvailableClasses() {
     return {
         {"CircleFlySegment", &CLSID_CircleFlySegment,
          {&IID_ICircleFlySegment, &IID_IFlySegment, &IID_IDispatch}, true},
+        {"FlyControl", &CLSID_FlyControl,
+         {&IID_IFlyControl, &IID_IDispatch, &IID_IConnectionPointContainer}, true},
         {"FlyMotion", &CLSID_FlyMotion, {&IID_IFlyMotion, &IID_IDispatch}, false},
         {"FlyRoute", &CLSID_FlyRoute, {&IID_IFlyRoute, &IID_IDispatch}, false},
         {"FreeFlySegment", &CLSID_FreeFlySegment,

@@ -44,6 +44,25 @@ public:
     int Value() override { return 8; }
 };
 
+// Its final release takes and drops a reference on the object being destroyed, as an
+// object does that hands itself to a callee while it shuts down.
+class CSelfReferencingThing : public CComObjectRootEx<CComMultiThreadModel>,
+                              public CComCoClass<CSelfReferencingThing>,
+                              public ITestThing {
+public:
+    using InterfaceMap = ComInterfaceMap<CSelfReferencingThing, Implements<ITestThing>>;
+    ~CSelfReferencingThing() { ++destroyed; }
+    void FinalRelease() {
+        if (reenter == nullptr) return;
+        reenter->AddRef();
+        reenter->Release();
+    }
+    int Value() override { return 9; }
+
+    static inline IUnknown* reenter = nullptr;  // the unknown the final release calls
+    static inline int destroyed = 0;
+};
+
 // The module lock the objects take; the one of the component when it is linked in.
 LONG ModuleLocks() { return CAtlModule::Current() ? CAtlModule::Current()->GetLockCount() : 0; }
 
@@ -103,6 +122,24 @@ TEST(Aggregation, stand_alone_marshaler_reports_the_object_itself) {
     EXPECT_EQ(2u, RefCount(thing.Get())) << "the marshaler's reference is the object's";
     ComPtr<IUnknown> identity = Query<IUnknown>(marshal.Get());
     EXPECT_EQ(static_cast<IUnknown*>(thing.Get()), identity.Get());
+}
+
+TEST(Destruction, a_reference_taken_and_dropped_by_the_final_release_destroys_once) {
+    const LONG locks = ModuleLocks();
+    for (const bool aggregated : {false, true}) {
+        SCOPED_TRACE(aggregated ? "aggregated" : "stand-alone");
+        const int destroyedBefore = CSelfReferencingThing::destroyed;
+        FakeOuter outer;
+        IUnknown* object = nullptr;
+        ASSERT_HR(S_OK, CSelfReferencingThing::CreateInstance(aggregated ? &outer : nullptr,
+                                                              IID_IUnknown,
+                                                              reinterpret_cast<void**>(&object)));
+        CSelfReferencingThing::reenter = object;  // the aggregate's inner unknown
+        EXPECT_EQ(0u, object->Release());
+        CSelfReferencingThing::reenter = nullptr;
+        EXPECT_EQ(destroyedBefore + 1, CSelfReferencingThing::destroyed);
+    }
+    EXPECT_EQ(locks, ModuleLocks());
 }
 
 TEST(ClassFactory, takes_a_module_unit_only_for_references_beyond_the_first) {

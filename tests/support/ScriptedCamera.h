@@ -1,14 +1,17 @@
 // A host camera for tests that need to script the camera exactly: it records the calls the
-// component makes (in order, with their arguments), reports the position, altitude and
-// heading the test gives it, and, when told to, is at once where a FlyTo sends it. Like a
-// host it keeps the motion handed to SetFlyMotion; unlike one it never calls Step itself.
-// Lives on the stack: its reference count never destroys it. Safe on any thread.
+// component makes (in order, with their arguments), reports the position, altitude, heading
+// and tilt the test gives it, and, when told to, is at once where a FlyTo, SetPosition or
+// FlyToPosition sends it. put_Tilt sets the tilt it reports; Turn changes the heading only
+// when told to follow turns. Like a host it keeps the motion handed to SetFlyMotion; unlike
+// one it never calls Step itself. Lives on the stack: its reference count never destroys
+// it. Safe on any thread.
 #pragma once
 
 #include "DADuvovo.h"
 #include "platform/ComPtr.h"
 #include "platform/Sync.h"
 
+#include <functional>
 #include <initializer_list>
 #include <mutex>
 #include <ostream>
@@ -47,6 +50,21 @@ public:
     void ReportHeading(double heading) {
         std::lock_guard lock(mutex_);
         heading_ = heading;
+    }
+    void ReportTilt(double tilt) {
+        std::lock_guard lock(mutex_);
+        tilt_ = tilt;
+    }
+    // From now on Turn adds its heading change to the heading reported.
+    void FollowTurns(bool follow = true) {
+        std::lock_guard lock(mutex_);
+        followTurns_ = follow;
+    }
+    // Runs on the caller's thread inside each position, heading, tilt and turn call, after
+    // it is recorded; for tests that act from within a camera call.
+    void OnCall(std::function<void(const std::string& method)> hook) {
+        std::lock_guard lock(mutex_);
+        hook_ = std::move(hook);
     }
     // From now on a FlyTo puts the camera at its target at once.
     void ArriveAtOnce(bool arrive = true) {
@@ -94,15 +112,21 @@ public:
     }
 
     HRESULT GetPosition(double* longitude, double* latitude, double* altitude) override {
-        std::lock_guard lock(mutex_);
-        Note("GetPosition", {});
-        *longitude = longitude_, *latitude = latitude_, *altitude = altitude_;
-        return S_OK;
+        {
+            std::lock_guard lock(mutex_);
+            Note("GetPosition", {});
+            *longitude = longitude_, *latitude = latitude_, *altitude = altitude_;
+        }
+        return Called("GetPosition");
     }
     HRESULT get_Longitude(double*) override { return E_NOTIMPL; }
     HRESULT get_Latitude(double*) override { return E_NOTIMPL; }
-    HRESULT SetPosition(double, double, double) override { return E_NOTIMPL; }
-    HRESULT FlyToPosition(double, double, double) override { return E_NOTIMPL; }
+    HRESULT SetPosition(double longitude, double latitude, double altitude) override {
+        return Place("SetPosition", longitude, latitude, altitude);
+    }
+    HRESULT FlyToPosition(double longitude, double latitude, double altitude) override {
+        return Place("FlyToPosition", longitude, latitude, altitude);
+    }
     HRESULT get_IsMoving(VARIANT_BOOL*) override { return E_NOTIMPL; }
     HRESULT StopMoving() override { return E_NOTIMPL; }
     HRESULT Reserved14() override { return E_NOTIMPL; }
@@ -110,15 +134,36 @@ public:
     HRESULT Reserved16() override { return E_NOTIMPL; }
     HRESULT Reserved17() override { return E_NOTIMPL; }
     HRESULT Turn(double tiltChange, double rollChange, double headingChange) override {
-        return Record("Turn", {tiltChange, rollChange, headingChange});
+        {
+            std::lock_guard lock(mutex_);
+            Note("Turn", {tiltChange, rollChange, headingChange});
+            if (followTurns_) heading_ += headingChange;
+        }
+        return Called("Turn");
     }
-    HRESULT get_Tilt(double*) override { return E_NOTIMPL; }
-    HRESULT put_Tilt(double tilt) override { return Record("put_Tilt", {tilt}); }
+    HRESULT get_Tilt(double* tilt) override {
+        {
+            std::lock_guard lock(mutex_);
+            Note("get_Tilt", {});
+            *tilt = tilt_;
+        }
+        return Called("get_Tilt");
+    }
+    HRESULT put_Tilt(double tilt) override {
+        {
+            std::lock_guard lock(mutex_);
+            Note("put_Tilt", {tilt});
+            tilt_ = tilt;
+        }
+        return Called("put_Tilt");
+    }
     HRESULT get_Heading(double* heading) override {
-        std::lock_guard lock(mutex_);
-        Note("get_Heading", {});
-        *heading = heading_;
-        return S_OK;
+        {
+            std::lock_guard lock(mutex_);
+            Note("get_Heading", {});
+            *heading = heading_;
+        }
+        return Called("get_Heading");
     }
     HRESULT put_Heading(double) override { return E_NOTIMPL; }
     HRESULT Reserved23() override { return E_NOTIMPL; }
@@ -172,8 +217,28 @@ public:
 
 private:
     HRESULT Record(const char* method, std::initializer_list<double> args) {
-        std::lock_guard lock(mutex_);
-        Note(method, args);
+        {
+            std::lock_guard lock(mutex_);
+            Note(method, args);
+        }
+        return Called(method);
+    }
+    HRESULT Place(const char* method, double longitude, double latitude, double altitude) {
+        {
+            std::lock_guard lock(mutex_);
+            Note(method, {longitude, latitude, altitude});
+            if (arriveAtOnce_) longitude_ = longitude, latitude_ = latitude, altitude_ = altitude;
+        }
+        return Called(method);
+    }
+    // Runs the hook outside the lock, so that it may call the camera again.
+    HRESULT Called(const std::string& method) {
+        std::function<void(const std::string&)> hook;
+        {
+            std::lock_guard lock(mutex_);
+            hook = hook_;
+        }
+        if (hook) hook(method);
         return S_OK;
     }
     void Note(const char* method, std::initializer_list<double> args) {
@@ -182,8 +247,10 @@ private:
 
     std::mutex mutex_;
     std::vector<ScriptedCall> calls_;
-    double longitude_ = 0.0, latitude_ = 0.0, altitude_ = 0.0, heading_ = 0.0;
+    double longitude_ = 0.0, latitude_ = 0.0, altitude_ = 0.0, heading_ = 0.0, tilt_ = 0.0;
     bool arriveAtOnce_ = false;
+    bool followTurns_ = false;
+    std::function<void(const std::string&)> hook_;
     bool keepRecord_ = true;
     ComPtr<IFlyMotion> motion_;
     LONG refs_ = 1;

@@ -1,0 +1,128 @@
+// The flight controller: plays an ordered list of flight segments on its own worker thread,
+// one camera sample per tick, and reports state and setting changes to connected sinks.
+//
+// Threads and locks. Client calls that change the controller hold its re-entrant object
+// lock for their whole run, events included; the playback routine (FlyPlayback.cpp) takes
+// it for its set-up, each queue fill and each camera write, never while it sleeps. Pause,
+// Resume and Stop take no object lock: Stop waits for the routine, which needs the lock.
+// Each CSafeType has its own lock, taken innermost.
+//
+// Where a wait could never end, Stop does not wait: on the playback thread (from a camera
+// call) and on a thread that holds the object lock (in a handler of an event fired under
+// it), it sets FST_Stopping, reports the state it finds and returns.
+//
+// Ownership: one reference per segment in the list and one on the camera; the worker thread
+// holds none (the final release stops playback and waits for the routine to return).
+#pragma once
+
+#include "DADuvovo.h"
+#include "control/FlyControlEvents.h"
+#include "control/FlyPosMgr.h"
+#include "control/SafeType.h"
+#include "platform/AtlCom.h"
+#include "platform/AtlConnectionPoint.h"
+#include "platform/AtlDispatch.h"
+#include "platform/AtlWorkerThread.h"
+#include "platform/ComPtr.h"
+
+#include <atomic>
+#include <deque>
+#include <vector>
+
+class CFlyControl : public CComObjectRootEx<CComMultiThreadModel>,
+                    public CComCoClass<CFlyControl>,
+                    public IDispatchImpl<IFlyControl, &LIBID_Orvelle>,
+                    public IConnectionPointContainerImpl<CFlyControl,
+                                                         CProxy_IFlyControlEvents<CFlyControl>>,
+                    public CProxy_IFlyControlEvents<CFlyControl>,
+                    public CComFreeThreadedMarshalerOwner,
+                    public IWorkerThreadClient {
+public:
+    using InterfaceMap =
+        ComInterfaceMap<CFlyControl, Implements<IFlyControl>, Implements<IDispatch>,
+                        Implements<IConnectionPointContainer>, AnsweredByFreeThreadedMarshaler>;
+
+    // The object lock, which also records its owner so that Stop can tell a wait that
+    // could never end. The connection point takes it through this name too.
+    class ObjectLock {
+    public:
+        explicit ObjectLock(CFlyControl* control);
+        ~ObjectLock();
+        ObjectLock(const ObjectLock&) = delete;
+        ObjectLock& operator=(const ObjectLock&) = delete;
+
+    private:
+        CFlyControl* control_;
+    };
+
+    CFlyControl();
+    ~CFlyControl();
+    HRESULT FinalConstruct();
+    void FinalRelease();
+
+    // ---- IFlyControl ----
+    HRESULT AddSegment(IFlySegment* segment) override;
+    HRESULT get_SegmentCount(LONG* count) override;
+    HRESULT ClearSegments() override;
+    HRESULT SetSegment(LONG index, IFlySegment* segment) override;
+    HRESULT GetSegment(LONG index, IFlySegment** segment) override;
+    HRESULT RemoveSegment(VARIANT item) override;
+    HRESULT get_Position(double* position) override;
+    HRESULT get_CurrentPoint(IHostPoint** point) override;
+    HRESULT get_Speed(double* speed) override;
+    HRESULT put_Speed(double speed) override;
+    HRESULT get_Camera(IHostCamera** camera) override;
+    HRESULT put_Camera(IHostCamera* camera) override;
+    HRESULT put_UserValue(double value) override;
+    HRESULT get_UserValue(double* value) override;
+    HRESULT put_TimeInterval(LONG milliseconds) override;
+    HRESULT get_TimeInterval(LONG* milliseconds) override;
+    HRESULT Start(double position) override;
+    HRESULT Pause(double* position) override;
+    HRESULT Stop(double* position) override;
+    HRESULT get_State(LONG* state) override;
+    HRESULT Resume() override;
+    HRESULT SetAttitudeTarget(LONG axis, double degrees) override;
+    HRESULT EnableAttitudeControl(LONG axis, VARIANT_BOOL enable) override;
+
+    // ---- IWorkerThreadClient: the playback routine ----
+    HRESULT Execute(DWORD_PTR param, HANDLE object) override;
+    HRESULT CloseHandle(HANDLE object) override;
+
+    // ---- The playback routine's steps (FlyPlayback.cpp), on the worker thread ----
+    bool NextTick();
+    bool FillQueue();
+    bool ComputeSample(LONG& index, const COleDateTime& time, FlySample& out);
+    bool TakeSample(FlySample& out);
+    // On the client thread of put_Speed: drops the queued samples and rewinds the segment
+    // under the camera to the sample it shows.
+    void Resync();
+
+private:
+    HRESULT Play();
+    bool HoldsObjectLock() const;
+    bool OnWorkerThread() const;
+    bool InList(LONG index) const;
+    // Ends playback for the final release without an event; the routine is waited for by
+    // the removal of its handle.
+    void StopForRelease();
+
+    // The lock's owner, for Stop; changed only by the thread that holds the lock.
+    std::atomic<DWORD> lockOwner_{0};
+    LONG lockDepth_ = 0;
+
+    CWorkerThread<> workerThread_;
+    HANDLE playEvent_ = nullptr;  // manual reset; signalled by Start
+    HANDLE stopEvent_ = nullptr;  // manual reset; ends a tick's sleep early
+    std::vector<ComPtr<IFlySegment>> segments_;
+    CSafeType<FlyState> state_{FST_Stopped};
+    std::deque<FlySample> sampleQueue_;
+    CFlyPosMgr positionManager_;
+    CSafeType<double> speed_{50.0};  // km/h
+    bool attitudeFlags_[3] = {false, false, false};   // steer heading, steer tilt, stored
+    double attitudeTargets_[3] = {0.0, 0.0, 0.0};     // heading offset, tilt, stored (degrees)
+    double segmentHeading_ = 0.0;                     // radians
+    ComPtr<IHostCamera> camera_;
+    CSafeType<double> userValue_{60.0};
+    CSafeType<LONG> timeInterval_{40};  // milliseconds
+};

@@ -1,0 +1,156 @@
+// The playback routine on the controller's worker thread: begin the segment at the start
+// position, then tick by tick take the oldest of up to two samples computed ahead on the
+// simulated clock, write it to the camera, and sleep the interval.
+#include "control/FlyControl.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr size_t kLookAhead = 2;       // samples computed ahead of the camera
+constexpr DWORD kPausePoll = 10;       // milliseconds between looks at a paused state
+constexpr DWORD kShortestTick = 40;    // the sleep of an interval below 1 ms
+constexpr double kMaxTurnPerTick = 2.0;  // degrees of heading and of tilt
+constexpr double kMillisecondsPerDay = 86400000.0;
+
+VARIANT TimeVariant(const COleDateTime& time) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_R8;
+    v.dblVal = time.m_dt;
+    return v;
+}
+
+// COM for one run of the routine, balanced when it ends.
+class CComRun {
+public:
+    CComRun() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    ~CComRun() { CoUninitialize(); }
+    CComRun(const CComRun&) = delete;
+    CComRun& operator=(const CComRun&) = delete;
+};
+
+}  // namespace
+
+HRESULT CFlyControl::CloseHandle(HANDLE) { return S_OK; }  // the event is the controller's
+
+HRESULT CFlyControl::Execute(DWORD_PTR, HANDLE) {
+    const CComRun com;
+    ResetEvent(playEvent_);  // so that the next Start can signal it again
+    const HRESULT hr = Play();
+    state_.Set(FST_Stopped);  // every way out leaves the controller stopped
+    return hr;
+}
+
+HRESULT CFlyControl::Play() {
+    {
+        ObjectLock lock(this);
+        if (!camera_) return S_FALSE;
+        positionManager_.RestartClock();
+        const LONG index = positionManager_.SegmentIndex();
+        if (!InList(index)) return S_OK;
+        double heading = 0.0;
+        camera_->get_Heading(&heading);
+        IFlySegment* segment = segments_[index].Get();
+        segment->put_StartTime(TimeVariant(positionManager_.GetStartTime()));
+        segment->put_Heading(heading);
+        segment->Begin(positionManager_.GetPlayPosition() - index);
+    }
+    while (NextTick()) {
+        FlySample sample;
+        if (!TakeSample(sample)) break;
+        ComPtr<IHostCamera> camera;  // let go after the lock
+        {
+            ObjectLock lock(this);
+            camera = camera_;
+            if (!camera) break;  // cleared mid-flight: playback ends as at the end of the list
+            positionManager_.SetHeading(segmentHeading_);
+            positionManager_.Apply(sample, camera.Get(), attitudeTargets_, kMaxTurnPerTick,
+                                   attitudeFlags_);
+        }
+        const LONG interval = timeInterval_.Get();
+        // Stop ends the sleep early; Pause lets it run out.
+        const DWORD milliseconds = interval < 1 ? kShortestTick : static_cast<DWORD>(interval);
+        WaitForSingleObject(stopEvent_, milliseconds);
+    }
+    return S_OK;
+}
+
+bool CFlyControl::NextTick() {
+    while (state_.Is(FST_Paused)) Sleep(kPausePoll);
+    return state_.Is(FST_Playing) && FillQueue();
+}
+
+bool CFlyControl::FillQueue() {
+    const COleDateTimeSpan step(static_cast<double>(timeInterval_.Get()) / kMillisecondsPerDay);
+    ObjectLock lock(this);
+    LONG index = positionManager_.SegmentIndex();
+    if (!InList(index)) return !sampleQueue_.empty();
+    while (sampleQueue_.size() < kLookAhead) {
+        COleDateTime time =
+            sampleQueue_.empty() ? positionManager_.GetLastTime() : sampleQueue_.back().time;
+        time += step;
+        FlySample sample;
+        if (!ComputeSample(index, time, sample)) break;
+        try {
+            sampleQueue_.push_back(sample);
+        } catch (const std::bad_alloc&) {
+            break;  // the queue keeps what it has
+        }
+    }
+    return !sampleQueue_.empty();
+}
+
+// Called under the object lock with index in the list. A segment passed by the step hands
+// its point beyond the end and the overshoot to the next, which is stepped at the same time;
+// so a chain of segments shorter than the overshoot is crossed in one call.
+bool CFlyControl::ComputeSample(LONG& index, const COleDateTime& time, FlySample& out) {
+    for (;;) {
+        if (!camera_) return false;
+        IFlySegment* segment = segments_[index].Get();
+        double heading = 0.0, tilt = 0.0;
+        camera_->get_Heading(&heading);
+        camera_->get_Tilt(&tilt);
+        segment->put_Heading(heading);
+        segment->put_Tilt(tilt);
+        double remaining = 0.0;
+        segment->Advance(TimeVariant(time), speed_.Get(), &remaining);
+        if (remaining >= 0.0) {
+            CPoint3D& p = out.point;
+            segment->GetCurrentPoint(&p.x, &p.y, &p.z);
+            segment->get_Progress(&out.progress);
+            segment->get_Heading(&segmentHeading_);
+            out.time = time;
+            out.segmentIndex = index;
+            return true;
+        }
+        ++index;
+        positionManager_.SetPlayPosition(index);
+        if (!InList(index)) return false;  // the list is played out
+        CPoint3D beyond;
+        segment->GetCurrentPoint(&beyond.x, &beyond.y, &beyond.z);
+        IFlySegment* next = segments_[index].Get();
+        next->SetStartPoint(beyond.x, beyond.y, beyond.z);
+        next->put_StartTime(TimeVariant(time));
+        next->Begin(std::fabs(remaining));
+    }
+}
+
+bool CFlyControl::TakeSample(FlySample& out) {
+    ObjectLock lock(this);
+    if (sampleQueue_.empty() && !FillQueue()) return false;
+    if (sampleQueue_.empty()) return false;
+    out = sampleQueue_.front();
+    sampleQueue_.pop_front();
+    return true;
+}
+
+void CFlyControl::Resync() {
+    ObjectLock lock(this);
+    sampleQueue_.clear();  // computed at the old speed
+    const FlySample shown = positionManager_.GetCurrentSample();
+    positionManager_.SetPlayPosition(shown.segmentIndex + shown.progress);
+    if (!InList(shown.segmentIndex)) return;
+    segments_[shown.segmentIndex]->Resume(shown.progress, TimeVariant(shown.time));
+    positionManager_.SetLastTime(shown.time);
+}

@@ -1,0 +1,73 @@
+#include "control/FlyPosMgr.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+// Farther than this (degrees of longitude or latitude) the camera flies instead of jumping.
+constexpr double kNearDegrees = 1.0;
+
+}  // namespace
+
+void CFlyPosMgr::Reset() {
+    RestartClock();
+    position_.store(0.0);
+}
+
+void CFlyPosMgr::RestartClock() {
+    startTime_ = COleDateTime::GetCurrentTime();
+    lastTime_ = startTime_;
+}
+
+LONG CFlyPosMgr::SegmentIndex() const {
+    const double whole = std::floor(position_.load());
+    if (!(whole >= static_cast<double>(INT32_MIN))) return -1;  // NaN too
+    if (whole > static_cast<double>(INT32_MAX)) return INT32_MAX;
+    return static_cast<LONG>(whole);
+}
+
+void CFlyPosMgr::Apply(const FlySample& sample, IHostCamera* camera, const double* targets,
+                       double maxStep, const bool* flags) {
+    currentSample_ = sample;
+    ApplyToHost(camera, targets, maxStep, flags, heading_);
+}
+
+void CFlyPosMgr::ApplyToHost(IHostCamera* camera, const double* targets, double maxStep,
+                             const bool* flags, double heading) {
+    if (targets == nullptr || flags == nullptr) return;
+    const CPoint3D& p = currentSample_.point;
+    double longitude = 0.0, latitude = 0.0, unused = 0.0;
+    camera->GetPosition(&longitude, &latitude, &unused);
+    if (std::fabs(longitude - p.x) > kNearDegrees || std::fabs(latitude - p.y) > kNearDegrees)
+        camera->FlyToPosition(p.x, p.y, p.z);
+    else
+        camera->SetPosition(p.x, p.y, p.z);
+    if (flags[0]) {
+        const double target = heading * 180.0 / kPi + targets[0];
+        double current = 0.0;
+        camera->get_Heading(&current);
+        camera->Turn(0.0, 0.0, StepToward(current, target, maxStep));
+    }
+    if (flags[1]) {
+        double tilt = 0.0;
+        camera->get_Tilt(&tilt);
+        camera->put_Tilt(tilt + StepToward(tilt, targets[1], maxStep));
+    }
+}
+
+double CFlyPosMgr::StepToward(double current, double target, double maxStep) {
+    WrapDegrees(target);
+    WrapDegrees(current);
+    double difference = target - current;
+    // The magnitude comes from the difference before it is folded.
+    if (std::fabs(difference) < maxStep) maxStep = std::fabs(difference);
+    WrapDegrees(difference);
+    return difference > 0.0 ? maxStep : -maxStep;
+}
+
+void CFlyPosMgr::WrapDegrees(double& degrees) {
+    if (degrees > 180.0) degrees -= 360.0;
+    if (degrees < -180.0) degrees += 360.0;
+}

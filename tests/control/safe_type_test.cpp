@@ -1,0 +1,37 @@
+// The lock-guarded value: a conditional change never overwrites a change made meanwhile.
+#include "control/SafeType.h"
+
+#include "DADuvovo.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+TEST(CSafeType, set_if_changes_only_from_the_states_it_accepts) {
+    CSafeType<FlyState> state(FST_Playing);
+    auto active = [](FlyState s) { return s == FST_Playing || s == FST_Paused; };
+    EXPECT_TRUE(state.SetIf(active, FST_Stopping));
+    EXPECT_TRUE(state.Is(FST_Stopping));
+    EXPECT_FALSE(state.SetIf(active, FST_Paused)) << "stopping is not an active state";
+    EXPECT_EQ(FST_Stopping, state.Get());
+    EXPECT_EQ(FST_Stopped, state.Set(FST_Stopped));
+    EXPECT_TRUE(state.IsNot(FST_Playing));
+}
+
+TEST(CSafeType, racing_conditional_changes_take_effect_once) {
+    CSafeType<LONG> value(0);
+    int won[2] = {0, 0};
+    std::thread racers[2];
+    for (int r = 0; r < 2; ++r)
+        racers[r] = std::thread([&, r] {
+            for (int i = 0; i < 1000; ++i)
+                won[r] += value.SetIf([i](LONG v) { return v == i; }, i + 1) ? 1 : 0;
+        });
+    for (std::thread& racer : racers) racer.join();
+    EXPECT_EQ(1000, value.Get());
+    EXPECT_EQ(1000, won[0] + won[1]) << "each step was taken by exactly one of them";
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// A bounded wait without sleeping, for tests of threads on the manual clock: their threads
+// sleep on the clock, so the test itself must not.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+// Real milliseconds that any one wait of a test may take before it fails.
+inline constexpr unsigned kPatience = 5000;
+
+// Spins, yielding, until done() holds; false once kPatience real milliseconds have passed.
+inline bool SpinUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatience);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
