@@ -145,9 +145,12 @@ double PickSpeed(FuzzedDataProvider& input) {
 
 // Coordinates mostly near each other, so that legs are short enough to be flown through.
 double PickCoordinate(FuzzedDataProvider& input) {
-    static const double kCoordinates[] = {0.0, 0.001, 0.01, 0.1, 1.0, 30.0, 114.0, -66.0,
-                                          89.99, 90.0, -90.0, 180.0, -180.0};
-    if (input.ConsumeProbability<float>() < 0.8f) return input.PickValueInArray(kCoordinates);
+    static const double kNear[] = {0.0, 0.001, 0.01};
+    static const double kCoordinates[] = {0.1, 1.0, 30.0, 114.0, -66.0, 89.99, 90.0, -90.0,
+                                          180.0, -180.0};
+    const float pick = input.ConsumeProbability<float>();
+    if (pick < 0.5f) return input.PickValueInArray(kNear);
+    if (pick < 0.8f) return input.PickValueInArray(kCoordinates);
     return PickNumber(input);
 }
 
@@ -160,6 +163,14 @@ FlyPoint3D PickRoutePoint(FuzzedDataProvider& input) {
             hostile ? PickNumber(input) : input.ConsumeIntegralInRange(-180, 180) * 1.0,
             PickNumber(input),
             PickSpeed(input)};
+}
+
+// A point a short leg away from `point`, cheap in input bytes.
+FlyPoint3D NearPoint(FlyPoint3D point, FuzzedDataProvider& input) {
+    static const double kSteps[] = {0.0, 0.0001, 0.001, 0.01, 0.1, -0.001};
+    point.Longitude += input.PickValueInArray(kSteps);
+    point.Latitude += input.PickValueInArray(kSteps);
+    return point;
 }
 
 bool IsCall(const ScriptedCall& call, const char* method, std::initializer_list<double> args) {
@@ -182,6 +193,7 @@ public:
         : motion_(motion), routes_(routes), cameras_(cameras) {}
 
     void Run(FuzzedDataProvider& input) {
+        SetUp(input);
         for (int call = 0; call < kMaxCalls && input.remaining_bytes() > 0; ++call) Call(input);
         CheckWhole();
     }
@@ -194,6 +206,29 @@ private:
     LONG AttachedPointCount() const {
         const auto& route = AttachedRoute();
         return route ? static_cast<LONG>(route->points.size()) : 0;
+    }
+
+    // Most inputs begin with a flight of a route of a few points, attached with a camera
+    // that arrives at once, so that short inputs reach far into flights.
+    void SetUp(FuzzedDataProvider& input) {
+        if (input.ConsumeProbability<float>() > 0.8f) return;
+        CRouteSlot& slot = routes_[0];
+        const int points = 4 - input.ConsumeIntegralInRange(0, 4);
+        const LONG mode = input.ConsumeIntegralInRange<LONG>(FMD_PathFly, FMD_SlideFly);
+        Require(slot.route->put_Mode(mode) == S_OK, "route put_Mode status");
+        slot.model->mode = mode;
+        FlyPoint3D point = PickRoutePoint(input);
+        for (int i = 0; i < points; ++i) {
+            if (i > 0) point = NearPoint(point, input);
+            Require(slot.route->AddPoint(point) == S_OK, "route AddPoint status");
+            slot.model->points.push_back(point);
+        }
+        Attach(0, false);
+        Attach(0, true);
+        CCameraSlot& camera = *cameras_[0];
+        camera.arriveAtOnce = true;
+        camera.camera.ArriveAtOnce(true);
+        Start();
     }
 
     void Call(FuzzedDataProvider& input) {
@@ -384,7 +419,12 @@ private:
             Require(motion_->put_Camera(nullptr) == E_POINTER, "put_Camera(null) status");
             return;
         }
-        if (input.ConsumeBool()) {
+        Attach(which, input.ConsumeBool());
+    }
+
+    // Attaches camera slot `which` (modulo their number) or route slot `which`.
+    void Attach(int which, bool camera) {
+        if (camera) {
             CCameraSlot& slot = *cameras_[static_cast<size_t>(which % cameras_.size())];
             Require(motion_->put_Camera(&slot.camera) == S_OK, "put_Camera status");
             Require(slot.camera.Motion().Get() == motion_, "the camera was not given the motion");
