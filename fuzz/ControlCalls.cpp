@@ -206,6 +206,7 @@ public:
     }
 
     void Run(FuzzedDataProvider& input) {
+        SetUp(input);
         for (int call = 0; call < kMaxCalls && input.remaining_bytes() > 0; ++call) {
             Call(input);
             Settle();
@@ -214,6 +215,22 @@ public:
     }
 
 private:
+    // Most inputs begin with a few segments, the camera and a connected sink, so that short
+    // inputs reach playback.
+    void SetUp(FuzzedDataProvider& input) {
+        if (input.ConsumeProbability<float>() > 0.8f) return;
+        const size_t count = 3 - input.ConsumeIntegralInRange<size_t>(0, 2);
+        for (size_t i = 0; i < count; ++i) {
+            Require(control_->AddSegment(Pool(i)) == S_OK, "AddSegment status");
+            model_.segments.push_back(i);
+        }
+        Require(control_->put_Camera(&camera_) == S_OK, "put_Camera status");
+        model_.camera = true;
+        DWORD cookie = 0;
+        Require(point_->Advise(&sinks_[0], &cookie) == S_OK && cookie == 1, "Advise status");
+        model_.slots.push_back(0);
+    }
+
     bool InList(LONG index) const { return index >= 0 && static_cast<size_t>(index) < model_.segments.size(); }
     IFlySegment* Pool(size_t i) const { return pool_[i].Get(); }
 

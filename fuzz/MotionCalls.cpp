@@ -538,7 +538,7 @@ private:
         }
         if (hr == S_FALSE || before != Flying) {
             Require(hr == S_FALSE || hr == S_OK, "Step status");
-            Require(hr == S_FALSE ? model_.mode == FMD_PathFly : true, "a refused step outside path flight");
+            Require(hr == S_OK || model_.mode == FMD_PathFly, "a refused step outside path flight");
             Require(calls.empty() && state == before, "a step that does not fly called the camera or changed the state");
             return;
         }
