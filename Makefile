@@ -1,7 +1,7 @@
-# Set-up and everyday commands. `make demo` flies the example route; `make test` runs
-# every test. Both install what the build needs first. `make fuzz` runs every fuzz_*
-# program for FUZZ_SECONDS each, with its dictionary, seeds and options (fuzz/options/NAME,
-# extra libFuzzer flags) where it has them.
+# Set-up and everyday commands. `make demo` flies the example route and plays the example
+# plan; `make test` runs every test. Both install what the build needs first. `make fuzz`
+# runs every fuzz_* program for FUZZ_SECONDS each, with its dictionary, seeds and options
+# (fuzz/options/NAME, extra libFuzzer flags) where it has them.
 
 PACKAGES := cmake ninja-build g++ clang pkg-config libtinyxml-dev libgtest-dev libgmock-dev \
             libbenchmark-dev libgeographiclib-dev libcli11-dev nlohmann-json3-dev
@@ -39,6 +39,8 @@ demo: deps
 	@mkdir -p out
 	build/default/tools/duvovo fly examples/tour.xml --track out/tour.csv --track out/tour.kml \
 	  --track out/tour.geojson --picture out/tour.svg
+	build/default/tools/duvovo play examples/plan.xml --track out/plan.csv --track out/plan.kml \
+	  --track out/plan.geojson --events out/plan.events.csv --picture out/plan.svg
 
 asan tsan: deps
 	cmake --preset $(call preset,$@)

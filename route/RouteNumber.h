@@ -11,3 +11,7 @@ std::string FormatRouteNumber(double value);
 // Leading blanks are skipped and the longest valid prefix is converted, as strtod does in the
 // "C" locale. Nothing when text is null or holds no number.
 std::optional<double> ParseRouteNumber(const char* text);
+
+// As ParseRouteNumber, but nothing unless the number is all the text holds (blanks
+// around it aside), for files that refuse "12 km" rather than read 12.
+std::optional<double> ParseWholeRouteNumber(const char* text);

@@ -41,6 +41,13 @@ const CLI::Validator kTrackFile(
     },
     "");
 
+const CLI::Validator kEventsFile(
+    [](const std::string& path) -> std::string {
+        if (TrackFormatOf(path) == TrackFormat::Csv) return "";
+        return "Events " + path + " must end in .csv";
+    },
+    "");
+
 const CLI::Validator kPictureFile(
     [](const std::string& path) -> std::string {
         if (TrackFormatOf(path) == TrackFormat::Svg) return "";
@@ -92,26 +99,51 @@ void AddFlyOptions(CLI::App& fly, FlyOptions& o) {
         ->check(kPictureFile);
 }
 
+void AddPlayOptions(CLI::App& play, PlayOptions& o) {
+    play.add_option("PLAN.xml", o.planPath, "Flight plan to play")->required()->type_name("");
+    play.add_flag("--realtime", o.realtime, "Play the ticks at the pace of the wall clock");
+    play.add_option("--ticks", o.ticks, "Stop after this many ticks")
+        ->type_name("N")
+        ->check(NumberCheck(true, 1, 1e9, "a whole number from 1 to 1000000000"));
+    play.add_option("--track", o.tracks,
+                    "Write the camera's track to FILE.csv, FILE.kml or FILE.geojson "
+                    "(any number of times)")
+        ->type_name("FILE")
+        ->check(kTrackFile)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    play.add_option("--picture", o.picture, "Draw the play as a picture, FILE.svg")
+        ->type_name("FILE")
+        ->check(kPictureFile);
+    play.add_option("--events", o.events, "Write the controller's events to FILE.csv")
+        ->type_name("FILE")
+        ->check(kEventsFile);
+}
+
 bool IsWord(const std::vector<std::string>& arguments, size_t index) {
     return index < arguments.size() && !arguments[index].empty() && arguments[index][0] != '-';
 }
 
+constexpr const char* kCommands = "(commands: fly, route show, play, plan show, regsvr, registry)";
+
 std::optional<std::string> UnknownCommand(const std::vector<std::string>& arguments) {
-    if (arguments.size() < 2) return "a command is required (commands: fly, route show, regsvr, registry)";
-    if (arguments.size() == 2 && arguments[1] == "route")
-        return "route needs a command (commands: route show)";
-    if (IsWord(arguments, 1) && arguments[1] != "fly" && arguments[1] != "route")
-        return "unknown command " + arguments[1] + " (commands: fly, route show, regsvr, registry)";
-    if (IsWord(arguments, 1) && arguments[1] == "route" && IsWord(arguments, 2) &&
-        arguments[2] != "show")
-        return "unknown command route " + arguments[2] + " (commands: fly, route show, regsvr, registry)";
+    if (arguments.size() < 2) return std::string("a command is required ") + kCommands;
+    for (const char* group : {"route", "plan"}) {
+        if (arguments[1] != group) continue;
+        if (arguments.size() == 2)
+            return std::string(group) + " needs a command (commands: " + group + " show)";
+        if (IsWord(arguments, 2) && arguments[2] != "show")
+            return "unknown command " + arguments[1] + " " + arguments[2] + " " + kCommands;
+        return std::nullopt;
+    }
+    if (IsWord(arguments, 1) && arguments[1] != "fly" && arguments[1] != "play")
+        return "unknown command " + arguments[1] + " " + kCommands;
     return std::nullopt;
 }
 
 }  // namespace
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
-    CLI::App app("Flies camera routes on a simulated globe viewer and writes what the camera did.",
+    CLI::App app("Flies camera routes and plays flight plans on a simulated globe viewer and writes what the camera did.",
                  "duvovo");
     app.require_subcommand(1);
     app.footer(
@@ -120,6 +152,9 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
         "--picture out/tour.svg\n"
         "  duvovo fly examples/point.xml --frames 600 --altitude 1500\n"
         "  duvovo route show examples/slide.xml\n"
+        "  duvovo play examples/plan.xml --track out/plan.csv --events out/plan.events.csv "
+        "--picture out/plan.svg\n"
+        "  duvovo plan show examples/plan.xml\n"
         "  duvovo regsvr build/default/libDADuvovo.so   (then: duvovo registry)\n"
         "\nRegistry commands (see duvovo regsvr --help, duvovo registry --help):\n"
         "  regsvr [-u] MODULE  register (-u: unregister) a module's classes\n"
@@ -144,6 +179,18 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
         ->required()
         ->type_name("");
 
+    PlayOptions play;
+    CLI::App* playCommand = app.add_subcommand("play", "Play a flight plan through the flight controller");
+    AddPlayOptions(*playCommand, play);
+
+    PlanShowOptions planShow;
+    CLI::App* planCommand = app.add_subcommand("plan", "Look at flight plans");
+    planCommand->require_subcommand(1);
+    planCommand->add_subcommand("show", "Print a plan's settings, segments and timeline")
+        ->add_option("PLAN.xml", planShow.planPath, "Flight plan to show")
+        ->required()
+        ->type_name("");
+
     // A misspelt command would otherwise be reported as a missing one.
     if (auto unknown = UnknownCommand(arguments)) return UsageError{*unknown};
 
@@ -164,5 +211,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
         return UsageError{error.what()};
     }
     if (flyCommand->parsed()) return fly;
+    if (playCommand->parsed()) return play;
+    if (planCommand->parsed()) return planShow;
     return show;
 }

@@ -2,6 +2,8 @@
 //   duvovo fly ROUTE.xml [options]
 //   duvovo route show ROUTE.xml
 // (duvovo regsvr and duvovo registry are read by tools/RegistryCommands.h.)
+//   duvovo play PLAN.xml [options]
+//   duvovo plan show PLAN.xml
 // Parsed into plain settings; whether a file exists or suits the flight is checked later.
 #pragma once
 
@@ -34,6 +36,19 @@ struct RouteShowOptions {
     std::string routePath;
 };
 
+struct PlayOptions {
+    std::string planPath;
+    bool realtime = false;                // pace the ticks by the wall clock
+    std::optional<int64_t> ticks;         // stop after this many ticks
+    std::vector<std::string> tracks;      // .csv, .kml, .geojson
+    std::optional<std::string> picture;   // .svg
+    std::optional<std::string> events;    // .csv: the controller's events
+};
+
+struct PlanShowOptions {
+    std::string planPath;
+};
+
 // --help anywhere: the text to print, and success.
 struct HelpRequest {
     std::string text;
@@ -44,7 +59,8 @@ struct UsageError {
     std::string message;
 };
 
-using ParsedCommand = std::variant<FlyOptions, RouteShowOptions, HelpRequest, UsageError>;
+using ParsedCommand = std::variant<FlyOptions, RouteShowOptions, PlayOptions, PlanShowOptions,
+                                   HelpRequest, UsageError>;
 
 // arguments[0] is the program's name, as in main's argv.
 ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments);

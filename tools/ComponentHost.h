@@ -21,5 +21,14 @@ HRESULT CreateComponentObject(REFCLSID clsid, ComPtr<I>* object) {
     return hr;
 }
 
+// COM for this thread, for the length of a command.
+class CComInitialisation {
+public:
+    CComInitialisation() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    ~CComInitialisation() { CoUninitialize(); }
+    CComInitialisation(const CComInitialisation&) = delete;
+    CComInitialisation& operator=(const CComInitialisation&) = delete;
+};
+
 // "0x80040111" for messages.
 std::string StatusText(HRESULT hr);

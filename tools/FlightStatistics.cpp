@@ -38,8 +38,10 @@ double HeadingChange(double from, double to) {
 }
 
 std::string Headline(const FlightInfo& flight, const FlightStatistics& statistics) {
-    std::string text = ModeName(flight.route.mode) + ", ";
-    if (flight.route.mode != FMD_PointFly) text += Counted(LegCount(flight.route), "leg") + ", ";
-    return text + Counted(statistics.frames, "frame") + ", " + Fixed(statistics.duration, 1) +
+    std::string text = KindName(flight) + ", ";
+    if (flight.route.mode != FMD_PointFly)
+        text += Counted(LegCount(flight.route), LegNoun(flight)) + ", ";
+    const char* frame = flight.plan ? "tick" : "frame";  // a plan plays one sample a tick
+    return text + Counted(statistics.frames, frame) + ", " + Fixed(statistics.duration, 1) +
            " s, " + Fixed(statistics.distance / 1000, 2) + " km";
 }

@@ -11,6 +11,12 @@ std::string ModeName(LONG mode) {
     }
 }
 
+std::string KindName(const FlightInfo& flight) {
+    return flight.plan ? "flight plan" : ModeName(flight.route.mode);
+}
+
+const char* LegNoun(const FlightInfo& flight) { return flight.plan ? "segment" : "leg"; }
+
 int LegCount(const RouteSnapshot& route) {
     if (route.mode == FMD_PointFly) return 1;
     const size_t points = route.points.size();

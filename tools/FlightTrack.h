@@ -5,6 +5,7 @@
 #include "DADuvovo.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,16 @@ struct FlightSample {
     int leg = 1;           // 1-based; see LegCount
 };
 
+struct PlayedPlan;
+
 // What is known of a flight before it starts.
 struct FlightInfo {
     std::string name;  // the route file's name without its directory and extension
     RouteSnapshot route;
     double frameRate = 60;  // simulated frames per second
+    // A played flight plan's segments and timeline (tools/PlayedPlan.h); none for a route.
+    // Its route points are then where the segments began, and its legs the segments.
+    std::shared_ptr<const PlayedPlan> plan{};
 };
 
 // A flight with samples: all of them, or those a picture needs (see CTrackThinner).
@@ -42,6 +48,11 @@ struct FlightTrack : FlightInfo {
 
 // "path flight", "point flight", "slide flight", or "mode N" for a mode that does not fly.
 std::string ModeName(LONG mode);
+
+// ModeName of the route, or "flight plan" for a played plan.
+std::string KindName(const FlightInfo& flight);
+// "leg", or "segment" for a played plan.
+const char* LegNoun(const FlightInfo& flight);
 
 // Path and slide flights have one leg between each two route points (a single point
 // still counts as one leg); a point flight is one leg: flying to the point and turning.

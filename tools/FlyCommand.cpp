@@ -8,10 +8,10 @@
 #include "tools/OutputFiles.h"
 #include "tools/ProgressLine.h"
 #include "tools/RouteLoader.h"
+#include "tools/SimulatedClock.h"
 #include "tools/TextFormat.h"
 
 #include "host/HostContract.h"
-#include "platform/ManualClock.h"
 #include "viewer/SimViewer.h"
 
 #include <algorithm>
@@ -21,31 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-// COM for this thread, for the length of the command.
-class CComInitialisation {
-public:
-    CComInitialisation() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    ~CComInitialisation() { CoUninitialize(); }
-    CComInitialisation(const CComInitialisation&) = delete;
-    CComInitialisation& operator=(const CComInitialisation&) = delete;
-};
-
-// Simulated time: the motion's dwell timer reads the frames' clock, not the wall clock.
-class CSimulatedClock {
-public:
-    explicit CSimulatedClock(bool install) : installed_(install) {
-        if (installed_) ManualClockInstall(0);
-    }
-    ~CSimulatedClock() {
-        if (installed_) ManualClockUninstall();
-    }
-    CSimulatedClock(const CSimulatedClock&) = delete;
-    CSimulatedClock& operator=(const CSimulatedClock&) = delete;
-
-private:
-    bool installed_;
-};
 
 struct FlightError {
     int status;
@@ -100,7 +75,8 @@ public:
 
     // Flies and writes; the status and message of a failure are returned.
     std::optional<FlightError> Run(std::ostream& out) {
-        if (auto error = outputs_.Prepare(OutputPaths())) return FlightError{kExitBadInput, *error};
+        if (auto error = outputs_.Prepare(OutputPaths(options_.tracks, options_.picture)))
+            return FlightError{kExitBadInput, *error};
         std::string error;
         if (!LoadRoute(options_.routePath, &loaded_, &error)) return FlightError{kExitBadInput, error};
         if (const HRESULT hr = CreateComponentObject(CLSID_FlyMotion, &motion_); FAILED(hr))
@@ -137,12 +113,6 @@ public:
     }
 
 private:
-    std::vector<std::string> OutputPaths() const {
-        std::vector<std::string> paths = options_.tracks;
-        if (options_.picture) paths.push_back(*options_.picture);
-        return paths;
-    }
-
     void Record(CFlightRecorder& recorder, int64_t frame, const CSimViewer& viewer) {
         const FlightSample sample = recorder.Record(frame, PoseOf(viewer.View()));
         statistics_.Add(sample);

@@ -126,7 +126,7 @@ void CGeoJsonWriter::Finish(const FlightStatistics& statistics) {
         const char* tail = samples_ == 1 ? "}" : cuts_ > 0 ? "]]}" : "]}";
         out_.Overwrite(geometryAt_, Padded(head));
         out_.Write(std::string(tail) + ",\n\"properties\":{\"name\":\"Camera path\",\"route\":" +
-                   JsonQuoted(flight_.name) + ",\"mode\":" + JsonQuoted(ModeName(flight_.route.mode)) +
+                   JsonQuoted(flight_.name) + ",\"mode\":" + JsonQuoted(KindName(flight_)) +
                    ",\"legs\":" + std::to_string(LegCount(flight_.route)) +
                    ",\"frames\":" + std::to_string(statistics.frames) +
                    ",\"duration_s\":" + Number(statistics.duration, 3) +

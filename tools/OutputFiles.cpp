@@ -11,6 +11,13 @@ std::string CannotWrite(const std::string& path, const std::string& reason) {
 
 }  // namespace
 
+std::vector<std::string> OutputPaths(const std::vector<std::string>& tracks,
+                                     const std::optional<std::string>& picture) {
+    std::vector<std::string> paths = tracks;
+    if (picture) paths.push_back(*picture);
+    return paths;
+}
+
 COutputFiles::~COutputFiles() { Stop(); }
 
 std::optional<std::string> COutputFiles::Prepare(const std::vector<std::string>& paths) {

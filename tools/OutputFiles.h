@@ -22,6 +22,10 @@
 #include <thread>
 #include <vector>
 
+// The paths of a command's tracks and picture, in the order they are written.
+std::vector<std::string> OutputPaths(const std::vector<std::string>& tracks,
+                                     const std::optional<std::string>& picture);
+
 class COutputFiles {
 public:
     COutputFiles() = default;

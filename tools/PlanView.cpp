@@ -4,6 +4,7 @@
 #include "tools/PlanView.h"
 
 #include "tools/GlobeDistance.h"
+#include "tools/PlanPicture.h"
 #include "tools/PlotAxis.h"
 #include "tools/SvgPicture.h"
 #include "tools/TextFormat.h"
@@ -354,6 +355,10 @@ void DrawPlanView(CSvgCanvas& svg, const FlightTrack& track, const FlightStatist
     DrawGraticule(svg, plan);
     if (!flight.track.empty()) {
         DrawLegLines(svg, track, [&](size_t i) { return plan(flight.track[i]); }, 3);
+        if (track.plan)
+            DrawPlanOverPlanView(svg, track, *track.plan, [&](double longitude, double latitude) {
+                return plan(GlobePoint{longitude, latitude});
+            });
         if (flight.track.size() > 1 && StaysInPlace(flight, plan))
             DrawHeadingDial(svg, track, statistics, plan(flight.track.front()));
         else

@@ -2,6 +2,7 @@
 
 #include "tools/FlightStatistics.h"
 #include "tools/GlobeDistance.h"
+#include "tools/PlanPicture.h"
 #include "tools/PlotAxis.h"
 #include "tools/SvgPicture.h"
 #include "tools/TextFormat.h"
@@ -102,6 +103,7 @@ void DrawAltitudeProfile(CSvgCanvas& svg, const FlightTrack& track,
     if (samples.empty()) return;
     DrawLegLines(svg, track,
                  [&](size_t i) { return toPixel(samples[i].time, samples[i].altitude); }, 2.5);
+    if (track.plan) DrawPlanOverProfile(svg, track, *track.plan, toPixel, top, bottom);
     CPointMarkers markers;
     for (const ProfileMark& mark : PointPassages(track)) {
         const FlightSample& s = samples[mark.sample];

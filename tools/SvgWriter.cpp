@@ -2,6 +2,7 @@
 #include "tools/SvgWriter.h"
 
 #include "tools/FlightStatistics.h"
+#include "tools/PlanPicture.h"
 #include "tools/PlanView.h"
 #include "tools/ProfileView.h"
 #include "tools/SvgCanvas.h"
@@ -40,7 +41,7 @@ void DrawTitleAndLegend(CSvgCanvas& svg, const FlightTrack& track,
     DrawEndMarker(svg, {x, y});
     x = LegendWords(svg, x + 12, y, "End");
     DrawPointMarker(svg, {x + 2, y}, 1);
-    x = LegendWords(svg, x + 16, y, "Route point");
+    x = LegendWords(svg, x + 16, y, track.plan ? "Segment start" : "Route point");
     DrawHeadingArrow(svg, {x + 2, y}, 90);
     x = LegendWords(svg, x + 14, y, "View heading");
     // A point flight has one track and no legs to tell apart.
@@ -53,22 +54,25 @@ void DrawTitleAndLegend(CSvgCanvas& svg, const FlightTrack& track,
     const int shown = std::min(legs, LegColourCount());
     for (int leg = 1; leg <= shown; ++leg) {
         svg.Line({x, y}, {x + 22, y}, LineStyle(LegColour(leg), 4));
-        x = LegendWords(svg, x + 28, y, "Leg " + std::to_string(leg));
+        x = LegendWords(svg, x + 28, y, (track.plan ? "Segment " : "Leg ") + std::to_string(leg));
     }
     if (legs > shown) LegendWords(svg, x, y, "(colours repeat)");
+    if (track.plan) DrawPlanLegend(svg, kLeft + 8, y + 22);  // a row of its own
 }
 
 }  // namespace
 
 void DrawSvgPicture(std::ostream& out, const FlightTrack& track, const FlightStatistics& statistics) {
     // The plan's height depends on the flight's shape, and the page's on the plan's.
-    const double profileTop = kPlanTop + PlanViewHeight(track) + kBetweenViews;
+    // A played plan's legend takes a second row.
+    const double planTop = kPlanTop + (track.plan ? 22 : 0);
+    const double profileTop = planTop + PlanViewHeight(track) + kBetweenViews;
     const double height = profileTop + kProfileHeight + kBelowProfile;
     CSvgCanvas svg(kWidth, height);
     svg.Rect(0, 0, kWidth, height, R"(fill="white")");
     svg.Comment("Flight of " + track.name + ": " + Headline(track, statistics));
     DrawTitleAndLegend(svg, track, statistics);
-    DrawPlanView(svg, track, statistics, kPlanTop);
+    DrawPlanView(svg, track, statistics, planTop);
     DrawAltitudeProfile(svg, track, statistics, profileTop);
     svg.WriteTo(out);
 }

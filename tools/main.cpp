@@ -1,7 +1,10 @@
-// duvovo: flies camera routes on the simulated globe viewer and writes what the camera did.
+// duvovo: flies camera routes and plays flight plans on the simulated globe viewer, and
+// writes what the camera did.
 #include "tools/CommandLine.h"
 #include "tools/ExitStatus.h"
 #include "tools/FlyCommand.h"
+#include "tools/PlanShowCommand.h"
+#include "tools/PlayCommand.h"
 #include "tools/RegistryCommands.h"
 #include "tools/RouteShowCommand.h"
 
@@ -15,6 +18,10 @@ struct CommandRunner {
     int operator()(const FlyOptions& options) const { return RunFly(options, std::cout, std::cerr); }
     int operator()(const RouteShowOptions& options) const {
         return RunRouteShow(options, std::cout, std::cerr);
+    }
+    int operator()(const PlayOptions& options) const { return RunPlay(options, std::cout, std::cerr); }
+    int operator()(const PlanShowOptions& options) const {
+        return RunPlanShow(options, std::cout, std::cerr);
     }
     int operator()(const HelpRequest& help) const {
         std::cout << help.text;

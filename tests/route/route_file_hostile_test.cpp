@@ -1,5 +1,7 @@
 #include "RouteFileTesting.h"
 
+#include "support/HostileXml.h"
+
 #include <chrono>
 #include <fcntl.h>
 #include <future>
@@ -121,6 +123,15 @@ TEST_F(RouteFileHostile, empty_files_garbage_and_nul_bytes_are_refused) {
                   "a second byte-order mark, which the parser would skip as a blank");
     ExpectRefused("<Root><FlyRoute Mode=\"FMD_PointFly\"><P Longitude=\"&#x\"x5;\"/></FlyRoute></Root>",
                   "a character reference that would swallow markup");
+}
+
+// The table that every hardened XML loader of the system is held to.
+TEST_F(RouteFileHostile, the_shared_hostile_texts_are_refused) {
+    const std::string inner = "<FlyRoute Mode=\"FMD_PointFly\"><P/></FlyRoute>";
+    ASSERT_HR(S_OK, LoadText("<Root>" + inner + "</Root>")) << "the unspoilt route";
+    FillRoute();
+    before = StateOf(route.Get());
+    for (const HostileXmlCase& c : HostileXmlCases("Root", inner)) ExpectRefused(c.text, c.what.c_str());
 }
 
 TEST_F(RouteFileHostile, files_larger_than_any_route_are_refused_unread) {

@@ -297,6 +297,8 @@ TEST_P(EverySegment, can_be_read_while_another_thread_steps_it) {
         ++reads;
     }
     stepper.join();
+    // The reader may run out of its bounded reads first on a busy machine.
+    segment->get_UserValue(&user);
     EXPECT_EQ(kSteps, user);
 }
 

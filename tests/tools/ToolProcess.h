@@ -18,3 +18,9 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& di
 
 // The directory of the source tree (for examples/), from the test's environment.
 std::string SourceDirectory();
+
+// The path of a file of examples/.
+std::string Example(const std::string& name);
+
+// A whole file's bytes; empty when it cannot be read.
+std::string ReadFile(const std::string& path);

@@ -1,0 +1,313 @@
+// `duvovo play` and `duvovo plan show` run as a user runs them: a plan played through the
+// controller on the simulated clock, its track and events, and bad plans refused with one
+// line before any output is touched.
+#include "ToolProcess.h"
+
+#include "support/TempFolder.h"
+#include "tools/PlanFile.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& path) { return ReadFile(path.string()); }
+
+// A CSV file as text cells: the header row first.
+std::vector<std::vector<std::string>> ReadCells(const fs::path& path) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(Read(path));
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> row;
+        size_t from = 0;
+        for (size_t comma; (comma = line.find(',', from)) != std::string::npos; from = comma + 1)
+            row.push_back(line.substr(from, comma - from));
+        row.push_back(line.substr(from));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct TrackRow {
+    double time, longitude, latitude, altitude;
+    int segment;
+};
+
+std::vector<TrackRow> ReadTrack(const fs::path& path) {
+    std::vector<TrackRow> track;
+    const auto cells = ReadCells(path);
+    for (size_t i = 1; i < cells.size(); ++i)
+        track.push_back({std::stod(cells[i][1]), std::stod(cells[i][2]), std::stod(cells[i][3]),
+                         std::stod(cells[i][4]), std::stoi(cells[i][7])});
+    return track;
+}
+
+// Metres along the ground between two positions on the component's sphere.
+double Metres(double lon1, double lat1, double lon2, double lat2) {
+    constexpr double kRadius = 6378137.0, kRad = 3.141592653589793 / 180;
+    const double h = std::pow(std::sin((lat2 - lat1) * kRad / 2), 2) +
+                     std::cos(lat1 * kRad) * std::cos(lat2 * kRad) *
+                         std::pow(std::sin((lon2 - lon1) * kRad / 2), 2);
+    return 2 * kRadius * std::asin(std::sqrt(h));
+}
+double Metres(const TrackRow& row, double lon, double lat) {
+    return Metres(row.longitude, row.latitude, lon, lat);
+}
+
+class Play : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.Exists()); }
+    std::string In(const std::string& name) const { return (directory / name).string(); }
+    std::string WriteFile(const std::string& name, const std::string& text) const {
+        std::ofstream(In(name), std::ios::binary) << text;
+        return In(name);
+    }
+    ToolRun Run(const std::vector<std::string>& arguments) const {
+        return RunTool(arguments, directory.string());
+    }
+
+    CTempFolder folder;
+    fs::path directory{folder.Path()};
+};
+
+// 360 km/h and a tick every 100 ms: 10 m a tick.
+constexpr double kTick = 10.0;
+const char* const kThreeSegments =
+    "<FlightPlan><Settings Speed='360' TimeInterval='100'/>"
+    "<Start Longitude='10' Latitude='20' Altitude='1000'/><Segments>"
+    "<Line Longitude='10.02' Latitude='20' Altitude='1000'/>"
+    "<Line Longitude='10.02' Latitude='20.02' Altitude='1200'/>"
+    "<Circle Longitude='10.03' Latitude='20.02' Angle='180'/>"
+    "</Segments></FlightPlan>";
+
+// Where each segment began, as the GeoJSON's route points mark them.
+std::vector<std::array<double, 3>> SegmentStarts(const fs::path& geojson) {
+    std::vector<std::array<double, 3>> starts;
+    const nlohmann::json document = nlohmann::json::parse(Read(geojson));
+    for (const auto& feature : document["features"])
+        if (feature["geometry"]["type"] == "Point")
+            starts.push_back({feature["geometry"]["coordinates"][0].get<double>(),
+                              feature["geometry"]["coordinates"][1].get<double>(),
+                              feature["geometry"]["coordinates"][2].get<double>()});
+    return starts;
+}
+
+TEST_F(Play, the_track_starts_at_the_start_and_leaves_each_segment_where_the_next_begins) {
+    const ToolRun run = Run({"play", WriteFile("three.xml", kThreeSegments), "--track", "three.csv",
+                             "--track", "three.geojson"});
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::vector<TrackRow> track = ReadTrack(In("three.csv"));
+    ASSERT_GT(track.size(), 500u);
+    EXPECT_EQ(0.0, track.front().time);
+    EXPECT_NEAR(10.0, track.front().longitude, 1e-7);
+    EXPECT_NEAR(20.0, track.front().latitude, 1e-7);
+    EXPECT_NEAR(1000.0, track.front().altitude, 0.01);
+
+    // Each segment begins within one tick's overshoot of where the one before it ends: the
+    // lines' end points, and the circle's half turn, which mirrors its start across the
+    // centre's meridian. The last point marked is where the play ended.
+    const double ends[][2] = {{10.02, 20.0}, {10.02, 20.02}, {10.04, 20.02}};
+    const auto starts = SegmentStarts(In("three.geojson"));
+    ASSERT_EQ(4u, starts.size());
+    EXPECT_NEAR(10.0, starts[0][0], 1e-7);
+    EXPECT_NEAR(20.0, starts[0][1], 1e-7);
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_LE(Metres(starts[k + 1][0], starts[k + 1][1], ends[k][0], ends[k][1]), kTick)
+            << "after segment " << k + 1;
+
+    // The rows on both sides of a change of segment lie within a tick of where the next
+    // segment began; elsewhere the rows are a tick apart.
+    std::vector<int> segments;
+    for (size_t i = 0; i < track.size(); ++i) {
+        if (i > 0) {
+            // The first tick comes at once, the later ones a tick apart.
+            ASSERT_NEAR(i == 1 ? 0.0 : 0.1, track[i].time - track[i - 1].time, 1e-9) << "row " << i;
+            const double hop = Metres(track[i], track[i - 1].longitude, track[i - 1].latitude);
+            ASSERT_LE(hop, track[i].segment == track[i - 1].segment ? kTick + 0.01 : 2 * kTick)
+                << "row " << i;
+        }
+        if (segments.empty() || segments.back() != track[i].segment) {
+            segments.push_back(track[i].segment);
+            if (i == 0) continue;
+            const auto& start = starts[segments.size() - 1];
+            // A tick along a curve, so at most a tick on the ground (the slack is for the
+            // curve and the rounding of the file's numbers).
+            EXPECT_LE(Metres(track[i - 1], start[0], start[1]), kTick + 0.1)
+                << "before segment " << segments.back();
+            EXPECT_LE(Metres(track[i], start[0], start[1]), kTick + 0.1)
+                << "after segment " << segments.back();
+        }
+    }
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), segments);
+    EXPECT_LE(Metres(track.back(), ends[2][0], ends[2][1]), kTick)
+        << "the play ends at the circle's end";
+    EXPECT_NEAR(starts[2][2], track.back().altitude, 0.01)
+        << "the circle keeps the altitude it starts at";
+    EXPECT_NEAR(1200.0, starts[2][2], 0.2) << "the line climbed to 1200 m, a little beyond its end";
+    for (const char* line : {"Played ", "segments   3 (2 lines, 1 circle)",
+                             "the controller played the list out", "Wrote three.csv"})
+        EXPECT_NE(std::string::npos, run.out.find(line)) << line << " in\n" << run.out;
+}
+
+const PlanAction& FirstAction(const FlightPlan& plan, PlanActionKind kind) {
+    for (const PlanAction& a : plan.timeline)
+        if (a.kind == kind) return a;
+    ADD_FAILURE() << "the example has no such action";
+    return plan.timeline.front();
+}
+
+TEST_F(Play, the_example_pauses_changes_speed_and_reports_each_event) {
+    FlightPlan plan;
+    std::string error;
+    ASSERT_TRUE(LoadPlanFile(Example("plan.xml"), &plan, &error)) << error;
+    const PlanAction& pause = FirstAction(plan, PlanActionKind::Pause);
+    const PlanAction& change = FirstAction(plan, PlanActionKind::Speed);
+    const double tick = plan.settings.timeInterval / 1000.0;
+    const double metres = plan.settings.speed / 3.6 * tick;  // a tick's, before the change
+
+    const ToolRun run = Run({"play", Example("plan.xml"), "--track", "plan.csv", "--events",
+                             "plan.events.csv", "--track", "plan.kml", "--track", "plan.geojson",
+                             "--picture", "plan.svg"});
+    ASSERT_EQ(0, run.status) << run.err;
+
+    const auto events = ReadCells(In("plan.events.csv"));
+    ASSERT_EQ(5u, events.size()) << Read(In("plan.events.csv"));
+    EXPECT_EQ((std::vector<std::string>{"time_s", "dispid", "name", "arguments"}), events[0]);
+    const struct {
+        double time;
+        const char* dispid;
+        const char* name;
+        const char* arguments;
+    } expected[] = {{0, "1", "OnStateChanged", "1"},
+                    {pause.at, "1", "OnStateChanged", "3"},
+                    {pause.at + pause.duration, "1", "OnStateChanged", "1"},
+                    {change.at, "2", "OnSettingsChanged", ""}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const auto& row = events[i + 1];
+        ASSERT_EQ(4u, row.size()) << i;
+        EXPECT_NEAR(expected[i].time, std::stod(row[0]), tick + 1e-3) << i;
+        EXPECT_EQ(expected[i].dispid, row[1]) << i;
+        EXPECT_EQ(expected[i].name, row[2]) << i;
+        EXPECT_EQ(expected[i].arguments, row[3]) << i;
+    }
+
+    // The camera holds still through the pause, and flies farther a tick after the speed
+    // change, as much farther as the speed.
+    const std::vector<TrackRow> track = ReadTrack(In("plan.csv"));
+    ASSERT_GT(track.size(), 100u);
+    bool paused = false;
+    double before = 0, after = 0;
+    for (size_t i = 1; i < track.size(); ++i) {
+        const double hop = Metres(track[i], track[i - 1].longitude, track[i - 1].latitude);
+        if (track[i].time - track[i - 1].time > pause.duration - 1e-3) {
+            paused = true;
+            EXPECT_NEAR(pause.at, track[i - 1].time, tick + 1e-3);
+            EXPECT_LT(hop, metres + 0.01) << "the tick after the pause moves on as one tick does";
+        }
+        if (track[i].time < change.at && track[i].segment == 1) before = std::max(before, hop);
+        if (track[i].time > change.at + 1) after = std::max(after, hop);
+    }
+    EXPECT_TRUE(paused) << "a gap in the track as long as the pause";
+    EXPECT_NEAR(metres, before, 0.01 * metres);
+    EXPECT_NEAR(metres * change.speed / plan.settings.speed, after, 0.01 * metres);
+    for (const char* file : {"plan.kml", "plan.geojson", "plan.svg"})
+        EXPECT_GT(fs::file_size(In(file)), 1000u) << file;
+    EXPECT_NE(std::string::npos, run.out.find("events     4")) << run.out;
+}
+
+TEST_F(Play, stops_after_the_ticks_it_is_given) {
+    const ToolRun run = Run({"play", WriteFile("three.xml", kThreeSegments), "--ticks", "5",
+                             "--track", "t.csv", "--events", "e.csv"});
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_EQ(6u, ReadTrack(In("t.csv")).size()) << "the start and five ticks";
+    const auto events = ReadCells(In("e.csv"));
+    ASSERT_EQ(3u, events.size());
+    EXPECT_EQ("0", events.back()[3]) << "Stop announces the stopped state";
+    EXPECT_NE(std::string::npos, run.out.find("stopped after 5 ticks (--ticks)")) << run.out;
+}
+
+TEST_F(Play, plays_at_the_pace_of_the_wall_clock_when_asked) {
+    const std::string plan = WriteFile(
+        "short.xml",
+        "<FlightPlan><Settings Speed='360' TimeInterval='10'/><Segments>"
+        "<Line Longitude='0.0005' Latitude='0'/></Segments></FlightPlan>");  // 55 m: some 56 ticks
+    const ToolRun run = Run({"play", plan, "--realtime", "--track", "t.csv"});
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::vector<TrackRow> track = ReadTrack(In("t.csv"));
+    ASSERT_GT(track.size(), 10u);
+    EXPECT_LE(Metres(track.back(), 0.0005, 0), 1.0 + 0.01);
+}
+
+TEST_F(Play, plan_show_prints_the_segments_as_the_component_measures_them) {
+    const ToolRun run = Run({"plan", "show", WriteFile("three.xml", kThreeSegments)});
+    ASSERT_EQ(0, run.status) << run.err;
+    // The first line: 0.02 degrees of longitude at latitude 20, at 100 m/s.
+    const double metres = Metres(10, 20, 10.02, 20);
+    std::ostringstream length, time;
+    length.precision(3);
+    length << std::fixed << metres / 1000;
+    time.precision(1);
+    time << std::fixed << metres / 100;
+    for (const std::string& text : {std::string("Speed      360 km/h, a tick every 100 ms"),
+                                    std::string("10.000000, 20.000000, 1000 m"),
+                                    std::string("centre 10.030000, 20.020000, 0 m"), length.str(),
+                                    time.str(), std::string("Timeline   0 actions")})
+        EXPECT_NE(std::string::npos, run.out.find(text)) << text << " in\n" << run.out;
+
+    const ToolRun example = Run({"plan", "show", Example("plan.xml")});
+    ASSERT_EQ(0, example.status) << example.err;
+    for (const char* text : {"line", "circle", "free", "steered by the view", "pause for ",
+                             "speed ", "view heading "})
+        EXPECT_NE(std::string::npos, example.out.find(text)) << text << " in\n" << example.out;
+}
+
+TEST_F(Play, a_bad_plan_gets_one_line_status_1_and_no_output_is_touched) {
+    const struct {
+        const char* text;
+        const char* message;  // after "duvovo: PATH: "
+    } cases[] = {
+        {"<FlightPlan><Segments>\n<Spiral/></Segments></FlightPlan>",
+         "line 2: <Spiral>: unknown element in <Segments> (segments are Line, Circle and Free)"},
+        {"<FlightPlan><Segments><Line Latitude='1'/></Segments></FlightPlan>",
+         "line 1: <Line>: missing attribute Longitude"},
+        {"<FlightPlan><Start Altitude='high'/></FlightPlan>",
+         "line 1: <Start>: Altitude \"high\" is not a number"},
+        {"<FlightPlan><Segments><Circle Longitude='1' Latitude='1' "
+         "Angle='-1'/></Segments></FlightPlan>",
+         "line 1: <Circle>: Angle \"-1\" is negative"},
+        {"<FlightPlan><Settings TimeInterval='-40'/></FlightPlan>",
+         "line 1: <Settings>: TimeInterval \"-40\" is negative"},
+        {"<FlightPlan><Settings TimeInterval='0'/><Segments><Free/></Segments></FlightPlan>",
+         "a time interval of 0 ms never moves the camera on"},
+        {"<FlightPlan/>", "the plan has no segments to play"},
+        {"<Root><FlyRoute/></Root>",
+         "line 1: not a flight plan (its first element is not <FlightPlan>)"},
+    };
+    WriteFile("old.csv", "old bytes");
+    for (const auto& c : cases) {
+        const std::string plan = WriteFile("bad.xml", c.text);
+        const ToolRun run =
+            Run({"play", plan, "--track", "old.csv", "--track", "new.kml", "--events", "new.csv"});
+        EXPECT_EQ(1, run.status) << c.text;
+        EXPECT_EQ("duvovo: " + plan + ": " + c.message + "\n", run.err) << c.text;
+        EXPECT_EQ("", run.out) << c.text;
+        EXPECT_EQ("old bytes", Read(In("old.csv"))) << c.text;
+        EXPECT_FALSE(fs::exists(In("new.kml"))) << c.text;
+        EXPECT_FALSE(fs::exists(In("new.csv"))) << c.text;
+    }
+    const ToolRun missing = Run({"plan", "show", In("none.xml")});
+    EXPECT_EQ(1, missing.status);
+    EXPECT_EQ("duvovo: cannot read " + In("none.xml") + ": No such file or directory\n",
+              missing.err);
+}
+
+}  // namespace
