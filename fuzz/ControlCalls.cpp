@@ -4,7 +4,6 @@
 #include "FuzzValues.h"
 #include "SegmentCalls.h"
 #include "platform/ManualClock.h"
-#include "platform/Sync.h"
 #include "support/ManualClockScope.h"
 #include "support/ScriptedCamera.h"
 
@@ -48,24 +47,11 @@ CEvent SettingsChanged(LONG axis, double value) {
     return {DISPID_OnSettingsChanged, {VT_R8, VT_I4}, {value, static_cast<double>(axis)}};
 }
 
-// An event sink that records what it receives. Lives on the stack.
-class CSink final : public IDispatch {
+// An event sink that records what it receives.
+class CSink final : public CStackObject<IDispatch> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** result) override {
-        if (result == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID__IFlyControlEvents) {
-            *result = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *result = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
-    ULONG Release() override { return static_cast<ULONG>(InterlockedDecrement(&refs_)); }
-    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    CSink() : CStackObject(DIID__IFlyControlEvents) {}
+
     HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                    UINT*) override {
         Require(flags == DISPATCH_METHOD && params != nullptr && params->cNamedArgs == 0, "an event's call");
@@ -86,40 +72,17 @@ public:
     }
     // A failing sink must not keep the others from their events.
     void Fail(bool failing) { failing_ = failing; }
-    LONG References() const { return refs_; }
 
 private:
     std::mutex mutex_;
     std::vector<CEvent> events_;
     std::atomic<bool> failing_{false};
-    LONG refs_ = 1;
 };
 
-// An object that is no segment, for the items that must not be taken for one.
-class CStranger final : public IDispatch {
+// An object that is no segment and no sink, for the items that must not be taken for one.
+class CStranger final : public CStackObject<IDispatch> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** result) override {
-        if (result == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch) {
-            *result = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *result = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
-    ULONG Release() override { return static_cast<ULONG>(InterlockedDecrement(&refs_)); }
-    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return E_NOTIMPL;
-    }
-    LONG References() const { return refs_; }
-
-private:
-    LONG refs_ = 1;
+    CStranger() : CStackObject(IID_IDispatch) {}
 };
 
 ULONG References(IUnknown* object) {
@@ -215,8 +178,8 @@ public:
     }
 
 private:
-    // Most inputs begin with a few segments, the camera and a connected sink, so that short
-    // inputs reach playback.
+    // Most inputs begin with a few segments, the camera (steered or not) and a connected
+    // sink, so that short inputs reach playback.
     void SetUp(FuzzedDataProvider& input) {
         if (input.ConsumeProbability<float>() > 0.8f) return;
         const size_t count = 3 - input.ConsumeIntegralInRange<size_t>(0, 2);
@@ -226,6 +189,9 @@ private:
         }
         Require(control_->put_Camera(&camera_) == S_OK, "put_Camera status");
         model_.camera = true;
+        for (LONG axis = 0; axis < 2; ++axis)  // steering the heading and the tilt
+            Require(control_->EnableAttitudeControl(axis, input.ConsumeBool() ? VARIANT_FALSE : VARIANT_TRUE) == S_OK,
+                    "EnableAttitudeControl status");
         DWORD cookie = 0;
         Require(point_->Advise(&sinks_[0], &cookie) == S_OK && cookie == 1, "Advise status");
         model_.slots.push_back(0);

@@ -2,7 +2,6 @@
 
 #include "FuzzSupport.h"
 #include "FuzzValues.h"
-#include "platform/Sync.h"
 #include "support/ManualClockScope.h"
 #include "support/ScriptedCamera.h"
 
@@ -20,27 +19,10 @@ constexpr int kMaxSteps = 256;
 constexpr size_t kMaxRoutePoints = 64;
 
 // A route that fails every call and writes nothing: the motion must fly on what it had.
-class CSilentRoute final : public IFlyRoute {
+class CSilentRoute final : public CStackObject<IFlyRoute> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** result) override {
-        if (result == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IFlyRoute) {
-            *result = static_cast<IFlyRoute*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *result = nullptr;
-        return E_NOINTERFACE;
-    }
-    // Lives on the stack: the count only tells whether the motion let its references go.
-    ULONG AddRef() override { return InterlockedIncrement(&refs_); }
-    ULONG Release() override { return InterlockedDecrement(&refs_); }
-    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return E_NOTIMPL;
-    }
+    CSilentRoute() : CStackObject(IID_IFlyRoute) {}
+
     HRESULT get_Mode(LONG*) override { return E_FAIL; }
     HRESULT put_Mode(LONG) override { return E_FAIL; }
     HRESULT get_FlyPoint(FlyPoint3D*) override { return E_FAIL; }
@@ -55,11 +37,6 @@ public:
     HRESULT ClearPoints() override { return E_FAIL; }
     HRESULT SaveToFile(BSTR) override { return E_FAIL; }
     HRESULT LoadFromFile(BSTR) override { return E_FAIL; }
-
-    LONG References() const { return refs_; }
-
-private:
-    LONG refs_ = 1;
 };
 
 // What a route of the module holds, as far as the motion reads it.
