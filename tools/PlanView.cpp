@@ -261,11 +261,36 @@ void DrawGraticule(CSvgCanvas& svg, const CPlanProjection& plan) {
     svg.VerticalText({22, plan.Top() + plan.Height() / 2}, "Latitude", kAxisTitleStyle);
 }
 
-void DrawScaleBar(CSvgCanvas& svg, const CPlanProjection& plan) {
+// The corner of the plan whose scale-bar box the fewest track samples and route points
+// fall in, so that the bar hides as little of the flight as it can.
+SvgPoint ScaleBarOrigin(const CPlanProjection& plan, const Flight& flight, double length) {
+    const SvgPoint corners[] = {{kLeft + 14, plan.Bottom() - 14},
+                                {kLeft + kPlotWidth - 14 - length, plan.Bottom() - 14},
+                                {kLeft + 14, plan.Top() + 28},
+                                {kLeft + kPlotWidth - 14 - length, plan.Top() + 28}};
+    const auto covered = [&](SvgPoint at) {
+        const auto inBox = [&](const GlobePoint& g) {
+            const SvgPoint p = plan(g);
+            return p.x >= at.x - 6 && p.x <= at.x + length + 6 && p.y >= at.y - 20 &&
+                   p.y <= at.y + 8;
+        };
+        // Route points weigh like a stretch of track: their markers are what people read.
+        return std::count_if(flight.track.begin(), flight.track.end(), inBox) +
+               100 * std::count_if(flight.points.begin(), flight.points.end(), inBox);
+    };
+    SvgPoint best = corners[0];
+    auto fewest = covered(best);
+    for (const SvgPoint& corner : corners) {
+        const auto count = covered(corner);
+        if (count < fewest) best = corner, fewest = count;
+    }
+    return best;
+}
+
+void DrawScaleBar(CSvgCanvas& svg, const CPlanProjection& plan, const Flight& flight) {
     const double metres = NiceStep(plan.MetresPerPixel() * kPlotWidth / 5, 1);
     const double length = metres / plan.MetresPerPixel();
-    const double x = kLeft + 14;
-    const double y = plan.Bottom() - 14;
+    const auto [x, y] = ScaleBarOrigin(plan, flight, length);
     constexpr const char* kBarStyle = R"(stroke="#333333" stroke-width="2")";
     svg.Rect(x - 6, y - 20, length + 12, 28, R"(fill="white" fill-opacity="0.85")");
     svg.Line({x, y}, {x + length, y}, kBarStyle);
@@ -353,6 +378,8 @@ void DrawPlanView(CSvgCanvas& svg, const FlightTrack& track, const FlightStatist
     const CPlanProjection plan(flight, top);
     svg.Text({kLeft, top - 10}, "Plan view: the camera's ground track", "start", kPanelTitleStyle);
     DrawGraticule(svg, plan);
+    // Under the track, so that its backing never hides where the camera flew.
+    DrawScaleBar(svg, plan, flight);
     if (!flight.track.empty()) {
         DrawLegLines(svg, track, [&](size_t i) { return plan(flight.track[i]); }, 3);
         if (track.plan)
@@ -369,5 +396,4 @@ void DrawPlanView(CSvgCanvas& svg, const FlightTrack& track, const FlightStatist
         markers.Draw(svg, plan(flight.points[i]), static_cast<int>(i + 1));
     if (!flight.track.empty())
         DrawStartAndEnd(svg, plan(flight.track.front()), plan(flight.track.back()));
-    DrawScaleBar(svg, plan);
 }

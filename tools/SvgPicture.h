@@ -22,7 +22,7 @@ inline constexpr double kDropCloserThan = 0.5;  // pixels between kept points of
 
 inline constexpr const char* kStartColour = "#1A9850";
 inline constexpr const char* kEndColour = "#B2182B";
-inline constexpr const char* kGridStyle = R"(stroke="#D9D9D9" stroke-width="1")";
+inline constexpr const char* kGridStyle = R"(fill="none" stroke="#D9D9D9" stroke-width="1")";
 inline constexpr const char* kFrameStyle = R"(fill="none" stroke="#777777" stroke-width="1")";
 inline constexpr const char* kTickLabelStyle = R"(font-size="11" fill="#555555")";
 inline constexpr const char* kAxisTitleStyle = R"(font-size="13" fill="#333333")";

@@ -190,6 +190,11 @@ TEST(SvgWriter, draws_a_well_formed_picture_with_both_views) {
     ASSERT_EQ(4u, lines.size());
     EXPECT_STRNE(lines[0]->Attribute("stroke"), lines[1]->Attribute("stroke"));
     EXPECT_STREQ(lines[0]->Attribute("stroke"), lines[2]->Attribute("stroke"));
+
+    // Open lines are strokes only: SVG fills a polyline or path black unless told not to.
+    for (const char* name : {"polyline", "path"})
+        for (const TiXmlElement* line : AllNamed(root, name))
+            EXPECT_STREQ("none", line->Attribute("fill")) << name;
 }
 
 TEST(SvgWriter, draws_a_flight_that_stays_in_one_place) {
