@@ -5,6 +5,7 @@
 #include "DADuvovo.h"
 #include "platform/ComPtr.h"
 #include "platform/InterfaceId.h"
+#include "platform/Sync.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,41 @@ ComPtr<I> NewComponent(REFCLSID clsid) {
     Require(static_cast<bool>(object), "cannot create an object");
     return object;
 }
+
+// A dispatch object of the fuzzer's own, on the stack: it answers IUnknown, IDispatch and
+// interface I, its count only tells whether the component let its references go, and its
+// dispatch methods are not implemented unless a derived class overrides them.
+template <class I>
+class CStackObject : public I {
+public:
+    HRESULT QueryInterface(REFIID iid, void** result) override {
+        if (result == nullptr) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == answered_) {
+            *result = static_cast<I*>(this);
+            this->AddRef();
+            return S_OK;
+        }
+        *result = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
+    ULONG Release() override { return static_cast<ULONG>(InterlockedDecrement(&refs_)); }
+    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        return E_NOTIMPL;
+    }
+
+    LONG References() const { return refs_; }
+
+protected:
+    explicit CStackObject(REFIID answered) : answered_(answered) {}
+
+private:
+    IID answered_;
+    LONG refs_ = 1;
+};
 
 // A folder of the run's own, in memory where the system offers one, since the targets
 // write files on every input (and saving flushes them to the disk).

@@ -27,5 +27,17 @@ inline double PickNumber(FuzzedDataProvider& input) {
     return input.ConsumeFloatingPoint<double>();
 }
 
+// Equal records, field by field as above.
+inline bool Same(const FlyPoint3D& a, const FlyPoint3D& b) {
+    return Same(a.Longitude, b.Longitude) && Same(a.Latitude, b.Latitude) &&
+           Same(a.Altitude, b.Altitude) && Same(a.Tilt, b.Tilt) && Same(a.Heading, b.Heading) &&
+           Same(a.Reserved, b.Reserved) && Same(a.Speed, b.Speed);
+}
+
+inline FlyPoint3D PickFlyPoint(FuzzedDataProvider& input) {
+    return {PickNumber(input), PickNumber(input), PickNumber(input), PickNumber(input),
+            PickNumber(input), PickNumber(input), PickNumber(input)};
+}
+
 // One of the interface's out-pointers is to be null now and then.
 inline bool PickNullOut(FuzzedDataProvider& input) { return input.ConsumeProbability<float>() < 0.1f; }

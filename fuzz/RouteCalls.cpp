@@ -13,20 +13,12 @@
 
 namespace {
 
-using ::Same;  // for numbers, beside the record's own
-
 struct CModel {
     LONG mode = FMD_PathFly;
     std::vector<FlyPoint3D> points;
     FlyPoint3D flyPoint{};
     double timeInterval = 10.0;
 };
-
-bool Same(const FlyPoint3D& a, const FlyPoint3D& b) {
-    return Same(a.Longitude, b.Longitude) && Same(a.Latitude, b.Latitude) &&
-           Same(a.Altitude, b.Altitude) && Same(a.Tilt, b.Tilt) && Same(a.Heading, b.Heading) &&
-           Same(a.Reserved, b.Reserved) && Same(a.Speed, b.Speed);
-}
 
 // A number as a route file carries it: printed with six decimals, read back.
 double ThroughFile(double value) {
@@ -100,11 +92,6 @@ std::vector<CPathCase> PathCases(const std::string& folder) {
     };
 }
 
-FlyPoint3D PickPoint(FuzzedDataProvider& input) {
-    return {PickNumber(input), PickNumber(input), PickNumber(input), PickNumber(input),
-            PickNumber(input), PickNumber(input), PickNumber(input)};
-}
-
 LONG PickIndex(FuzzedDataProvider& input, size_t count) {
     const LONG size = static_cast<LONG>(count);
     const LONG kIndexes[] = {0, 1, -1, size, size - 1, size + 1, INT32_MIN, INT32_MAX};
@@ -148,7 +135,7 @@ private:
                 break;
             }
             case 3: {
-                const FlyPoint3D point = PickPoint(input);
+                const FlyPoint3D point = PickFlyPoint(input);
                 Require(route_->put_FlyPoint(point) == S_OK, "put_FlyPoint status");
                 model_.flyPoint = point;
                 break;
@@ -169,7 +156,7 @@ private:
             case 6: {
                 // Points come in runs, so that lists long enough to matter are reached.
                 const int run = input.ConsumeIntegralInRange(1, 16);
-                const FlyPoint3D point = PickPoint(input);
+                const FlyPoint3D point = PickFlyPoint(input);
                 for (int i = 0; i < run && model_.points.size() < 512; ++i) {
                     Require(route_->AddPoint(point) == S_OK, "AddPoint status");
                     model_.points.push_back(point);
@@ -195,7 +182,7 @@ private:
             }
             case 9: {
                 const LONG index = PickIndex(input, model_.points.size());
-                const FlyPoint3D point = PickPoint(input);
+                const FlyPoint3D point = PickFlyPoint(input);
                 Require(route_->SetPoint(index, point) == (IsValid(index) ? S_OK : S_FALSE), "SetPoint status");
                 if (IsValid(index)) model_.points[static_cast<size_t>(index)] = point;
                 break;

@@ -264,17 +264,9 @@ private:
     CSegmentModel model_;
 };
 
-REFCLSID ClassOf(SegmentKind kind) {
-    switch (kind) {
-        case SegmentKind::Line: return CLSID_LineFlySegment;
-        case SegmentKind::Circle: return CLSID_CircleFlySegment;
-        default: return CLSID_FreeFlySegment;
-    }
-}
-
 }  // namespace
 
 void FuzzSegmentCalls(FuzzedDataProvider& input, SegmentKind kind) {
-    const ComPtr<IFlySegment> segment = NewComponent<IFlySegment>(ClassOf(kind));
+    const ComPtr<IFlySegment> segment = NewComponent<IFlySegment>(SegmentClass(kind));
     CSegmentCalls(kind, segment.Get()).Run(input);
 }

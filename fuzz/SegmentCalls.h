@@ -5,8 +5,18 @@
 // that distance's share of the length it reports.
 #pragma once
 
+#include "DADuvovo.h"
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 enum class SegmentKind { Line, Circle, Free };
+
+inline REFCLSID SegmentClass(SegmentKind kind) {
+    switch (kind) {
+        case SegmentKind::Line: return CLSID_LineFlySegment;
+        case SegmentKind::Circle: return CLSID_CircleFlySegment;
+        default: return CLSID_FreeFlySegment;
+    }
+}
 
 void FuzzSegmentCalls(FuzzedDataProvider& input, SegmentKind kind);
