@@ -189,7 +189,7 @@ private:
         }
         Require(control_->put_Camera(&camera_) == S_OK, "put_Camera status");
         model_.camera = true;
-        for (LONG axis = 0; axis < 2; ++axis)  // steering the heading and the tilt
+        for (LONG axis = 0; axis < 2; ++axis)  // heading and tilt control
             Require(control_->EnableAttitudeControl(axis, input.ConsumeBool() ? VARIANT_FALSE : VARIANT_TRUE) == S_OK,
                     "EnableAttitudeControl status");
         DWORD cookie = 0;
