@@ -1,5 +1,6 @@
 #include "platform/RegistryStore.h"
 
+#include "platform/NativeFolder.h"
 #include "platform/Utf8Text.h"
 #include "platform/WholeFile.h"
 
@@ -79,12 +80,6 @@ CStoreLocation StoreLocation() {
     return {base + "/DADuvovo/registry.txt", true};
 }
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The default store's folders are made on first use, private to the user as the base
 // directory rules ask.
 void MakeFolders(const std::string& folder) {
@@ -106,7 +101,7 @@ std::string ResolvedPath(const std::string& path) {
 DWORD TakeFileLock(const CStoreLocation& location, int* fd) {
     *fd = -1;
     if (location.path.empty()) return ERROR_PATH_NOT_FOUND;
-    if (location.isDefault) MakeFolders(FolderOf(location.path));
+    if (location.isDefault) MakeFolders(NativeFolderOf(location.path));
     const std::string lockPath = ResolvedPath(location.path) + ".lock";
     const int opened = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
     if (opened < 0) return ErrorFromErrno(errno);

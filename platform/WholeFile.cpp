@@ -1,6 +1,7 @@
 #include "platform/WholeFile.h"
 
 #include "platform/CodePage.h"
+#include "platform/NativeFolder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -155,7 +156,7 @@ std::optional<CTarget> ResolveTarget(const std::string& path) {
         target.existing = status;
     }
     const size_t slash = target.path.rfind('/');
-    target.folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.path.substr(0, slash);
+    target.folder = NativeFolderOf(target.path);
     target.name = slash == std::string::npos ? target.path : target.path.substr(slash + 1);
     return target;
 }

@@ -1,5 +1,7 @@
 #include "tools/ReplacementFile.h"
 
+#include "platform/NativeFolder.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -51,12 +53,6 @@ std::optional<Target> ResolveTarget(const std::string& path, std::string* reason
     Target target{real, status.st_mode & 0777};
     std::free(real);
     return target;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string TemporaryName(const std::string& folder) {
@@ -136,7 +132,7 @@ std::unique_ptr<CReplacementFile> CReplacementFile::Open(const std::string& path
                                                          std::string* reason) {
     const std::optional<Target> target = ResolveTarget(path, reason);
     if (!target) return nullptr;
-    const std::string folder = FolderOf(target->path);
+    const std::string folder = NativeFolderOf(target->path);
     std::string temporary;
     int fd = CreateUnnamed(folder);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) fd = CreateNamed(folder, &temporary);
@@ -216,7 +212,7 @@ std::string CReplacementFile::Complete() {
 
 std::string CReplacementFile::Replace() {
     if (error_ != 0) return Reason(error_);
-    const std::string folder = FolderOf(target_);
+    const std::string folder = NativeFolderOf(target_);
     if (temporary_.empty() && !LinkUnnamed(fd_, folder, &temporary_)) {
         temporary_.clear();
         return Reason(errno);
