@@ -18,7 +18,6 @@
 #include <cmath>
 #include <chrono>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -134,7 +133,7 @@ private:
         const int rounds = options_.loop.value_or(1);
         bool looping = rounds > 1;
         CFlightRecorder recorder(flight_);
-        CProgressLine progress(errors_, ::isatty(STDERR_FILENO) == 1);
+        CProgressLine progress(errors_, StderrIsTerminal());
         const auto wallStart = std::chrono::steady_clock::now();
 
         Record(recorder, 0, viewer);

@@ -22,7 +22,6 @@
 #include <cmath>
 #include <locale>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -179,7 +178,7 @@ private:
             return PlayError{kExitFlightFailed,
                              Printable(options_.planPath) + ": the controller did not start"};
         const int64_t limit = options_.ticks.value_or(kMaxPlayTicks);
-        CProgressLine progress(errors_, ::isatty(STDERR_FILENO) == 1);
+        CProgressLine progress(errors_, StderrIsTerminal());
         double position = 0;  // of the sample computed next, which the camera shows next
         uint64_t shown = 0;
         int64_t tick = 0;

@@ -3,6 +3,7 @@
 #include "tools/TextFormat.h"
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -39,3 +40,5 @@ std::string ProgressText(int leg, int legCount, double percent, long long frames
     return "leg " + std::to_string(leg) + " of " + std::to_string(legCount) + "   " +
            Fixed(shown, 0) + "%   " + Counted(frames, "frame");
 }
+
+bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }

@@ -26,5 +26,8 @@ private:
     std::chrono::steady_clock::time_point last_{};
 };
 
+// Whether the process's stderr is a terminal, where a progress line belongs.
+bool StderrIsTerminal();
+
 // "leg 3 of 6   47%   2011 frames"; percent is clamped to 0..100.
 std::string ProgressText(int leg, int legCount, double percent, long long frames);
