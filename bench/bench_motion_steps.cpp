@@ -180,6 +180,15 @@ double Slowest(const std::vector<double>& times) {
     return *std::max_element(times.begin(), times.end());
 }
 
+// Reports a call's nanoseconds and its ratio to the mid-leg Step `mid` of the same run.
+auto PerStepCounters(benchmark::State& state, double mid) {
+    state.counters["mid_step"] = mid;
+    return [&state, mid](const char* name, double ns) {
+        state.counters[name] = ns;
+        state.counters[std::string(name) + "_per_step"] = ns / mid;
+    };
+}
+
 void BM_PathFlight(benchmark::State& state) {
     const long positions = static_cast<long>(state.range(0));
     Flight flight;
@@ -200,12 +209,7 @@ void BM_PathFlight(benchmark::State& state) {
         flight.camera.SetFlyMotion(nullptr);
         state.SetIterationTime(1.0);
     }
-    const double mid = times.midStep;
-    const auto report = [&](const char* name, double ns) {
-        state.counters[name] = ns;
-        state.counters[std::string(name) + "_per_step"] = ns / mid;
-    };
-    state.counters["mid_step"] = mid;
+    const auto report = PerStepCounters(state, times.midStep);
     report("start", times.start);
     report("approach", times.approach);
     report("first_steps", Slowest(times.first));
@@ -272,12 +276,7 @@ void BM_PathFlightCold(benchmark::State& state) {
         flight.camera.SetFlyMotion(nullptr);
         state.SetIterationTime(1.0);
     }
-    const double mid = times.midStep;
-    const auto report = [&](const char* name, double ns) {
-        state.counters[name] = ns;
-        state.counters[std::string(name) + "_per_step"] = ns / mid;
-    };
-    state.counters["mid_step"] = mid;
+    const auto report = PerStepCounters(state, times.midStep);
     report("start", times.start);
     report("approach", times.approach);
     report("leg_end", times.legEnd);
