@@ -1,22 +1,32 @@
 // What a host pays per call of a path flight, for legs of 1,000 to 10,000,000 positions,
 // through the motion's interface alone, on a camera that arrives at once:
-//  - mid_step: a Step in the middle of a leg, the mean over a few thousand (the reference);
+//  - mid_step: a Step in the middle of a leg, the mean over a few thousand (the reference),
+//    and lone_step: such a Step timed on its own, as the calls below are (the typical one
+//    of 64, each the least over the flights);
 //  - start: Start of a stopped flight on the same route; approach: the Step after it;
+//    start_again and approach_again: the same 2,048 Steps later, the Start made right
+//    after another;
 //  - first_steps: the slowest of the first 2,048 Steps of the first leg;
 //  - leg_end: the Step that sends a leg's last position and takes up the next leg, and
 //    next_steps: the slowest of the 2,048 Steps after it;
 //  - put_speed: a speed change in the middle of a leg (with own values, so the leg's count
 //    changes: slower by 1%), put_speed_again: the change back 64 Steps later, and
-//    after_speed: the slowest of the 64 Steps after either;
+//    after_speed and after_speed_again: the slowest of the 64 Steps after each;
+//  - put_speed_after_pause: the same change early in leg 0, 64 Steps after the flight
+//    stood still for 50 ms: the control for put_speed (see below);
 //  - motion_bytes: the heap the motion holds once flying, and peak_bytes its most.
 // A single call is timed on its own; each is the least of five flights, which leaves the
 // work and drops the machine's interruptions, and every "slowest" is the slowest of those
-// least times. The *_per_step counters divide by mid_step of the same run.
+// least times. The *_per_step counters divide by mid_step of the same run, and the
+// *_per_lone_step ones by lone_step: a call timed on its own also pays for the clock and
+// for running alone, not overlapped with the calls around it.
 //
 // The steps run back to back, so a mid-leg Step finds its code and data in the caches; a
 // call made once per leg finds them only as far as the rest of the machine left them
-// there, which on a busy machine costs it microseconds the longer the leg (compare
-// put_speed with put_speed_again). PathFlightCold therefore also times each call as a host
+// there. On a shared machine that costs it microseconds the longer the leg, whatever the
+// call does: put_speed_again does the same work as put_speed, and put_speed_after_pause,
+// made after a short stretch of steps but a pause as long as a long leg's, costs what
+// put_speed costs on such a leg. PathFlightCold therefore also times each call as a host
 // makes it, after a frame's worth of other memory traffic, the reference Step included.
 #include "motion/FlyMotion.h"
 #include "route/FlyRoute.h"
@@ -31,6 +41,7 @@
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -72,6 +83,8 @@ constexpr int kFlights = 5;
 constexpr long kWatched = 2048;  // steps watched after a leg starts, at most
 constexpr int kAfterSpeed = 64;
 constexpr long kMidSteps = 4096;  // at most
+constexpr int kLoneSteps = 64;
+constexpr std::chrono::milliseconds kPause{50};  // about half a leg of a million positions
 
 // A route of three legs of about equal length, each about `positions` long at the speed
 // that SpeedFor gives (own values, altitude 2000 m).
@@ -128,15 +141,19 @@ struct Flight {
 
 // The least of each call's times over the flights.
 struct Times {
-    explicit Times(long positions)
-        : watched(std::min(kWatched, positions / 4)), midSteps(std::min(kMidSteps, positions / 4)),
+    explicit Times(long legPositions)
+        : positions(legPositions), watched(std::min(kWatched, positions / 4)),
+          midSteps(std::min(kMidSteps, positions / 4)),
           first(static_cast<size_t>(watched), 1e300), next(first) {}
+    long positions;
     long watched;
     long midSteps;
-    double start = 1e300, approach = 1e300, midStep = 1e300, legEnd = 1e300;
+    double start = 1e300, approach = 1e300, startAgain = 1e300, approachAgain = 1e300;
+    double midStep = 1e300, legEnd = 1e300;
     std::vector<double> first;
     std::vector<double> next;
-    std::vector<double> putSpeed = std::vector<double>(2, 1e300);  // slower, back
+    std::vector<double> lone = std::vector<double>(kLoneSteps, 1e300);
+    std::vector<double> putSpeed = std::vector<double>(3, 1e300);  // slower, back, paused
     std::vector<std::vector<double>> afterSpeed =
         std::vector<std::vector<double>>(2, std::vector<double>(kAfterSpeed, 1e300));
 };
@@ -152,40 +169,77 @@ void FlyOnce(Flight& f, long positions, Times& times) {
     Keep(times.start, Nanoseconds([&] { f.motion->Start(); }));
     Keep(times.approach, Nanoseconds([&] { f.motion->Step(); }));
     StepWatched(f, times.first);
+    // Started again at once: the same work, with its code still at hand.
+    f.motion->Stop();
+    f.motion->Start();
+    f.motion->Stop();
+    Keep(times.startAgain, Nanoseconds([&] { f.motion->Start(); }));
+    Keep(times.approachAgain, Nanoseconds([&] { f.motion->Step(); }));
     // On to the middle of leg 0, then a stretch of steps timed together.
-    for (long i = times.watched; i < positions / 2; ++i) f.motion->Step();
+    for (long i = 0; i < positions / 2; ++i) f.motion->Step();
     const long mid = times.midSteps;
     Keep(times.midStep,
          Nanoseconds([&] {
              for (long i = 0; i < mid; ++i) f.motion->Step();
          }) / static_cast<double>(mid));
+    StepWatched(f, times.lone);
     // On to the step that sends leg 0's last position (position n - 1).
-    for (long i = positions / 2 + mid; i < positions - 2; ++i) f.motion->Step();
+    const long lone = static_cast<long>(times.lone.size());
+    for (long i = positions / 2 + mid + lone; i < positions - 2; ++i) f.motion->Step();
     Keep(times.legEnd, Nanoseconds([&] { f.motion->Step(); }));
     StepWatched(f, times.next);
     if (f.State() != Flying) throw std::runtime_error("the flight stopped");
 }
 
+// The speeds that give a leg 1% more positions, and the leg's own.
+struct SpeedChange {
+    explicit SpeedChange(long positions)
+        : slower(SpeedFor(static_cast<double>(positions) * 1.01)),
+          back(SpeedFor(static_cast<double>(positions))) {}
+    double slower, back;
+};
+
 // In the middle of leg 1 (the flight goes on from FlyOnce): slower, then back.
 void ChangeSpeedOnce(Flight& f, long positions, Times& times) {
     for (long i = times.watched; i <= positions / 2; ++i) f.motion->Step();
-    const double counts[] = {static_cast<double>(positions) * 1.01, static_cast<double>(positions)};
+    const SpeedChange change(positions);
+    const double speeds[] = {change.slower, change.back};
     for (int i = 0; i < 2; ++i) {
-        Keep(times.putSpeed[i], Nanoseconds([&] { f.motion->put_Speed(SpeedFor(counts[i])); }));
+        Keep(times.putSpeed[i], Nanoseconds([&] { f.motion->put_Speed(speeds[i]); }));
         StepWatched(f, times.afterSpeed[i]);
     }
+}
+
+// The control: the same change early in leg 0, after a pause rather than a long leg.
+void ChangeSpeedAfterPause(Flight& f, Times& times) {
+    const SpeedChange change(times.positions);
+    f.motion->Stop();
+    f.motion->Start();
+    for (long i = 0; i < times.watched; ++i) f.motion->Step();
+    std::this_thread::sleep_for(kPause);
+    for (int i = 0; i < kAfterSpeed; ++i) f.motion->Step();
+    Keep(times.putSpeed[2], Nanoseconds([&] { f.motion->put_Speed(change.slower); }));
+    f.motion->put_Speed(change.back);
 }
 
 double Slowest(const std::vector<double>& times) {
     return *std::max_element(times.begin(), times.end());
 }
 
-// Reports a call's nanoseconds and its ratio to the mid-leg Step `mid` of the same run.
-auto PerStepCounters(benchmark::State& state, double mid) {
+double Typical(std::vector<double> times) {
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+// Reports a call's nanoseconds and its ratios to the mid-leg Step `mid` of the same run
+// and, where there is one, to the mid-leg Step timed on its own, `lone`.
+auto PerStepCounters(benchmark::State& state, double mid, double lone = 0.0) {
     state.counters["mid_step"] = mid;
-    return [&state, mid](const char* name, double ns) {
+    if (lone > 0.0) state.counters["lone_step"] = lone;
+    return [&state, mid, lone](const char* name, double ns) {
         state.counters[name] = ns;
         state.counters[std::string(name) + "_per_step"] = ns / mid;
+        if (lone > 0.0) state.counters[std::string(name) + "_per_lone_step"] = ns / lone;
     };
 }
 
@@ -203,21 +257,26 @@ void BM_PathFlight(benchmark::State& state) {
             FlyOnce(flight, positions, times);
             ChangeSpeedOnce(flight, positions, times);
         }
+        for (int i = 0; i < kFlights; ++i) ChangeSpeedAfterPause(flight, times);
         motionBytes = static_cast<double>(liveBytes.load() - before);
         flightPeak = static_cast<double>(peakBytes.load() - before);
         flight.motion.Reset();
         flight.camera.SetFlyMotion(nullptr);
         state.SetIterationTime(1.0);
     }
-    const auto report = PerStepCounters(state, times.midStep);
+    const auto report = PerStepCounters(state, times.midStep, Typical(times.lone));
     report("start", times.start);
     report("approach", times.approach);
+    report("start_again", times.startAgain);
+    report("approach_again", times.approachAgain);
     report("first_steps", Slowest(times.first));
     report("leg_end", times.legEnd);
     report("next_steps", Slowest(times.next));
     report("put_speed", times.putSpeed[0]);
     report("put_speed_again", times.putSpeed[1]);
-    report("after_speed", std::max(Slowest(times.afterSpeed[0]), Slowest(times.afterSpeed[1])));
+    report("put_speed_after_pause", times.putSpeed[2]);
+    report("after_speed", Slowest(times.afterSpeed[0]));
+    report("after_speed_again", Slowest(times.afterSpeed[1]));
     state.counters["motion_bytes"] = motionBytes;
     state.counters["peak_bytes"] = flightPeak;
 }
@@ -258,7 +317,8 @@ void FlyOnceCold(Flight& f, long positions, CCacheFlusher& flusher, ColdTimes& t
     timed(times.legEnd, step);  // sends position n - 1
     timed(times.legStart, step);
     for (long i = 1; i < positions / 2; ++i) step();
-    timed(times.putSpeed, [&] { f.motion->put_Speed(SpeedFor(static_cast<double>(positions) * 1.01)); });
+    const double slower = SpeedFor(static_cast<double>(positions) * 1.01);
+    timed(times.putSpeed, [&] { f.motion->put_Speed(slower); });
     timed(times.afterSpeed, step);
     f.motion->put_Speed(speed);
     if (f.State() != Flying) throw std::runtime_error("the flight stopped");

@@ -137,16 +137,21 @@ void CFlyMotion::StepPathApproach(IHostCamera* camera) {
     }
 }
 
-// One position per step; the step that sends a leg's last position ends the leg.
+// One position per step; the step that sends a leg's last position ends the leg. A step
+// that has to make its position (the flight moved, as a speed change does) does no other
+// work.
 void CFlyMotion::StepPathFlight(IHostCamera* camera) {
-    if (positionIndex_ >= 0 && positionIndex_ < Leg().Size())
+    bool workAhead = true;
+    if (positionIndex_ >= 0 && positionIndex_ < Leg().Size()) {
+        workAhead = Leg().IsAtHand(positionIndex_);
         SendPathView(camera, Leg().Position(positionIndex_));
+    }
     progress_ = positionIndex_ / (positionCount_ - 1.0);
     if (std::fabs(progress_ - 1.0) < kEndOfLegTolerance) {
         EndLeg(camera);
     } else {
         Increment(positionIndex_);
-        WorkAhead();
+        if (workAhead) WorkAhead();
     }
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -165,15 +167,11 @@ HRESULT CFlyMotion::put_Route(IFlyRoute* route) {
     switch (mode) {
     case FMD_PathFly: {
         route->get_PointCount(&routePointCount_);
-        // The first leg is made ready now, so that Start has little left to do.
-        CPathLeg leg;
-        followingLegIndex_ = 0;
-        if (ReadLeg(0, leg)) {
-            OtherLeg().Begin(leg);
-            OtherLeg().Position(0);
-        } else {
-            OtherLeg().Clear();
-        }
+        // The first leg is made ready now, so that Start has little left to do. What was
+        // made ready for another route is not used.
+        preparedIndex_[kFollowing] = preparedIndex_[kFirst] = -1;
+        PrepareLeg(kFirst, 0);
+        if (LegFor(kFirst).HasLeg()) LegFor(kFirst).Position(0);
         break;
     }
     case FMD_PointFly: {
@@ -258,14 +256,31 @@ void CFlyMotion::RebuildPath() {
         Leg().Clear();
         return;
     }
-    // The other leg was made ready for this one; a leg taken up again at its start
-    // prefers it too.
-    if (OtherLeg().HasEndPointsOf(leg) && (!Leg().HasEndPointsOf(leg) || positionIndex_ == 0)) {
-        currentLeg_ = 1 - currentLeg_;
-        followingLegIndex_ = -1;
-    }
+    // A first leg kept from before the route changed is read again.
+    if (legIndex_ == 0 && !LegFor(kFirst).HasEndPointsOf(leg)) preparedIndex_[kFirst] = -1;
+    // In the middle of a leg (a speed change) the current one keeps what it made.
+    if (!Leg().HasEndPointsOf(leg) || positionIndex_ == 0) Fly(BestRoleFor(leg));
     Leg().Begin(leg);
     positionCount_ = Leg().StepCount();
+}
+
+// A leg between the same end points, with the position the flight goes on from made if
+// one has it; the current one among equals.
+CFlyMotion::LegRole CFlyMotion::BestRoleFor(const CPathLeg& leg) {
+    std::optional<LegRole> best;
+    for (const LegRole role : {kFlown, kFollowing, kFirst}) {
+        CLegPositions& legs = LegFor(role);
+        if (!legs.HasEndPointsOf(leg)) continue;
+        if (legs.IsAtHand(positionIndex_)) return role;
+        if (!best) best = role;
+    }
+    return best.value_or(kFlown);
+}
+
+void CFlyMotion::Fly(LegRole role) {
+    if (role == kFlown) return;
+    std::swap(slotOf_[kFlown], slotOf_[role]);
+    preparedIndex_[role] = -1;
 }
 
 bool CFlyMotion::ReadLeg(LONG index, CPathLeg& leg) {
@@ -286,34 +301,38 @@ LONG CFlyMotion::FollowingLegIndex() const {
     return int64_t{legIndex_} < int64_t{routePointCount_} - 2 ? legIndex_ + 1 : 0;
 }
 
-// At most one piece per step, so that no step costs much more than another.
+// At most one piece per step, so that no step costs much more than another. The angles
+// of this leg come last: a position made without them makes them itself.
 void CFlyMotion::WorkAhead() {
     if (Leg().WorkAhead(positionIndex_)) return;
-    if (int64_t{positionCount_} - positionIndex_ <= kPrepareWithin && PrepareFollowingLeg())
+    if (int64_t{positionCount_} - positionIndex_ <= kPrepareWithin &&
+        PrepareLeg(kFollowing, FollowingLegIndex()))
         return;
+    if (PrepareLeg(kFirst, 0)) return;
     Leg().FillAngles();
 }
 
-// The following leg is read from the route early; the step that ends this leg reads it
-// again and keeps what was made only if the route and the settings still give that leg.
-bool CFlyMotion::PrepareFollowingLeg() {
-    CLegPositions& following = OtherLeg();
-    const LONG index = FollowingLegIndex();
-    const CPathLeg& prepared = following.Leg();
+// A leg is read from the route early; the step that takes it up reads it again and keeps
+// what was made only if the route and the settings still give that leg.
+bool CFlyMotion::PrepareLeg(LegRole role, LONG index) {
+    CLegPositions& legs = LegFor(role);
+    const CPathLeg& prepared = legs.Leg();
     const bool own = ownValues_.load();
     const bool sameSettings =
-        !following.HasLeg() ||
+        !legs.HasLeg() ||
         (prepared.ownValues == own &&
          (!own || (SameBits(prepared.altitude, altitude_.load()) &&
                    SameBits(prepared.speed, speed_.load()))));
-    if (followingLegIndex_ != index || !sameSettings) {
-        followingLegIndex_ = index;
+    if (preparedIndex_[role] != index || !sameSettings) {
+        preparedIndex_[role] = index;
         CPathLeg leg;
         if (ReadLeg(index, leg))
-            following.Begin(leg);
+            legs.Begin(leg);
         else
-            following.Clear();
+            legs.Clear();
         return true;
     }
-    return following.WorkAhead(0) || following.FillAngles();
+    if (legs.WorkAhead(0)) return true;
+    // The following leg's angles are made now, while this leg has time to spare.
+    return role == kFollowing && legs.FillAngles();
 }

@@ -75,17 +75,31 @@ private:
     // or when its points cannot be read) and sets the position count. The caller holds the
     // lock.
     void RebuildPath();
-    CLegPositions& Leg() { return legs_[currentLeg_]; }
-    CLegPositions& OtherLeg() { return legs_[1 - currentLeg_]; }
+    // The legs kept, by what they are for; each is in one of the three slots.
+    enum LegRole {
+        kFlown,      // the current leg
+        kFollowing,  // the leg the flight takes after it, made ready during it
+        kFirst,      // leg 0, kept ready for a Start of a stopped flight
+        kLegRoles
+    };
+    CLegPositions& LegFor(LegRole role) { return legs_[slotOf_[role]]; }
+    CLegPositions& Leg() { return LegFor(kFlown); }
+    // The leg kept for the role becomes the current one; the one it replaces takes that
+    // role, to be made ready again.
+    void Fly(LegRole role);
+    LegRole BestRoleFor(const CPathLeg& leg);
     // The leg from route point `index`, with the motion's settings; false when its points
     // cannot be read.
     bool ReadLeg(LONG index, CPathLeg& leg);
     // The leg the flight takes after the current one, or again when it starts over.
     LONG FollowingLegIndex() const;
     // One piece of the work that later steps need: positions ahead, the following leg, the
-    // angles of this one.
+    // first leg, the angles of this one.
     void WorkAhead();
-    bool PrepareFollowingLeg();
+    // One piece towards the leg from route point `index` in the slot of `role`: reading it
+    // (again, when the settings changed since), then its first positions. False when there
+    // was nothing to do.
+    bool PrepareLeg(LegRole role, LONG index);
 
     FlyMode Mode() const { return static_cast<FlyMode>(flyMode_.load()); }
     bool IsFlying() const { return state_.load() == Flying; }
@@ -119,10 +133,11 @@ private:
 
     // The flight, under the lock only.
     ComPtr<IFlyRoute> route_;
-    // The current leg, and the one the flight takes next, made ready during this one.
-    CLegPositions legs_[2];
-    int currentLeg_ = 0;
-    LONG followingLegIndex_ = -1;  // the leg the other one holds
+    CLegPositions legs_[kLegRoles];
+    int slotOf_[kLegRoles] = {0, 1, 2};
+    // The route point where the following or the first leg starts; -1 when it is to be
+    // read.
+    LONG preparedIndex_[kLegRoles] = {-1, -1, -1};
     std::vector<FlyPoint3D> slidePoints_;  // a slide flight's points, as loaded
     LONG routePointCount_ = 0;  // read when a path route is attached and at a fresh Start
     LONG legIndex_ = 0;         // the route point where the current leg starts

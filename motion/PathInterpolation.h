@@ -77,6 +77,10 @@ public:
     FlyPoint3D Position(LONG j) noexcept {
         return InWindow(j) ? WindowPosition(j) : MakePosition(j);
     }
+    // Position(j) has nothing to make: j is made, or is the start point alone.
+    bool IsAtHand(LONG j) const noexcept {
+        return InWindow(j) || (layoutReady_ && layout_.counted && layout_.n < 2);
+    }
 
     // One piece of the work still to do before the flight, now at position `next`, needs
     // it: the leg's constants, then the positions a little ahead of `next`. False when

@@ -5,6 +5,7 @@
 #include "support/ManualClockScope.h"
 
 #include <cmath>
+#include <functional>
 
 
 namespace {
@@ -384,6 +385,43 @@ TEST_F(LongLegs, a_point_moved_late_in_a_leg_moves_the_following_leg) {
     const std::vector<std::vector<double>> rest = FlyTos();
     sent.insert(sent.end(), rest.begin(), rest.end());
     ExpectSameViews(expected, sent, -1);
+}
+
+// A Start after a flight flies the first leg again, from the leg kept ready for it, as the
+// route and the settings give it at that Start.
+TEST_F(LongLegs, a_restart_flies_the_first_leg_as_the_route_gives_it_then) {
+    FlyPoint3D p0 = a, p1 = b;
+    p0.Speed = SpeedForPositions(a, b, 3100);
+    p1.Speed = SpeedForPositions(b, c, 900);
+    Attach(MakeRoute(FMD_PathFly, {p0, p1, c}));
+    camera.ArriveAtOnce();
+    FlyPoint3D moved = p0;
+    moved.Latitude += 0.01;
+    struct Restart {
+        const char* what;
+        std::function<void()> change;
+        ReferenceLeg leg;
+    };
+    const Restart restarts[] = {
+        {"as before", [] {}, {p0, p1, &c}},
+        {"point 0 moved", [&] { ASSERT_HR(S_OK, route->SetPoint(0, moved)); }, {moved, p1, &c}},
+        {"own values", [&] { ASSERT_HR(S_OK, motion->put_UseOwnValues(VARIANT_TRUE)); },
+         {moved, p1, &c, true, 2000, 0, 0.2}},
+    };
+    for (const Restart& restart : restarts) {
+        SCOPED_TRACE(restart.what);
+        ASSERT_HR(S_OK, motion->Start());
+        FlyTos(1500);  // the first leg is made ready again meanwhile
+        ASSERT_HR(S_OK, motion->Stop());
+        restart.change();
+        ASSERT_HR(S_OK, motion->Start());
+        std::vector<FlyPoint3D> expected;
+        AddViews(expected, restart.leg, 0);
+        expected.resize(std::min<size_t>(expected.size(), 600));
+        ExpectSameViews(expected, FlyTos(static_cast<long>(expected.size())),
+                        restart.leg.ownValues ? 2000 : -1);
+        ASSERT_HR(S_OK, motion->Stop());
+    }
 }
 
 // A leg flown slowly enough to take almost 2^31 steps holds no list of them: it starts at
