@@ -2,12 +2,15 @@
 //  - Component: all positions of the motion's current leg (with a next leg to turn towards),
 //    made afresh as a flight makes them, piece by piece, each read once (a flight sends
 //    them from a short window and stores none);
+//  - WholeLeg: the build the motion made before, every position of the leg at once into a
+//    list (WholeLegBuild.h);
 //  - Plain: the same positions by the formula as it reads, everything redone per position;
 //  - Peer: GeographicLib on a sphere of the same radius, the same number of points along
 //    the leg's geodesic (GeodesicLine::ArcPosition), stored as records;
 //  - Floor: merely writing that many 56-byte records into a reserved list.
-// Each reports ns_per_position. Ratios runs all four in turn in one loop and reports their
-// ns per position with component_per_floor and peer_per_component, measured side by side.
+// Each reports ns_per_position. Ratios runs all five in turn in one loop and reports their
+// ns per position with component_per_whole_leg, component_per_floor and peer_per_component,
+// measured side by side.
 // Step: a flight step costs the same whatever the length of the leg.
 #include "motion/FlyMotion.h"
 #include "motion/FlyMotionProbe.h"
@@ -15,6 +18,7 @@
 #include "motion/ReferencePath.h"
 #include "route/FlyRoute.h"
 #include "support/ScriptedCamera.h"
+#include "WholeLegBuild.h"
 
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>
@@ -22,6 +26,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -82,12 +87,23 @@ public:
           sphere_(kGlobeRadius, 0.0) {
         list_.reserve(static_cast<size_t>(positions));
         probe_.RebuildPath();
-        if (probe_.PathList().size() != static_cast<size_t>(positions))
+        const std::vector<FlyPoint3D> flown = probe_.PathList();
+        if (flown.size() != static_cast<size_t>(positions))
             throw std::runtime_error("the leg has another length");
+        // The reference makes the very positions the motion sends.
+        WholeLeg();
+        if (std::memcmp(flown.data(), list_.data(), flown.size() * sizeof(FlyPoint3D)) != 0)
+            throw std::runtime_error("the whole-leg build makes other positions");
     }
 
     void Component() {
         probe_.MakeLegAfresh([](const FlyPoint3D& p) { benchmark::DoNotOptimize(p); });
+    }
+
+    void WholeLeg() {
+        CPathLeg leg{leg_.start, leg_.end, true, leg_.next};
+        BuildWholeLeg(leg, list_);
+        benchmark::DoNotOptimize(list_.data());
     }
 
     void Plain() {
@@ -152,7 +168,7 @@ void BM_Build(benchmark::State& state) {
 void BM_Ratios(benchmark::State& state) {
     const long positions = static_cast<long>(state.range(0));
     Builders builders(positions);
-    Clock::duration elapsed[4] = {};
+    Clock::duration elapsed[5] = {};
     const auto timed = [&](int slot, void (Builders::*build)()) {
         const auto begin = Clock::now();
         (builders.*build)();
@@ -163,15 +179,19 @@ void BM_Ratios(benchmark::State& state) {
         timed(1, &Builders::Plain);
         timed(2, &Builders::Peer);
         timed(3, &Builders::Floor);
+        timed(4, &Builders::WholeLeg);
     }
     const double component = NanosecondsPerPosition(elapsed[0], state, positions);
     const double plain = NanosecondsPerPosition(elapsed[1], state, positions);
     const double peer = NanosecondsPerPosition(elapsed[2], state, positions);
     const double floor = NanosecondsPerPosition(elapsed[3], state, positions);
+    const double wholeLeg = NanosecondsPerPosition(elapsed[4], state, positions);
     state.counters["component_ns"] = component;
     state.counters["plain_ns"] = plain;
     state.counters["peer_ns"] = peer;
     state.counters["floor_ns"] = floor;
+    state.counters["whole_leg_ns"] = wholeLeg;
+    state.counters["component_per_whole_leg"] = component / wholeLeg;
     state.counters["component_per_floor"] = component / floor;
     state.counters["peer_per_component"] = peer / component;
 }
@@ -209,6 +229,7 @@ void BM_Step(benchmark::State& state) {
 }
 
 BENCHMARK_TEMPLATE(BM_Build, &Builders::Component)->Name("Component")->Arg(25000)->Arg(250000);
+BENCHMARK_TEMPLATE(BM_Build, &Builders::WholeLeg)->Name("WholeLeg")->Arg(25000)->Arg(250000);
 BENCHMARK_TEMPLATE(BM_Build, &Builders::Plain)->Name("Plain")->Arg(25000)->Arg(250000);
 BENCHMARK_TEMPLATE(BM_Build, &Builders::Peer)->Name("Peer")->Arg(25000)->Arg(250000);
 BENCHMARK_TEMPLATE(BM_Build, &Builders::Floor)->Name("Floor")->Arg(25000)->Arg(250000);

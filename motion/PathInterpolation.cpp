@@ -103,10 +103,12 @@ struct CSliceOutputs {
 
 // Positions first .. first + count - 1, whose angles within their block are sine[i] and
 // cosine[i]. The first loop, which calls the vector maths, has no branches: GCC vectorises
-// such calls only in loops without them.
-DUVOVO_VECTOR_CLONES
-void ComputeSlice(const CLegPositions::CSliceConstants& k, LONG first, const double* sine,
-                  const double* cosine, int count, const CSliceOutputs& out) {
+// such calls only in loops without them. Inlined into each of the callers below, each
+// with a count of its own, so that the usual slices run loops of a fixed length.
+[[gnu::always_inline]] inline void SliceLoop(const CLegPositions::CSliceConstants& k,
+                                             LONG first, const double* sine,
+                                             const double* cosine, int count,
+                                             const CSliceOutputs& out) {
 DUVOVO_SIMD_LOOP
     for (int i = 0; i < count; ++i) {
         const double t = (first + i) / k.lastIndex;
@@ -133,6 +135,25 @@ DUVOVO_SIMD_LOOP
     if (k.ownValues) {
         for (int i = 0; i < count; ++i) out.heading[i] = WrapHeadingOnce(out.heading[i]);
     }
+}
+
+DUVOVO_VECTOR_CLONES
+void ComputeFullSlice(const CLegPositions::CSliceConstants& k, LONG first, const double* sine,
+                      const double* cosine, const CSliceOutputs& out) {
+    SliceLoop(k, first, sine, cosine, CLegPositions::kSliceSize, out);
+}
+
+DUVOVO_VECTOR_CLONES
+void ComputeShortSlice(const CLegPositions::CSliceConstants& k, LONG first, const double* sine,
+                       const double* cosine, const CSliceOutputs& out) {
+    SliceLoop(k, first, sine, cosine, CLegPositions::kShortSliceSize, out);
+}
+
+// The last positions of a leg, fewer than a slice.
+DUVOVO_VECTOR_CLONES
+void ComputeSliceOf(const CLegPositions::CSliceConstants& k, LONG first, const double* sine,
+                    const double* cosine, int count, const CSliceOutputs& out) {
+    SliceLoop(k, first, sine, cosine, count, out);
 }
 
 }  // namespace
@@ -392,9 +413,14 @@ void CLegPositions::ComputeSlice(LONG first, int offset, int count) noexcept {
     sliceConstants_.sinFirst = sinFirst_;
     sliceConstants_.cosFirst = cosFirst_;
     const int r = static_cast<int>(first % kWindowSize);
-    ::ComputeSlice(sliceConstants_, first, &sine_[offset], &cosine_[offset], count,
-                   {&window_.longitude[r], &window_.latitude[r], &window_.altitude[r],
-                    &window_.tilt[r], &window_.heading[r]});
+    const CSliceOutputs out{&window_.longitude[r], &window_.latitude[r], &window_.altitude[r],
+                            &window_.tilt[r], &window_.heading[r]};
+    if (count == kSliceSize)
+        ComputeFullSlice(sliceConstants_, first, &sine_[offset], &cosine_[offset], out);
+    else if (count == kShortSliceSize)
+        ComputeShortSlice(sliceConstants_, first, &sine_[offset], &cosine_[offset], out);
+    else
+        ComputeSliceOf(sliceConstants_, first, &sine_[offset], &cosine_[offset], count, out);
 }
 
 void CLegPositions::FillSliceConstants() noexcept {

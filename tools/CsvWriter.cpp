@@ -6,22 +6,18 @@ CCsvWriter::CCsvWriter(CTrackOutput& out) : out_(out) {
     out_.Write("frame,time_s,longitude_deg,latitude_deg,altitude_m,tilt_deg,heading_deg,leg\n");
 }
 
-void CCsvWriter::Add(const FlightSample& s, CPositionText& position) {
+// The longitude as the camera reported it, not folded as in the exchange formats.
+void CCsvWriter::Add(const FlightSample& s) {
     row_.Clear();
     row_.PutInteger(s.frame);
     row_.Put(',');
     row_.PutFixed(s.time, 3);
     row_.Put(',');
-    // The longitude as the camera reported it, which is the folded one but for a camera
-    // beyond the usual range.
-    if (FoldedLongitude(s.longitude) == s.longitude)
-        row_.Put(position.Longitude());
-    else
-        row_.PutFixed(s.longitude, 7);
+    row_.PutFixed(s.longitude, 7);
     row_.Put(',');
-    row_.Put(position.Latitude());
+    row_.PutFixed(s.latitude, 7);
     row_.Put(',');
-    row_.Put(position.Altitude());
+    row_.PutFixed(s.altitude, 2);
     row_.Put(',');
     row_.PutFixed(s.tilt, 3);
     row_.Put(',');

@@ -7,7 +7,7 @@
 class CCsvWriter final : public CTrackWriter {
 public:
     explicit CCsvWriter(CTrackOutput& out);
-    void Add(const FlightSample& sample, CPositionText& position) override;
+    void Add(const FlightSample& sample) override;
     void Finish(const FlightStatistics&) override {}
 
 private:

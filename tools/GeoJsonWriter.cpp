@@ -36,19 +36,6 @@ void PutPosition(CTextRow& row, double longitude, double latitude, double altitu
     row.Put(']');
 }
 
-// The same from the value's fixed text, its trailing zeros dropped.
-void PutNumber(CTextRow& row, double value, std::string_view fixed) {
-    if (!std::isfinite(value)) {
-        row.Put("null");
-        return;
-    }
-    if (fixed.find('.') != std::string_view::npos) {
-        while (fixed.back() == '0') fixed.remove_suffix(1);
-        if (fixed.back() == '.') fixed.remove_suffix(1);
-    }
-    row.Put(fixed);
-}
-
 std::string Number(double value, int decimals) {
     CTextRow row;
     PutNumber(row, value, decimals);
@@ -78,7 +65,7 @@ CGeoJsonWriter::CGeoJsonWriter(CTrackOutput& out, const FlightInfo& flight)
     out_.Write("{\"type\":\"FeatureCollection\",\"features\":[\n");
 }
 
-void CGeoJsonWriter::Add(const FlightSample& s, CPositionText& position) {
+void CGeoJsonWriter::Add(const FlightSample& s) {
     row_.Clear();
     if (samples_ == 0) {
         out_.Write("{\"type\":\"Feature\",\"geometry\":");
@@ -91,13 +78,7 @@ void CGeoJsonWriter::Add(const FlightSample& s, CPositionText& position) {
         if (std::fabs(to - from) > 180) CutAtAntimeridian(previous_, s);
         row_.Put(",\n");
     }
-    row_.Put('[');
-    PutNumber(row_, s.longitude, position.Longitude());
-    row_.Put(',');
-    PutNumber(row_, s.latitude, position.Latitude());
-    row_.Put(',');
-    PutNumber(row_, s.altitude, position.Altitude());
-    row_.Put(']');
+    PutPosition(row_, s.longitude, s.latitude, s.altitude);
     out_.Write(row_.View());
     previous_ = s;
     ++samples_;

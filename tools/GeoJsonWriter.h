@@ -13,7 +13,7 @@ class CGeoJsonWriter final : public CTrackWriter {
 public:
     // `flight` must outlive the writer.
     CGeoJsonWriter(CTrackOutput& out, const FlightInfo& flight);
-    void Add(const FlightSample& sample, CPositionText& position) override;
+    void Add(const FlightSample& sample) override;
     void Finish(const FlightStatistics& statistics) override;
 
 private:

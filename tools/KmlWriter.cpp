@@ -83,14 +83,10 @@ CKmlWriter::CKmlWriter(CTrackOutput& out, const FlightInfo& flight) : out_(out),
                "        <coordinates>\n");
 }
 
-void CKmlWriter::Add(const FlightSample&, CPositionText& position) {
+void CKmlWriter::Add(const FlightSample& s) {
     row_.Clear();
     row_.Put("          ");
-    row_.Put(position.Longitude());
-    row_.Put(',');
-    row_.Put(position.Latitude());
-    row_.Put(',');
-    row_.Put(position.Altitude());
+    PutCoordinates(row_, s.longitude, s.latitude, s.altitude);
     row_.Put('\n');
     out_.Write(row_.View());
 }

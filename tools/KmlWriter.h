@@ -12,7 +12,7 @@ class CKmlWriter final : public CTrackWriter {
 public:
     // `flight` must outlive the writer.
     CKmlWriter(CTrackOutput& out, const FlightInfo& flight);
-    void Add(const FlightSample& sample, CPositionText& position) override;
+    void Add(const FlightSample& sample) override;
     void Finish(const FlightStatistics& statistics) override;
 
 private:

@@ -74,10 +74,7 @@ void COutputFiles::WriteBatches(Output& output) {
 
 void COutputFiles::Write(Output& output) {
     try {
-        for (const FlightSample& sample : handed_) {
-            CPositionText position(sample);
-            output.writer->Add(sample, position);
-        }
+        for (const FlightSample& sample : handed_) output.writer->Add(sample);
         if (std::string reason = output.file->Failure(); !reason.empty()) {
             const std::lock_guard<std::mutex> guard(lock_);
             failure_ = CannotWrite(output.path, reason);

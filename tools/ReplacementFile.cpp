@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr size_t kBufferBytes = size_t{1} << 20;
+constexpr size_t kBufferBytes = size_t{1} << 17;
 // Write-back is started every so many bytes, so that the flush at the end has little left.
 constexpr uint64_t kWriteBackBytes = uint64_t{8} << 20;
 

@@ -12,7 +12,7 @@ class CSvgWriter final : public CTrackWriter {
 public:
     // `flight` must outlive the writer.
     CSvgWriter(CTrackOutput& out, const FlightInfo& flight);
-    void Add(const FlightSample& sample, CPositionText&) override { thinner_.Add(sample); }
+    void Add(const FlightSample& sample) override { thinner_.Add(sample); }
     void Finish(const FlightStatistics& statistics) override;
 
 private:

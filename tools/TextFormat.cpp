@@ -18,34 +18,19 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes value with `decimals` digits after the point and at least one before it,
-// backwards from end, two digits a step (and below 2^32 in 32-bit arithmetic), which
-// halves the chain of divisions.
-template <class Unsigned>
-void PutBackwards(char* end, Unsigned value, int decimals) {
-    auto pair = [&](Unsigned two) {
+constexpr uint32_t kPowersOfTenU32[] = {1,      10,      100,      1000,      10000,
+                                        100000, 1000000, 10000000, 100000000, 1000000000};
+static_assert(std::size(kPowersOfTenU32) == std::size(kPowersOfTen));
+
+// Writes exactly `count` digits of value (below 10^count) backwards from end, zeros in
+// front, two a step.
+inline void PutDigits(char* end, uint32_t value, int count) {
+    for (; count >= 2; count -= 2) {
         end -= 2;
-        std::memcpy(end, kDigitPairs + 2 * two, 2);
-    };
-    int written = 0;
-    if (decimals % 2 == 1) {
-        *--end = static_cast<char>('0' + value % 10);
-        value /= 10;
-        written = 1;
-    }
-    for (; written < decimals; written += 2) {
-        pair(value % 100);
+        std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
         value /= 100;
     }
-    if (decimals > 0) *--end = '.';
-    while (value >= 100) {
-        pair(value % 100);
-        value /= 100;
-    }
-    if (value >= 10)
-        pair(value);
-    else
-        *--end = static_cast<char>('0' + value);
+    if (count == 1) end[-1] = static_cast<char>('0' + value);
 }
 
 template <class Unsigned>
@@ -59,25 +44,53 @@ int DigitCount(Unsigned value) {
 // scaled value is off the exact product by at most 1.2e-4 (below 1e12), so a fraction at
 // least 1e-3 away from one half rounds as the exact decimal value does; anything closer to
 // a tie, and anything larger, goes the exact way (null is returned).
-char* FormatFixedQuickly(char* out, double value, int decimals) {
-    if (decimals < 0 || decimals >= static_cast<int>(std::size(kPowersOfTen))) return nullptr;
-    const double scaled = value * kPowersOfTen[decimals];
+//
+// The whole and the decimal digits are written apart: two short chains of divisions by
+// constants, which the processor runs side by side, rather than one long one.
+template <int Decimals>
+char* FormatFixedQuickly(char* out, double value) {
+    constexpr uint32_t kScale = kPowersOfTenU32[Decimals];
+    const double scaled = value * kPowersOfTen[Decimals];
     const double magnitude = std::fabs(scaled);
     if (!(magnitude < 1e12)) return nullptr;
-    if (std::fabs(magnitude - std::floor(magnitude) - 0.5) < 1e-3) return nullptr;
-    // Not a tie, and well within 64 bits: adding a half and truncating rounds.
-    const auto units = static_cast<uint64_t>(magnitude + 0.5);
+    // Truncating is exact here, and so is the fraction left (magnitude < 2^40).
+    const auto truncated = static_cast<uint64_t>(magnitude);
+    const double fraction = magnitude - static_cast<double>(truncated);
+    if (std::fabs(fraction - 0.5) < 1e-3) return nullptr;
+    const uint64_t units = truncated + (fraction > 0.5 ? 1 : 0);
     // A value that rounds to zero prints without a sign.
     if (scaled < 0 && units != 0) *out++ = '-';
-    // Written in place, from the last digit: its length is known first.
-    const bool small = units <= UINT32_MAX;
-    const int digits = small ? DigitCount(static_cast<uint32_t>(units)) : DigitCount(units);
-    char* const end = out + std::max(digits, decimals + 1) + (decimals > 0 ? 1 : 0);
-    if (small)
-        PutBackwards(end, static_cast<uint32_t>(units), decimals);
+    const uint64_t whole = units / kScale;
+    // Written in place, from the last digit: the whole part's length is known first.
+    const int wholeDigits = DigitCount(whole);
+    char* const point = out + wholeDigits;
+    if (whole <= UINT32_MAX)
+        PutDigits(point, static_cast<uint32_t>(whole), wholeDigits);
     else
-        PutBackwards(end, units, decimals);
-    return end;
+        std::to_chars(out, point, whole);
+    if constexpr (Decimals == 0) {
+        return point;
+    } else {
+        *point = '.';
+        PutDigits(point + 1 + Decimals, static_cast<uint32_t>(units % kScale), Decimals);
+        return point + 1 + Decimals;
+    }
+}
+
+char* FormatFixedQuickly(char* out, double value, int decimals) {
+    switch (decimals) {
+    case 0: return FormatFixedQuickly<0>(out, value);
+    case 1: return FormatFixedQuickly<1>(out, value);
+    case 2: return FormatFixedQuickly<2>(out, value);
+    case 3: return FormatFixedQuickly<3>(out, value);
+    case 4: return FormatFixedQuickly<4>(out, value);
+    case 5: return FormatFixedQuickly<5>(out, value);
+    case 6: return FormatFixedQuickly<6>(out, value);
+    case 7: return FormatFixedQuickly<7>(out, value);
+    case 8: return FormatFixedQuickly<8>(out, value);
+    case 9: return FormatFixedQuickly<9>(out, value);
+    default: return nullptr;
+    }
 }
 
 }  // namespace

@@ -36,10 +36,7 @@ std::unique_ptr<CTrackWriter> CreateTrackWriter(TrackFormat format, CTrackOutput
 void WriteTrack(TrackFormat format, std::ostream& out, const FlightTrack& track) {
     CStringOutput text;
     const auto writer = CreateTrackWriter(format, text, track);
-    for (const FlightSample& sample : track.samples) {
-        CPositionText position(sample);
-        writer->Add(sample, position);
-    }
+    for (const FlightSample& sample : track.samples) writer->Add(sample);
     writer->Finish(StatisticsOf(track));
     out << text.Text();
 }
