@@ -40,24 +40,25 @@ std::string PointDescription(const RouteSnapshot& route, const FlyPoint3D& p) {
     return text;
 }
 
-std::string RoutePoints(const RouteSnapshot& route) {
-    std::string text = "    <Folder>\n"
-                       "      <name>Route points</name>\n";
+// Written a point at a time: a route may have a hundred thousand of them.
+void WriteRoutePoints(CTrackOutput& out, const RouteSnapshot& route) {
+    out.Write("    <Folder>\n"
+              "      <name>Route points</name>\n");
     const auto points = ShownPoints(route);
     for (size_t i = 0; i < points.size(); ++i) {
         const FlyPoint3D& p = points[i];
-        text += "      <Placemark>\n"
-                "        <name>" + std::to_string(i + 1) + "</name>\n"
-                "        <description>" + XmlEscaped(PointDescription(route, p)) + "</description>\n"
-                "        <styleUrl>#route-point</styleUrl>\n"
-                "        <Point>\n"
-                "          <altitudeMode>absolute</altitudeMode>\n"
-                "          <coordinates>" + Coordinates(p.Longitude, p.Latitude, p.Altitude) +
-                "</coordinates>\n"
-                "        </Point>\n"
-                "      </Placemark>\n";
+        out.Write("      <Placemark>\n"
+                  "        <name>" + std::to_string(i + 1) + "</name>\n"
+                  "        <description>" + XmlEscaped(PointDescription(route, p)) + "</description>\n"
+                  "        <styleUrl>#route-point</styleUrl>\n"
+                  "        <Point>\n"
+                  "          <altitudeMode>absolute</altitudeMode>\n"
+                  "          <coordinates>" + Coordinates(p.Longitude, p.Latitude, p.Altitude) +
+                  "</coordinates>\n"
+                  "        </Point>\n"
+                  "      </Placemark>\n");
     }
-    return text + "    </Folder>\n";
+    out.Write("    </Folder>\n");
 }
 
 }  // namespace
@@ -94,9 +95,9 @@ void CKmlWriter::Add(const FlightSample& s) {
 void CKmlWriter::Finish(const FlightStatistics& statistics) {
     out_.Write("        </coordinates>\n"
                "      </LineString>\n"
-               "    </Placemark>\n" +
-               RoutePoints(flight_.route) +
-               "  </Document>\n"
+               "    </Placemark>\n");
+    WriteRoutePoints(out_, flight_.route);
+    out_.Write("  </Document>\n"
                "</kml>\n");
     out_.Overwrite(descriptionAt_, DescriptionLine(Headline(flight_, statistics)));
 }

@@ -106,18 +106,40 @@ std::optional<std::string> COutputFiles::Failure() const {
     return failure_;
 }
 
+// Every file is complete on the disk before the first one replaces its target. The files
+// are finished side by side: the picture is drawn while the tracks are flushed.
 std::optional<std::string> COutputFiles::Finish(const FlightStatistics& statistics) {
     if (!filling_.empty()) HandOver();
     Stop();  // the writing thread has written every batch
     if (auto failure = Failure()) return failure;
-    for (Output& output : outputs_) output.writer->Finish(statistics);
-    // Every file is complete on the disk before the first one replaces its target.
-    for (Output& output : outputs_)
-        if (std::string reason = output.file->Complete(); !reason.empty())
-            return CannotWrite(output.path, reason);
+    if (auto failure = CompleteAll(statistics)) return failure;
     for (Output& output : outputs_)
         if (std::string reason = output.file->Replace(); !reason.empty())
             return CannotWrite(output.path, reason);
+    return std::nullopt;
+}
+
+// Finishes and flushes every file, each on a thread of its own; "cannot write PATH:
+// REASON" for the first, in the outputs' order, that fails. The last, the picture when
+// there is one, is drawn on this thread, where the flight's freed memory is at hand.
+std::optional<std::string> COutputFiles::CompleteAll(const FlightStatistics& statistics) {
+    std::vector<std::string> reasons(outputs_.size());
+    const auto complete = [&](size_t i) {
+        try {
+            outputs_[i].writer->Finish(statistics);
+            reasons[i] = outputs_[i].file->Complete();
+        } catch (const std::bad_alloc&) {
+            reasons[i] = "out of memory";  // nothing may leave the thread
+        } catch (const std::exception& error) {
+            reasons[i] = error.what();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i + 1 < outputs_.size(); ++i) threads.emplace_back(complete, i);
+    if (!outputs_.empty()) complete(outputs_.size() - 1);
+    for (std::thread& thread : threads) thread.join();
+    for (size_t i = 0; i < outputs_.size(); ++i)
+        if (!reasons[i].empty()) return CannotWrite(outputs_[i].path, reasons[i]);
     return std::nullopt;
 }
 

@@ -65,6 +65,7 @@ private:
     };
 
     void HandOver();
+    std::optional<std::string> CompleteAll(const FlightStatistics& statistics);
     void WriteBatches(Output& output);
     void Write(Output& output);
     void Stop();
