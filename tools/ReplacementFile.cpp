@@ -25,7 +25,7 @@ std::string Reason(int error) { return std::strerror(error); }
 
 struct Target {
     std::string path;
-    std::optional<mode_t> permissions;  // of the file being replaced
+    std::optional<struct stat> replaced;  // the file being replaced, when there is one
 };
 
 // Nothing but a regular file is ever replaced: renaming over a FIFO or a device would
@@ -50,9 +50,18 @@ std::optional<Target> ResolveTarget(const std::string& path, std::string* reason
         *reason = Reason(errno);
         return std::nullopt;
     }
-    Target target{real, status.st_mode & 0777};
+    Target target{real, status};
     std::free(real);
     return target;
+}
+
+// The replaced file's owner, group and permission bits, as far as the process may set
+// them: a process that may not give the file away keeps at least the group if it can.
+bool TakeOverAttributes(int fd, const struct stat& replaced) {
+    if ((replaced.st_uid != ::geteuid() || replaced.st_gid != ::getegid()) &&
+        ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+    return ::fchmod(fd, replaced.st_mode & 0777) == 0;
 }
 
 std::string TemporaryName(const std::string& folder) {
@@ -141,7 +150,7 @@ std::unique_ptr<CReplacementFile> CReplacementFile::Open(const std::string& path
         return nullptr;
     }
     std::unique_ptr<CReplacementFile> file(new CReplacementFile(target->path, fd, temporary));
-    if (target->permissions && ::fchmod(fd, *target->permissions) != 0) {
+    if (target->replaced && !TakeOverAttributes(fd, *target->replaced)) {
         *reason = Reason(errno);
         return nullptr;
     }

@@ -6,7 +6,8 @@
 //
 // The target must be a regular file or not exist: a folder, FIFO, device or socket is
 // refused without being opened. A path through a symbolic link replaces the file the link
-// names, and an existing file keeps its permission bits.
+// names, and an existing file keeps its owner, group and permission bits as far as the
+// process may set them.
 #pragma once
 
 #include "tools/TrackOutput.h"

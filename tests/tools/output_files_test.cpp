@@ -166,6 +166,23 @@ TEST_P(OutputFiles, keeps_the_old_file_whole_when_the_new_one_cannot_be_written)
     EXPECT_EQ(track.samples.size() + 1, static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
 }
 
+TEST_P(OutputFiles, a_replaced_file_keeps_its_owner_and_group) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file away takes a privilege";
+    const std::string existing = PathOf("theirs.csv");
+    std::ofstream(existing) << "earlier flight\n";
+    ASSERT_EQ(0, ::chown(existing.c_str(), 4321, 8765));
+    const FlightTrack track = SmallTrack();
+    COutputFiles outputs;
+    ASSERT_EQ(std::nullopt, outputs.Prepare({existing}));
+    Fly(outputs, track);
+    ASSERT_EQ(std::nullopt, outputs.Finish(StatisticsOf(track)));
+    struct stat status {};
+    ASSERT_EQ(0, ::stat(existing.c_str(), &status));
+    EXPECT_EQ(4321u, status.st_uid);
+    EXPECT_EQ(8765u, status.st_gid);
+    EXPECT_NE("earlier flight\n", Read(existing));
+}
+
 TEST_P(OutputFiles, replaces_the_file_a_link_names_and_keeps_the_link) {
     const std::string real = PathOf("real.csv");
     const std::string link = PathOf("link.csv");
