@@ -181,6 +181,14 @@ void CReplacementFile::WriteOut(std::string_view bytes) {
     if (written_ - startedBack_ >= kWriteBackBytes) {
         ::sync_file_range(fd_, static_cast<off_t>(startedBack_),
                           static_cast<off_t>(written_ - startedBack_), SYNC_FILE_RANGE_WRITE);
+        // The range started before this one is waited for: at most two ranges are ever
+        // on their way to the disk, so the flush at the end has little to wait for.
+        if (startedBack_ > 0)
+            ::sync_file_range(fd_, static_cast<off_t>(waitedBack_),
+                              static_cast<off_t>(startedBack_ - waitedBack_),
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                  SYNC_FILE_RANGE_WAIT_AFTER);
+        waitedBack_ = startedBack_;
         startedBack_ = written_;
     }
 }
