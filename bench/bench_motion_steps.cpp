@@ -4,20 +4,20 @@
 //    and lone_step: such a Step timed on its own, as the calls below are (the typical one
 //    of 64, each the least over the flights);
 //  - start: Start of a stopped flight on the same route; approach: the Step after it;
-//    start_again and approach_again: the same 2,048 Steps later, the Start made right
-//    after another;
+//    start_again and approach_again: the same 2,048 Steps later, repeated at once;
 //  - first_steps: the slowest of the first 2,048 Steps of the first leg;
 //  - leg_end: the Step that sends a leg's last position and takes up the next leg, and
 //    next_steps: the slowest of the 2,048 Steps after it;
 //  - put_speed: a speed change in the middle of a leg (with own values, so the leg's count
-//    changes: slower by 1%), put_speed_again: the change back 64 Steps later, and
-//    after_speed and after_speed_again: the slowest of the 64 Steps after each;
+//    changes: slower by 1%), put_speed_again: the change back 64 Steps later, and back
+//    and forth every 64 Steps after that, and after_speed and after_speed_again: the
+//    slowest of the 64 Steps after each;
 //  - put_speed_after_pause: the same change early in leg 0, 64 Steps after the flight
 //    stood still for 50 ms: the control for put_speed (see below);
 //  - motion_bytes: the heap the motion holds once flying, and peak_bytes its most.
-// A single call is timed on its own; each is the least of five flights, which leaves the
-// work and drops the machine's interruptions, and every "slowest" is the slowest of those
-// least times. The *_per_step counters divide by mid_step of the same run, and the
+// A single call is timed on its own; each is the least of five flights (the *_again ones
+// of up to 200 calls), which leaves the work and drops the machine's interruptions, and
+// every "slowest" is the slowest of those least times. The *_per_step counters divide by mid_step of the same run, and the
 // *_per_lone_step ones by lone_step: a call timed on its own also pays for the clock and
 // for running alone, not overlapped with the calls around it.
 //
@@ -84,6 +84,9 @@ constexpr long kWatched = 2048;  // steps watched after a leg starts, at most
 constexpr int kAfterSpeed = 64;
 constexpr long kMidSteps = 4096;  // at most
 constexpr int kLoneSteps = 64;
+// The calls repeated in a flight while their code is at hand, each time again; the least
+// time of so many is the call's own work, whatever the machine does meanwhile.
+constexpr int kRepeats = 40;
 constexpr std::chrono::milliseconds kPause{50};  // about half a leg of a million positions
 
 // A route of three legs of about equal length, each about `positions` long at the speed
@@ -172,9 +175,11 @@ void FlyOnce(Flight& f, long positions, Times& times) {
     // Started again at once: the same work, with its code still at hand.
     f.motion->Stop();
     f.motion->Start();
-    f.motion->Stop();
-    Keep(times.startAgain, Nanoseconds([&] { f.motion->Start(); }));
-    Keep(times.approachAgain, Nanoseconds([&] { f.motion->Step(); }));
+    for (int r = 0; r < kRepeats; ++r) {
+        f.motion->Stop();
+        Keep(times.startAgain, Nanoseconds([&] { f.motion->Start(); }));
+        Keep(times.approachAgain, Nanoseconds([&] { f.motion->Step(); }));
+    }
     // On to the middle of leg 0, then a stretch of steps timed together.
     for (long i = 0; i < positions / 2; ++i) f.motion->Step();
     const long mid = times.midSteps;
@@ -204,10 +209,15 @@ void ChangeSpeedOnce(Flight& f, long positions, Times& times) {
     for (long i = times.watched; i <= positions / 2; ++i) f.motion->Step();
     const SpeedChange change(positions);
     const double speeds[] = {change.slower, change.back};
-    for (int i = 0; i < 2; ++i) {
-        Keep(times.putSpeed[i], Nanoseconds([&] { f.motion->put_Speed(speeds[i]); }));
-        StepWatched(f, times.afterSpeed[i]);
+    Keep(times.putSpeed[0], Nanoseconds([&] { f.motion->put_Speed(speeds[0]); }));
+    StepWatched(f, times.afterSpeed[0]);
+    // Back and forth while the leg leaves room (a change past 0.9 of it is dropped).
+    const long repeats = std::min<long>(kRepeats, positions / 4 / kAfterSpeed);
+    for (long r = 0; r < std::max(repeats, 1L); ++r) {
+        Keep(times.putSpeed[1], Nanoseconds([&] { f.motion->put_Speed(speeds[1 - r % 2]); }));
+        StepWatched(f, times.afterSpeed[1]);
     }
+    f.motion->put_Speed(speeds[1]);
 }
 
 // The control: the same change early in leg 0, after a pause rather than a long leg.
