@@ -355,26 +355,14 @@ void BM_PathFlightCold(benchmark::State& state) {
     report("after_speed", times.afterSpeed);
 }
 
-BENCHMARK(BM_PathFlight)
-    ->Name("PathFlight")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Arg(10000000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PathFlightCold)
-    ->Name("PathFlightCold")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Arg(10000000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Each flight once, for legs of 1,000 to 10,000,000 positions.
+void LegLengths(benchmark::internal::Benchmark* b) {
+    for (long positions = 1000; positions <= 10000000; positions *= 10) b->Arg(positions);
+    b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_PathFlight)->Name("PathFlight")->Apply(LegLengths);
+BENCHMARK(BM_PathFlightCold)->Name("PathFlightCold")->Apply(LegLengths);
 
 }  // namespace
 

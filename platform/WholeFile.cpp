@@ -1,6 +1,7 @@
 #include "platform/WholeFile.h"
 
 #include "platform/CodePage.h"
+#include "platform/NativeAttributes.h"
 #include "platform/NativeFolder.h"
 
 #include <algorithm>
@@ -245,14 +246,6 @@ private:
     int fd_ = -1;
     bool keep_ = false;
 };
-
-// Ownership and permissions of the file being replaced, as far as the process may set them.
-bool TakeOverAttributes(int fd, const struct stat& old) {
-    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
-        if (fchown(fd, old.st_uid, old.st_gid) != 0) (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    }
-    return fchmod(fd, old.st_mode & 0777) == 0;
-}
 
 bool IsSameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;

@@ -1,5 +1,6 @@
 #include "tools/ReplacementFile.h"
 
+#include "platform/NativeAttributes.h"
 #include "platform/NativeFolder.h"
 
 #include <atomic>
@@ -53,15 +54,6 @@ std::optional<Target> ResolveTarget(const std::string& path, std::string* reason
     Target target{real, status};
     std::free(real);
     return target;
-}
-
-// The replaced file's owner, group and permission bits, as far as the process may set
-// them: a process that may not give the file away keeps at least the group if it can.
-bool TakeOverAttributes(int fd, const struct stat& replaced) {
-    if ((replaced.st_uid != ::geteuid() || replaced.st_gid != ::getegid()) &&
-        ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
-    return ::fchmod(fd, replaced.st_mode & 0777) == 0;
 }
 
 std::string TemporaryName(const std::string& folder) {
@@ -181,14 +173,6 @@ void CReplacementFile::WriteOut(std::string_view bytes) {
     if (written_ - startedBack_ >= kWriteBackBytes) {
         ::sync_file_range(fd_, static_cast<off_t>(startedBack_),
                           static_cast<off_t>(written_ - startedBack_), SYNC_FILE_RANGE_WRITE);
-        // The range started before this one is waited for: at most two ranges are ever
-        // on their way to the disk, so the flush at the end has little to wait for.
-        if (startedBack_ > 0)
-            ::sync_file_range(fd_, static_cast<off_t>(waitedBack_),
-                              static_cast<off_t>(startedBack_ - waitedBack_),
-                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                                  SYNC_FILE_RANGE_WAIT_AFTER);
-        waitedBack_ = startedBack_;
         startedBack_ = written_;
     }
 }

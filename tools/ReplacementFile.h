@@ -50,7 +50,6 @@ private:
     uint64_t size_ = 0;         // written and buffered
     uint64_t written_ = 0;      // handed to the file
     uint64_t startedBack_ = 0;  // bytes whose write-back to the disk has been started
-    uint64_t waitedBack_ = 0;   // bytes known to be on the disk
     int error_ = 0;
     bool replaced_ = false;
 };
