@@ -263,7 +263,7 @@ HRESULT CFlyControl::Start(double position) {
     positionManager_.Reset();
     positionManager_.SetPlayPosition(position);
     ResetEvent(stopEvent_);  // a Stop of an earlier run must not cut this run's ticks short
-    state_.Set(FST_Playing);
+    state_.StartPlaying();
     SetEvent(playEvent_);
     Fire_OnStateChanged(state_.Get());
     return S_OK;

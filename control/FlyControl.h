@@ -18,6 +18,7 @@
 #include "DADuvovo.h"
 #include "control/FlyControlEvents.h"
 #include "control/FlyPosMgr.h"
+#include "control/PlayState.h"
 #include "control/SafeType.h"
 #include "platform/AtlCom.h"
 #include "platform/AtlConnectionPoint.h"
@@ -26,6 +27,7 @@
 #include "platform/ComPtr.h"
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -115,7 +117,8 @@ private:
     HANDLE playEvent_ = nullptr;  // manual reset; signalled by Start
     HANDLE stopEvent_ = nullptr;  // manual reset; ends a tick's sleep early
     std::vector<ComPtr<IFlySegment>> segments_;
-    CSafeType<FlyState> state_{FST_Stopped};
+    CPlayState state_{FST_Stopped};
+    uint64_t servedStarts_ = 0;  // the playback routine's alone: the Starts its run serves
     std::deque<FlySample> sampleQueue_;
     CFlyPosMgr positionManager_;
     CSafeType<double> speed_{50.0};  // km/h

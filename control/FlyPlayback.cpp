@@ -37,8 +37,12 @@ HRESULT CFlyControl::CloseHandle(HANDLE) { return S_OK; }  // the event is the c
 HRESULT CFlyControl::Execute(DWORD_PTR, HANDLE) {
     const CComRun com;
     ResetEvent(playEvent_);  // so that the next Start can signal it again
+    // A Start counted after this signals the event after the reset: a run of its own follows.
+    servedStarts_ = state_.Starts();
     const HRESULT hr = Play();
-    state_.Set(FST_Stopped);  // every way out leaves the controller stopped
+    // Every way out leaves the controller stopped, but for a Start this run came too late
+    // to take up: the run that Start's signal brings plays it.
+    state_.StopUnlessStartedSince(servedStarts_);
     return hr;
 }
 
@@ -78,7 +82,8 @@ HRESULT CFlyControl::Play() {
 
 bool CFlyControl::NextTick() {
     while (state_.Is(FST_Paused)) Sleep(kPausePoll);
-    return state_.Is(FST_Playing) && FillQueue();
+    // A Start that made the state playing meanwhile (one while paused) is this run's now.
+    return state_.TakeUpIfPlaying(&servedStarts_) && FillQueue();
 }
 
 bool CFlyControl::FillQueue() {

@@ -38,6 +38,15 @@ public:
         return true;
     }
 
+protected:
+    // Runs change(value) under the lock and returns its result: for a derived type whose
+    // own fields change together with the value.
+    template <class Change>
+    auto Locked(Change change) {
+        CComCritSecLock<CComCriticalSection> lock(section_);
+        return change(value_);
+    }
+
 private:
     mutable CComCriticalSection section_;
     T value_;

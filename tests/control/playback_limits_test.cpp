@@ -3,6 +3,8 @@
 // under the lock, the final release while playing, and COM balanced on the thread.
 #include "control/ControlFixture.h"
 
+#include <random>
+
 namespace {
 
 using PlaybackLimits = ControlTest;
@@ -79,6 +81,43 @@ TEST_F(PlaybackLimits, stop_from_a_camera_call_on_the_playback_thread_returns_wi
     EXPECT_TRUE(SpinUntil([&] { return Stopped(); })) << "the stop also ends the tick's sleep";
     EXPECT_HR(S_OK, stopped.load());
     camera.OnCall(nullptr);
+}
+
+// A Start that comes while a stopped routine is on its way out belongs to the routine's
+// next run; the run it came too late for must not leave the controller stopped. The routine
+// and Stop both poll a paused state on the clock, so one advance wakes them together; the
+// Start then follows after a varying delay, to land once in a while between the routine's
+// last look at the state and its end.
+TEST_F(PlaybackLimits, a_start_while_a_stopped_routine_ends_is_played) {
+    AddFakes({1e9});
+    StartAndShowFirst();
+    std::minstd_rand random(11);
+    for (int round = 0; round < 1500; ++round) {
+        double position = 0;
+        ASSERT_HR(S_OK, control->Pause(&position));
+        ManualClockAdvance(40);  // the tick's sleep runs out; then the routine polls the pause
+        ASSERT_TRUE(SpinUntil([] { return ManualClockSleepers() == 1; })) << round;
+        std::atomic<bool> stopped{false};
+        std::thread stopper([&] {
+            double at = 0;
+            control->Stop(&at);
+            stopped = true;
+        });
+        ASSERT_TRUE(SpinUntil([] { return ManualClockSleepers() == 2; })) << round;
+        ManualClockAdvance(10);
+        const auto start = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 60);
+        while (std::chrono::steady_clock::now() < start) {
+        }
+        const HRESULT started = control->Start(0.0);
+        ASSERT_TRUE(SpinUntil([&] {
+            if (ManualClockSleepers() > 0 && !stopped) ManualClockAdvance(10);
+            return stopped.load();
+        }));
+        stopper.join();
+        ASSERT_HR(S_OK, started) << round;
+        ASSERT_TRUE(SpinUntil([&] { return Stopped() || ManualClockSleepers() > 0; }));
+        ASSERT_EQ(FST_Playing, State(control.Get())) << "the Start of round " << round << " was lost";
+    }
 }
 
 TEST_F(PlaybackLimits, the_final_release_stops_playing_and_paused_playback) {

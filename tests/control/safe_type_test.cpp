@@ -1,4 +1,6 @@
-// The lock-guarded value: a conditional change never overwrites a change made meanwhile.
+// The lock-guarded value: a conditional change never overwrites a change made meanwhile; the
+// controller's state never lets a run of the playback routine stop a Start it did not serve.
+#include "control/PlayState.h"
 #include "control/SafeType.h"
 
 #include "DADuvovo.h"
@@ -32,6 +34,25 @@ TEST(CSafeType, racing_conditional_changes_take_effect_once) {
     for (std::thread& racer : racers) racer.join();
     EXPECT_EQ(1000, value.Get());
     EXPECT_EQ(1000, won[0] + won[1]) << "each step was taken by exactly one of them";
+}
+
+TEST(CPlayState, a_run_stops_only_the_starts_it_has_served) {
+    auto active = [](FlyState s) { return s == FST_Playing || s == FST_Paused; };
+    CPlayState state(FST_Stopped);
+    state.StartPlaying();
+    uint64_t served = state.Starts();  // the run that Start woke
+    ASSERT_TRUE(state.SetIf(active, FST_Stopping));
+    EXPECT_FALSE(state.TakeUpIfPlaying(&served)) << "the run's last look: stopping";
+    state.StartPlaying();  // after that look, before the run's way out
+    EXPECT_FALSE(state.StopUnlessStartedSince(served));
+    EXPECT_TRUE(state.Is(FST_Playing)) << "the later Start is left to its own run";
+
+    served = state.Starts();  // that run
+    ASSERT_TRUE(state.SetIf(active, FST_Paused));
+    state.StartPlaying();  // while paused: the waiting run takes it over
+    EXPECT_TRUE(state.TakeUpIfPlaying(&served));
+    EXPECT_TRUE(state.StopUnlessStartedSince(served));
+    EXPECT_TRUE(state.Is(FST_Stopped));
 }
 
 }  // namespace
