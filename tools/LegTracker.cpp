@@ -2,7 +2,6 @@
 
 #include "tools/GlobeDistance.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -50,10 +49,4 @@ void CLegTracker::Follow(double longitude, double latitude) {
     // Beyond the last point only a looping flight goes on, from the first leg again.
     ++rounds_;
     BeginLeg(0, distanceTo(1));
-}
-
-double CLegTracker::LegFraction() const {
-    if (!followsPoints_) return 0;
-    if (length_ <= 0) return 1;
-    return std::clamp(1 - distance_ / length_, 0.0, 1.0);
 }

@@ -22,8 +22,6 @@ public:
     int Leg() const { return leg_ + 1; }         // 1-based, of the position just followed
     int LegCount() const { return legCount_; }
     int RoundsDone() const { return rounds_; }   // times the last leg has been completed
-    // Share of the current leg behind the camera, 0 to 1, by distance to its end point.
-    double LegFraction() const;
 
 private:
     void BeginLeg(int leg, double distanceToEnd);

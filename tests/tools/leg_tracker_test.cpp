@@ -52,7 +52,6 @@ TEST(LegTracker, ends_each_leg_at_its_end_point) {
     const std::vector<int> legs = LegsAlong(tracker, Walk(kCorners, 4));
     EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3}), legs);
     EXPECT_EQ(0, tracker.RoundsDone());
-    EXPECT_DOUBLE_EQ(1.0, tracker.LegFraction());
 }
 
 TEST(LegTracker, lets_the_camera_settle_at_a_leg_start_without_ending_the_leg) {
