@@ -1,5 +1,6 @@
 #include "tools/OutputFiles.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -38,43 +39,51 @@ std::optional<std::string> COutputFiles::Prepare(const std::vector<std::string>&
 void COutputFiles::Begin(const FlightInfo& flight) {
     if (outputs_.empty()) return;
     filling_.reserve(kBatch);
-    handed_.reserve(kBatch);
+    for (std::vector<FlightSample>& batch : ring_) batch.reserve(kBatch);
     for (Output& output : outputs_) {
         output.writer = CreateTrackWriter(output.format, *output.file, flight);
         output.writing = std::thread([this, &output] { WriteBatches(output); });
     }
 }
 
-// Waits while the threads still write the batch handed before: the flight runs at most one
-// batch ahead of its outputs.
+uint64_t COutputFiles::LeastWritten() const {
+    uint64_t least = batches_;
+    for (const Output& output : outputs_) least = std::min(least, output.written);
+    return least;
+}
+
+// Waits while the slowest thread has yet to write the batch in the slot to be refilled:
+// the flight runs at most kRing batches ahead of its outputs.
 void COutputFiles::HandOver() {
     std::unique_lock<std::mutex> guard(lock_);
-    changed_.wait(guard, [this] { return writers_ == 0; });
-    handed_.swap(filling_);
+    progressed_.wait(guard, [this] { return LeastWritten() + kRing > batches_; });
+    ring_[batches_ % kRing].swap(filling_);
     filling_.clear();
     ++batches_;
-    writers_ = outputs_.size();
-    changed_.notify_all();
+    handed_.notify_all();
 }
 
 void COutputFiles::WriteBatches(Output& output) {
-    uint64_t written = 0;
     for (;;) {
+        uint64_t next = 0;
         {
             std::unique_lock<std::mutex> guard(lock_);
-            changed_.wait(guard, [&] { return batches_ != written || ending_; });
-            if (batches_ == written) return;  // ending, and nothing left
-            written = batches_;
+            handed_.wait(guard, [&] { return batches_ != output.written || ending_; });
+            if (batches_ == output.written) return;  // ending, and nothing left
+            next = output.written;
         }
-        if (!failed_.load()) Write(output);
-        const std::lock_guard<std::mutex> guard(lock_);
-        if (--writers_ == 0) changed_.notify_all();
+        if (!failed_.load()) Write(output, ring_[next % kRing]);
+        {
+            const std::lock_guard<std::mutex> guard(lock_);
+            ++output.written;
+        }
+        progressed_.notify_one();  // only the flight waits for it
     }
 }
 
-void COutputFiles::Write(Output& output) {
+void COutputFiles::Write(Output& output, const std::vector<FlightSample>& batch) {
     try {
-        for (const FlightSample& sample : handed_) output.writer->Add(sample);
+        for (const FlightSample& sample : batch) output.writer->Add(sample);
         if (std::string reason = output.file->Failure(); !reason.empty()) {
             const std::lock_guard<std::mutex> guard(lock_);
             failure_ = CannotWrite(output.path, reason);
@@ -92,10 +101,10 @@ void COutputFiles::Write(Output& output) {
 void COutputFiles::Stop() {
     {
         std::unique_lock<std::mutex> guard(lock_);
-        changed_.wait(guard, [this] { return writers_ == 0; });
+        progressed_.wait(guard, [this] { return LeastWritten() == batches_; });
         ending_ = true;
     }
-    changed_.notify_all();
+    handed_.notify_all();
     for (Output& output : outputs_)
         if (output.writing.joinable()) output.writing.join();
 }

@@ -4,8 +4,9 @@
 // whenever something fails, an existing file keeps its old bytes.
 //
 // Each file is written on a thread of its own, which takes the samples in batches, so that
-// the flight goes on while its outputs are formatted and written; two batches at most are
-// in hand at a time: the one the flight fills and the one the threads write.
+// the flight goes on while its outputs are formatted and written. A ring of batches lets a
+// thread fall a few batches behind, as when the disk holds up a write, before the flight
+// has to wait for it; the samples in hand stay bounded.
 #pragma once
 
 #include "tools/FlightStatistics.h"
@@ -13,6 +14,7 @@
 #include "tools/ReplacementFile.h"
 #include "tools/TrackFormat.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -55,6 +57,7 @@ public:
 
 private:
     static constexpr size_t kBatch = 4096;
+    static constexpr size_t kRing = 4;  // batches handed and not yet written by every thread
 
     struct Output {
         std::string path;
@@ -62,23 +65,26 @@ private:
         std::unique_ptr<CReplacementFile> file;
         std::unique_ptr<CTrackWriter> writer;  // its thread's alone between Begin and Stop
         std::thread writing;
+        uint64_t written = 0;  // under lock_: batches its thread has written
     };
 
     void HandOver();
+    uint64_t LeastWritten() const;  // under lock_
     std::optional<std::string> CompleteAll(const FlightStatistics& statistics);
     void WriteBatches(Output& output);
-    void Write(Output& output);
+    void Write(Output& output, const std::vector<FlightSample>& batch);
     void Stop();
 
     std::vector<Output> outputs_;
     std::vector<FlightSample> filling_;
 
     mutable std::mutex lock_;
-    std::condition_variable changed_;
-    // The batch being written, read by every thread while `writers_` of them are busy.
-    std::vector<FlightSample> handed_;
+    std::condition_variable handed_;      // a batch handed, or the end: for the threads
+    std::condition_variable progressed_;  // a batch written: for the flight
+    // Batch b is ring_[b % kRing]; the flight refills a slot only once every thread has
+    // written the batch in it, and the threads read the slots they have yet to write.
+    std::array<std::vector<FlightSample>, kRing> ring_;
     uint64_t batches_ = 0;   // under lock_: batches handed so far
-    size_t writers_ = 0;     // under lock_: threads still writing the last one
     bool ending_ = false;    // under lock_: no more batches come
     std::string failure_;    // under lock_
     std::atomic<bool> failed_{false};
