@@ -4,6 +4,8 @@
 
 #include "tools/OutputFiles.h"
 #include "tools/ReplacementFile.h"
+#include "tools/TrackFormat.h"
+#include "tools/TrackOutput.h"
 
 #include "support/TempFolder.h"
 
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -64,6 +67,38 @@ TEST_P(OutputFiles, writes_every_file_in_its_format) {
     EXPECT_NE(std::string::npos, Read(PathOf("t.KML")).find("<kml"));
     EXPECT_NE(std::string::npos, Read(PathOf("t.svg")).find("<svg"));
     EXPECT_EQ(3u, FilesInFolder()) << "a temporary was left behind";
+}
+
+// Long enough for the writing threads to go round their ring of batches many times, each
+// file must hold exactly what its writer makes of the whole flight in memory.
+TEST_P(OutputFiles, writes_a_long_flight_as_its_writers_make_it_in_memory) {
+    FlightTrack track = SmallTrack();
+    const FlightSample first = track.samples.front();
+    track.samples.clear();
+    for (int i = 0; i < 100'003; ++i) {
+        FlightSample s = first;
+        s.frame = i;
+        s.time = i / track.frameRate;
+        s.longitude += i * 1e-6;
+        s.heading = i % 360;
+        s.leg = 1 + i / 50'002;  // the route's two legs
+        track.samples.push_back(s);
+    }
+    const std::vector<std::string> names = {"t.csv", "t.kml", "t.geojson"};
+    COutputFiles outputs;
+    std::vector<std::string> paths;
+    for (const std::string& name : names) paths.push_back(PathOf(name));
+    ASSERT_EQ(std::nullopt, outputs.Prepare(paths));
+    Fly(outputs, track);
+    const FlightStatistics statistics = StatisticsOf(track);
+    ASSERT_EQ(std::nullopt, outputs.Finish(statistics));
+    for (const std::string& path : paths) {
+        CStringOutput expected;
+        std::unique_ptr<CTrackWriter> writer = CreateTrackWriter(*TrackFormatOf(path), expected, track);
+        for (const FlightSample& sample : track.samples) writer->Add(sample);
+        writer->Finish(statistics);
+        EXPECT_TRUE(Read(path) == expected.Text()) << path;
+    }
 }
 
 TEST_P(OutputFiles, refuses_a_path_it_cannot_write_and_keeps_nothing_it_created) {
