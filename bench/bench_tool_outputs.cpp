@@ -126,7 +126,7 @@ void BM_FlyWithAllOutputs(benchmark::State& state) {
                                   (1 << 20);
     fs::remove_all(folder);
 }
-BENCHMARK(BM_FlyWithAllOutputs)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FlyWithAllOutputs)->UseManualTime()->Iterations(5)->Unit(benchmark::kSecond);
 
 }  // namespace
 
