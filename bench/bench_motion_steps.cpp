@@ -17,9 +17,10 @@
 //  - motion_bytes: the heap the motion holds once flying, and peak_bytes its most.
 // A single call is timed on its own; each is the least of five flights (the *_again ones
 // of up to 200 calls), which leaves the work and drops the machine's interruptions, and
-// every "slowest" is the slowest of those least times. The *_per_step counters divide by mid_step of the same run, and the
-// *_per_lone_step ones by lone_step: a call timed on its own also pays for the clock and
-// for running alone, not overlapped with the calls around it.
+// every "slowest" is the slowest of those least times. The *_per_step counters divide by
+// mid_step of the same run, and the *_per_lone_step ones by lone_step: a call timed on its
+// own also pays for the clock and for running alone, not overlapped with the calls around
+// it.
 //
 // The steps run back to back, so a mid-leg Step finds its code and data in the caches; a
 // call made once per leg finds them only as far as the rest of the machine left them
@@ -327,8 +328,8 @@ void FlyOnceCold(Flight& f, long positions, CCacheFlusher& flusher, ColdTimes& t
     timed(times.legEnd, step);  // sends position n - 1
     timed(times.legStart, step);
     for (long i = 1; i < positions / 2; ++i) step();
-    const double slower = SpeedFor(static_cast<double>(positions) * 1.01);
-    timed(times.putSpeed, [&] { f.motion->put_Speed(slower); });
+    const SpeedChange change(positions);
+    timed(times.putSpeed, [&] { f.motion->put_Speed(change.slower); });
     timed(times.afterSpeed, step);
     f.motion->put_Speed(speed);
     if (f.State() != Flying) throw std::runtime_error("the flight stopped");

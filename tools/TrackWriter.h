@@ -8,7 +8,6 @@
 #include "tools/TextFormat.h"
 #include "tools/TrackOutput.h"
 
-
 // Longitude folded into [-180, 180] (degrees), as the exchange formats want it.
 double FoldedLongitude(double longitude);
 

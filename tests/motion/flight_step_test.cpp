@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 
 namespace {
@@ -317,6 +318,16 @@ protected:
             ASSERT_NEAR(e.Heading, sent[i][4], 1e-9) << i;
         }
     }
+    // Flies a to b in 3,100 positions, then b to c in 900; returns the first two points.
+    std::pair<FlyPoint3D, FlyPoint3D> AttachLongThenShortLeg() {
+        FlyPoint3D p0 = a, p1 = b;
+        p0.Speed = SpeedForPositions(a, b, 3100);
+        p1.Speed = SpeedForPositions(b, c, 900);
+        Attach(MakeRoute(FMD_PathFly, {p0, p1, c}));
+        camera.ArriveAtOnce();
+        return {p0, p1};
+    }
+
     const FlyPoint3D a = Point(114, 30, 1000, 10, 5), b = Point(114.05, 30.06, 3000, 30, -5);
     const FlyPoint3D c = Point(114.12, 30.08, 0, 0, 20), d = Point(114.2, 30.02, 500);
 };
@@ -371,11 +382,7 @@ TEST_F(LongLegs, sends_the_rebuilt_legs_positions_after_a_speed_change) {
 // The following leg is made ready during the one before; a route point moved after that
 // still moves the following leg. The current leg keeps the turn it was taken up with.
 TEST_F(LongLegs, a_point_moved_late_in_a_leg_moves_the_following_leg) {
-    FlyPoint3D p0 = a, p1 = b;
-    p0.Speed = SpeedForPositions(a, b, 3100);
-    p1.Speed = SpeedForPositions(b, c, 900);
-    Attach(MakeRoute(FMD_PathFly, {p0, p1, c}));
-    camera.ArriveAtOnce();
+    const auto [p0, p1] = AttachLongThenShortLeg();
     ASSERT_HR(S_OK, motion->Start());
     std::vector<FlyPoint3D> expected;
     AddViews(expected, {p0, p1, &c}, 0);
@@ -390,11 +397,7 @@ TEST_F(LongLegs, a_point_moved_late_in_a_leg_moves_the_following_leg) {
 // A Start after a flight flies the first leg again, from the leg kept ready for it, as the
 // route and the settings give it at that Start.
 TEST_F(LongLegs, a_restart_flies_the_first_leg_as_the_route_gives_it_then) {
-    FlyPoint3D p0 = a, p1 = b;
-    p0.Speed = SpeedForPositions(a, b, 3100);
-    p1.Speed = SpeedForPositions(b, c, 900);
-    Attach(MakeRoute(FMD_PathFly, {p0, p1, c}));
-    camera.ArriveAtOnce();
+    const auto [p0, p1] = AttachLongThenShortLeg();
     FlyPoint3D moved = p0;
     moved.Latitude += 0.01;
     struct Restart {

@@ -5,7 +5,6 @@
 #include "tools/OutputFiles.h"
 #include "tools/ReplacementFile.h"
 #include "tools/TrackFormat.h"
-#include "tools/TrackOutput.h"
 
 #include "support/TempFolder.h"
 
@@ -18,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <memory>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -84,20 +82,15 @@ TEST_P(OutputFiles, writes_a_long_flight_as_its_writers_make_it_in_memory) {
         s.leg = 1 + i / 50'002;  // the route's two legs
         track.samples.push_back(s);
     }
-    const std::vector<std::string> names = {"t.csv", "t.kml", "t.geojson"};
+    const std::vector<std::string> paths = {PathOf("t.csv"), PathOf("t.kml"), PathOf("t.geojson")};
     COutputFiles outputs;
-    std::vector<std::string> paths;
-    for (const std::string& name : names) paths.push_back(PathOf(name));
     ASSERT_EQ(std::nullopt, outputs.Prepare(paths));
     Fly(outputs, track);
-    const FlightStatistics statistics = StatisticsOf(track);
-    ASSERT_EQ(std::nullopt, outputs.Finish(statistics));
+    ASSERT_EQ(std::nullopt, outputs.Finish(StatisticsOf(track)));
     for (const std::string& path : paths) {
-        CStringOutput expected;
-        std::unique_ptr<CTrackWriter> writer = CreateTrackWriter(*TrackFormatOf(path), expected, track);
-        for (const FlightSample& sample : track.samples) writer->Add(sample);
-        writer->Finish(statistics);
-        EXPECT_TRUE(Read(path) == expected.Text()) << path;
+        std::ostringstream expected;
+        WriteTrack(*TrackFormatOf(path), expected, track);
+        EXPECT_TRUE(Read(path) == expected.str()) << path;
     }
 }
 
