@@ -6,27 +6,32 @@ CCallRecord::CCallRecord(size_t capacity, CameraCallListener listener)
     : capacity_(capacity), listener_(std::move(listener)) {}
 
 void CCallRecord::Add(const CameraCall& call) noexcept {
-    {
-        std::lock_guard<std::mutex> guard(lock_);
+    // A record that keeps nothing only counts, which needs no lock: a long flight then
+    // pays for no lock of its own per camera call.
+    if (capacity_ == 0)
         ++total_;
-        if (capacity_ > 0) {
-            if (ring_.size() < capacity_) {
-                try {
-                    ring_.push_back(call);
-                } catch (const std::bad_alloc&) {
-                    // Out of memory for the ring: the call is counted but not kept.
-                }
-            } else {
-                ring_[next_] = call;
-                next_ = (next_ + 1) % capacity_;
-            }
-        }
-    }
+    else
+        Keep(call);
     if (!listener_) return;
     try {
         listener_(call);
     } catch (...) {
         ++listenerErrors_;
+    }
+}
+
+void CCallRecord::Keep(const CameraCall& call) noexcept {
+    std::lock_guard<std::mutex> guard(lock_);
+    ++total_;
+    if (ring_.size() < capacity_) {
+        try {
+            ring_.push_back(call);
+        } catch (const std::bad_alloc&) {
+            // Out of memory for the ring: the call is counted but not kept.
+        }
+    } else {
+        ring_[next_] = call;
+        next_ = (next_ + 1) % capacity_;
     }
 }
 

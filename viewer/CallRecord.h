@@ -40,6 +40,8 @@ public:
     void Clear();
 
 private:
+    void Keep(const CameraCall& call) noexcept;  // capacity_ > 0
+
     const size_t capacity_;
     const CameraCallListener listener_;
     mutable std::mutex lock_;
