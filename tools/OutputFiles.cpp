@@ -10,6 +10,8 @@ std::string CannotWrite(const std::string& path, const std::string& reason) {
     return "cannot write " + path + ": " + reason;
 }
 
+bool IsTextTrack(TrackFormat format) { return format != TrackFormat::Svg; }
+
 }  // namespace
 
 std::vector<std::string> OutputPaths(const std::vector<std::string>& tracks,
@@ -31,7 +33,7 @@ std::optional<std::string> COutputFiles::Prepare(const std::vector<std::string>&
             outputs_.clear();
             return CannotWrite(path, reason);
         }
-        outputs_.push_back({path, *format, std::move(file), nullptr, {}});
+        outputs_.push_back({path, *format, std::move(file), nullptr});
     }
     return std::nullopt;
 }
@@ -40,19 +42,25 @@ void COutputFiles::Begin(const FlightInfo& flight) {
     if (outputs_.empty()) return;
     filling_.reserve(kBatch);
     for (std::vector<FlightSample>& batch : ring_) batch.reserve(kBatch);
+    Worker tracks;
     for (Output& output : outputs_) {
         output.writer = CreateTrackWriter(output.format, *output.file, flight);
-        output.writing = std::thread([this, &output] { WriteBatches(output); });
+        if (IsTextTrack(output.format))
+            tracks.outputs.push_back(&output);
+        else
+            workers_.push_back(Worker{{&output}, {}, 0});
     }
+    if (!tracks.outputs.empty()) workers_.push_back(std::move(tracks));
+    for (Worker& worker : workers_) worker.thread = std::thread([this, &worker] { WriteBatches(worker); });
 }
 
 uint64_t COutputFiles::LeastWritten() const {
     uint64_t least = batches_;
-    for (const Output& output : outputs_) least = std::min(least, output.written);
+    for (const Worker& worker : workers_) least = std::min(least, worker.written);
     return least;
 }
 
-// Waits while the slowest thread has yet to write the batch in the slot to be refilled:
+// Waits while the slowest worker has yet to write the batch in the slot to be refilled:
 // the flight runs at most kRing batches ahead of its outputs.
 void COutputFiles::HandOver() {
     std::unique_lock<std::mutex> guard(lock_);
@@ -63,39 +71,48 @@ void COutputFiles::HandOver() {
     handed_.notify_all();
 }
 
-void COutputFiles::WriteBatches(Output& output) {
+void COutputFiles::WriteBatches(Worker& worker) {
     for (;;) {
         uint64_t next = 0;
         {
             std::unique_lock<std::mutex> guard(lock_);
-            handed_.wait(guard, [&] { return batches_ != output.written || ending_; });
-            if (batches_ == output.written) return;  // ending, and nothing left
-            next = output.written;
+            handed_.wait(guard, [&] { return batches_ != worker.written || ending_; });
+            if (batches_ == worker.written) return;  // ending, and nothing left
+            next = worker.written;
         }
-        if (!failed_.load()) Write(output, ring_[next % kRing]);
+        if (!failed_.load()) Write(worker, ring_[next % kRing]);
         {
             const std::lock_guard<std::mutex> guard(lock_);
-            ++output.written;
+            ++worker.written;
         }
         progressed_.notify_one();  // only the flight waits for it
     }
 }
 
-void COutputFiles::Write(Output& output, const std::vector<FlightSample>& batch) {
+// Each sample goes to each of the worker's outputs before the next sample.
+void COutputFiles::Write(const Worker& worker, const std::vector<FlightSample>& batch) {
+    size_t current = 0;
     try {
-        for (const FlightSample& sample : batch) output.writer->Add(sample);
-        if (std::string reason = output.file->Failure(); !reason.empty()) {
-            const std::lock_guard<std::mutex> guard(lock_);
-            failure_ = CannotWrite(output.path, reason);
-            failed_.store(true);
-        }
+        for (const FlightSample& sample : batch)
+            for (current = 0; current < worker.outputs.size(); ++current)
+                worker.outputs[current]->writer->Add(sample);
     } catch (const std::exception& error) {
         // Nothing may leave the thread; the flight hears of it and stops.
-        const std::lock_guard<std::mutex> guard(lock_);
         const bool memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
-        failure_ = CannotWrite(output.path, memory ? "out of memory" : error.what());
-        failed_.store(true);
+        Fail(*worker.outputs[current], memory ? "out of memory" : error.what());
+        return;
     }
+    for (const Output* output : worker.outputs)
+        if (std::string reason = output->file->Failure(); !reason.empty()) {
+            Fail(*output, reason);
+            return;
+        }
+}
+
+void COutputFiles::Fail(const Output& output, const std::string& reason) {
+    const std::lock_guard<std::mutex> guard(lock_);
+    if (failure_.empty()) failure_ = CannotWrite(output.path, reason);  // the first one
+    failed_.store(true);
 }
 
 void COutputFiles::Stop() {
@@ -105,8 +122,8 @@ void COutputFiles::Stop() {
         ending_ = true;
     }
     handed_.notify_all();
-    for (Output& output : outputs_)
-        if (output.writing.joinable()) output.writing.join();
+    for (Worker& worker : workers_)
+        if (worker.thread.joinable()) worker.thread.join();
 }
 
 std::optional<std::string> COutputFiles::Failure() const {
@@ -119,7 +136,7 @@ std::optional<std::string> COutputFiles::Failure() const {
 // are finished side by side: the picture is drawn while the tracks are flushed.
 std::optional<std::string> COutputFiles::Finish(const FlightStatistics& statistics) {
     if (!filling_.empty()) HandOver();
-    Stop();  // the writing thread has written every batch
+    Stop();  // every worker has written every batch
     if (auto failure = Failure()) return failure;
     if (auto failure = CompleteAll(statistics)) return failure;
     for (Output& output : outputs_)

@@ -3,10 +3,13 @@
 // flight goes, and put in place only when the whole of it is written: until then, and
 // whenever something fails, an existing file keeps its old bytes.
 //
-// Each file is written on a thread of its own, which takes the samples in batches, so that
-// the flight goes on while its outputs are formatted and written. A ring of batches lets a
-// thread fall a few batches behind, as when the disk holds up a write, before the flight
-// has to wait for it; the samples in hand stay bounded.
+// The files are written on threads of their own, which take the samples in batches, so
+// that the flight goes on while its outputs are formatted and written. The text tracks
+// share one thread, which hands each sample to each of them in turn: the numbers they
+// print in common are then formatted once (see FormatFixedRecalled). A picture, which
+// draws rather than prints, has a thread of its own. A ring of batches lets a thread fall
+// a few batches behind, as when the disk holds up a write, before the flight has to wait
+// for it; the samples in hand stay bounded.
 #pragma once
 
 #include "tools/FlightStatistics.h"
@@ -57,32 +60,38 @@ public:
 
 private:
     static constexpr size_t kBatch = 4096;
-    static constexpr size_t kRing = 4;  // batches handed and not yet written by every thread
+    static constexpr size_t kRing = 4;  // batches handed and not yet written by every worker
 
     struct Output {
         std::string path;
         TrackFormat format;
         std::unique_ptr<CReplacementFile> file;
         std::unique_ptr<CTrackWriter> writer;  // its thread's alone between Begin and Stop
-        std::thread writing;
-        uint64_t written = 0;  // under lock_: batches its thread has written
+    };
+    // A thread and the outputs it writes.
+    struct Worker {
+        std::vector<Output*> outputs;
+        std::thread thread;
+        uint64_t written = 0;  // under lock_: batches it has written
     };
 
     void HandOver();
     uint64_t LeastWritten() const;  // under lock_
     std::optional<std::string> CompleteAll(const FlightStatistics& statistics);
-    void WriteBatches(Output& output);
-    void Write(Output& output, const std::vector<FlightSample>& batch);
+    void WriteBatches(Worker& worker);
+    void Write(const Worker& worker, const std::vector<FlightSample>& batch);
+    void Fail(const Output& output, const std::string& reason);
     void Stop();
 
     std::vector<Output> outputs_;
+    std::vector<Worker> workers_;  // complete before the first thread starts
     std::vector<FlightSample> filling_;
 
     mutable std::mutex lock_;
     std::condition_variable handed_;      // a batch handed, or the end: for the threads
     std::condition_variable progressed_;  // a batch written: for the flight
-    // Batch b is ring_[b % kRing]; the flight refills a slot only once every thread has
-    // written the batch in it, and the threads read the slots they have yet to write.
+    // Batch b is ring_[b % kRing]; the flight refills a slot only once every worker has
+    // written the batch in it, and the workers read the slots they have yet to write.
     std::array<std::vector<FlightSample>, kRing> ring_;
     uint64_t batches_ = 0;   // under lock_: batches handed so far
     bool ending_ = false;    // under lock_: no more batches come

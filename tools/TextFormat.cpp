@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -93,6 +94,50 @@ char* FormatFixedQuickly(char* out, double value, int decimals) {
     }
 }
 
+// The texts a thread made last, in a small table indexed by a hash of the value's bits and
+// the decimals. Equal bits print equal texts, so a match is exact; a text too long for an
+// entry is not kept.
+class CRecentTexts {
+public:
+    char* Format(char* out, double value, int decimals) {
+        const auto bits = std::bit_cast<uint64_t>(value);
+        Entry& entry = entries_[(bits * 0x9e3779b97f4a7c15u + static_cast<uint64_t>(decimals)) >> kShift];
+        if (entry.size != 0 && entry.bits == bits && entry.decimals == decimals) {
+            std::memcpy(out, entry.text, sizeof entry.text);
+            return out + entry.size;
+        }
+        char* const end = FormatFixed(out, value, decimals);
+        const auto size = static_cast<size_t>(end - out);
+        if (size <= sizeof entry.text) {
+            entry.bits = bits;
+            entry.decimals = decimals;
+            entry.size = static_cast<uint8_t>(size);
+            std::memcpy(entry.text, out, size);
+        }
+        return end;
+    }
+
+private:
+    static constexpr int kBits = 7;
+    static constexpr int kShift = 64 - kBits;
+    struct Entry {
+        uint64_t bits = 0;
+        int decimals = 0;
+        uint8_t size = 0;  // 0: empty
+        char text[24] = {};
+    };
+    std::array<Entry, size_t{1} << kBits> entries_{};
+};
+
+constinit thread_local CRecentTexts recentTexts;
+
+char* TrimZeros(char* end, double value, int decimals) {
+    if (decimals <= 0 || !std::isfinite(value)) return end;
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+    return end;
+}
+
 }  // namespace
 
 char* FormatFixed(char* out, double value, int decimals) {
@@ -106,11 +151,15 @@ char* FormatFixed(char* out, double value, int decimals) {
 }
 
 char* FormatTrimmed(char* out, double value, int decimals) {
-    char* end = FormatFixed(out, value, decimals);
-    if (decimals <= 0 || !std::isfinite(value)) return end;
-    while (end[-1] == '0') --end;
-    if (end[-1] == '.') --end;
-    return end;
+    return TrimZeros(FormatFixed(out, value, decimals), value, decimals);
+}
+
+char* FormatFixedRecalled(char* out, double value, int decimals) {
+    return recentTexts.Format(out, value, decimals);
+}
+
+char* FormatTrimmedRecalled(char* out, double value, int decimals) {
+    return TrimZeros(recentTexts.Format(out, value, decimals), value, decimals);
 }
 
 void CTextRow::PutInteger(long long value) {

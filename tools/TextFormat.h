@@ -21,6 +21,13 @@ inline constexpr size_t kFixedRoom = 400;
 char* FormatFixed(char* out, double value, int decimals);
 char* FormatTrimmed(char* out, double value, int decimals);
 
+// FormatFixed and FormatTrimmed that first look among the texts this thread made last.
+// The tracks of a flight, written on one thread sample by sample, print the same
+// coordinates, and columns such as the tilt hold still for many samples: each such
+// number is then formatted once.
+char* FormatFixedRecalled(char* out, double value, int decimals);
+char* FormatTrimmedRecalled(char* out, double value, int decimals);
+
 // A line of text built in place: up to kNumbers numbers and a little text between them.
 class CTextRow {
 public:
@@ -32,8 +39,10 @@ public:
         std::memcpy(end_, text.data(), text.size());
         end_ += text.size();
     }
-    void PutFixed(double value, int decimals) { end_ = FormatFixed(end_, value, decimals); }
-    void PutTrimmed(double value, int decimals) { end_ = FormatTrimmed(end_, value, decimals); }
+    void PutFixed(double value, int decimals) { end_ = FormatFixedRecalled(end_, value, decimals); }
+    void PutTrimmed(double value, int decimals) {
+        end_ = FormatTrimmedRecalled(end_, value, decimals);
+    }
     void PutInteger(long long value);
     std::string_view View() const { return {text_, static_cast<size_t>(end_ - text_)}; }
 

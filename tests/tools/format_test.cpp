@@ -10,8 +10,10 @@
 #include <charconv>
 #include <cmath>
 #include <random>
-#include <string>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 #include <locale>
 #include <numbers>
 
@@ -68,6 +70,34 @@ TEST(TextFormat, writes_the_quick_path_digit_for_digit_as_the_exact_one) {
     for (double tie : {0.125, 2.5, 0.0005, 114.00000005, -1.25, 1e11 + 0.5})
         for (int decimals = 0; decimals <= 9; ++decimals)
             EXPECT_EQ(exact(tie, decimals), Fixed(tie, decimals)) << tie << " to " << decimals;
+}
+
+// The recalled texts must be the texts: a value met again with other decimals, the two
+// zeros, texts too long to keep, and values that push each other out of the table.
+TEST(TextFormat, recalls_only_texts_made_of_the_same_value_and_decimals) {
+    auto recalled = [](double value, int decimals, bool trim) {
+        char text[kFixedRoom];
+        char* end = trim ? FormatTrimmedRecalled(text, value, decimals) : FormatFixedRecalled(text, value, decimals);
+        return std::string(text, end);
+    };
+    std::vector<std::pair<double, int>> sequence = {
+        {60.0, 3},  {60.0, 7},  {60.0, 3},    {-0.0, 2},  {0.0, 2},    {-0.0, 2}, {1e30, 7},
+        {1e30, 7},  {1e30, 2},  {-1e-9, 9},   {-1e-9, 3}, {2.5, 0},    {2.5, 1},  {2.5, 0},
+        {std::numeric_limits<double>::quiet_NaN(), 3},    {-std::numeric_limits<double>::infinity(), 2},
+    };
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> spread(-180, 180);
+    for (int i = 0; i < 5000; ++i) {
+        const double value = spread(random);
+        sequence.push_back({value, 7});
+        sequence.push_back({value, 2});
+        sequence.push_back({sequence[random() % sequence.size()].first, static_cast<int>(random() % 10)});
+    }
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& [value, decimals] : sequence) {
+            ASSERT_EQ(Fixed(value, decimals), recalled(value, decimals, false)) << value << " to " << decimals;
+            ASSERT_EQ(Trimmed(value, decimals), recalled(value, decimals, true)) << value << " to " << decimals;
+        }
 }
 
 // A locale as the route file operations may leave it: comma decimals, digit grouping.
