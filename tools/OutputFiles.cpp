@@ -51,7 +51,8 @@ void COutputFiles::Begin(const FlightInfo& flight) {
             workers_.push_back(Worker{{&output}, {}, 0});
     }
     if (!tracks.outputs.empty()) workers_.push_back(std::move(tracks));
-    for (Worker& worker : workers_) worker.thread = std::thread([this, &worker] { WriteBatches(worker); });
+    for (Worker& worker : workers_)
+        worker.thread = std::thread([this, &worker] { WriteBatches(worker); });
 }
 
 uint64_t COutputFiles::LeastWritten() const {
