@@ -1,6 +1,7 @@
 #include "tools/OutputFiles.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <new>
 
@@ -10,7 +11,17 @@ std::string CannotWrite(const std::string& path, const std::string& reason) {
     return "cannot write " + path + ": " + reason;
 }
 
-bool IsTextTrack(TrackFormat format) { return format != TrackFormat::Svg; }
+// Which thread an output is written on: outputs of one kind print the same numbers.
+int KindOf(TrackFormat format) {
+    switch (format) {
+    case TrackFormat::Csv: return 0;
+    case TrackFormat::Kml:
+    case TrackFormat::GeoJson: return 1;
+    case TrackFormat::Svg: return 2;
+    }
+    return 2;
+}
+constexpr int kKinds = 3;
 
 }  // namespace
 
@@ -42,15 +53,13 @@ void COutputFiles::Begin(const FlightInfo& flight) {
     if (outputs_.empty()) return;
     filling_.reserve(kBatch);
     for (std::vector<FlightSample>& batch : ring_) batch.reserve(kBatch);
-    Worker tracks;
+    std::array<std::vector<Output*>, kKinds> kinds;
     for (Output& output : outputs_) {
         output.writer = CreateTrackWriter(output.format, *output.file, flight);
-        if (IsTextTrack(output.format))
-            tracks.outputs.push_back(&output);
-        else
-            workers_.push_back(Worker{{&output}, {}, 0});
+        kinds[KindOf(output.format)].push_back(&output);
     }
-    if (!tracks.outputs.empty()) workers_.push_back(std::move(tracks));
+    for (std::vector<Output*>& kind : kinds)
+        if (!kind.empty()) workers_.push_back(Worker{std::move(kind), {}, 0});
     for (Worker& worker : workers_)
         worker.thread = std::thread([this, &worker] { WriteBatches(worker); });
 }

@@ -4,12 +4,12 @@
 // whenever something fails, an existing file keeps its old bytes.
 //
 // The files are written on threads of their own, which take the samples in batches, so
-// that the flight goes on while its outputs are formatted and written. The text tracks
-// share one thread, which hands each sample to each of them in turn: the numbers they
-// print in common are then formatted once (see FormatFixedRecalled). A picture, which
-// draws rather than prints, has a thread of its own. A ring of batches lets a thread fall
-// a few batches behind, as when the disk holds up a write, before the flight has to wait
-// for it; the samples in hand stay bounded.
+// that the flight goes on while its outputs are formatted and written. Outputs that print
+// the same numbers share a thread, which hands each sample to each of them in turn, so
+// that those numbers are formatted once (see FormatFixedRecalled): the CSV tracks; the KML
+// and GeoJSON tracks, which give the same folded coordinates; the pictures. A ring of
+// batches lets a thread fall a few batches behind, as when the disk holds up a write,
+// before the flight has to wait for it; the samples in hand stay bounded.
 #pragma once
 
 #include "tools/FlightStatistics.h"

@@ -113,7 +113,7 @@ public:
             entry.bits = bits;
             entry.decimals = decimals;
             entry.size = static_cast<uint8_t>(size);
-            std::memcpy(entry.text, out, size);
+            std::memcpy(entry.text, out, sizeof entry.text);  // within out's room; one fixed move
         }
         return end;
     }
@@ -130,7 +130,9 @@ private:
     std::array<Entry, size_t{1} << kBits> entries_{};
 };
 
-constinit thread_local CRecentTexts recentTexts;
+// The library is linked into programs only, so the table can sit in their static TLS,
+// reached with one load rather than a call.
+[[gnu::tls_model("initial-exec")]] constinit thread_local CRecentTexts recentTexts;
 
 char* TrimZeros(char* end, double value, int decimals) {
     if (decimals <= 0 || !std::isfinite(value)) return end;
