@@ -101,7 +101,7 @@ class CRecentTexts {
 public:
     char* Format(char* out, double value, int decimals) {
         const auto bits = std::bit_cast<uint64_t>(value);
-        const uint64_t hash = bits * 0x9e3779b97f4a7c15u + static_cast<uint64_t>(decimals);
+        const uint64_t hash = (bits ^ static_cast<uint64_t>(decimals)) * 0x9e3779b97f4a7c15u;
         Entry& entry = entries_[hash >> kShift];
         if (entry.size != 0 && entry.bits == bits && entry.decimals == decimals) {
             std::memcpy(out, entry.text, sizeof entry.text);
