@@ -22,9 +22,8 @@ char* FormatFixed(char* out, double value, int decimals);
 char* FormatTrimmed(char* out, double value, int decimals);
 
 // FormatFixed and FormatTrimmed that first look among the texts this thread made last.
-// The tracks of a flight, written on one thread sample by sample, print the same
-// coordinates, and columns such as the tilt hold still for many samples: each such
-// number is then formatted once.
+// Tracks written on one thread sample by sample print the same coordinates, and columns
+// such as the tilt hold still for many samples: each such number is then formatted once.
 char* FormatFixedRecalled(char* out, double value, int decimals);
 char* FormatTrimmedRecalled(char* out, double value, int decimals);
 

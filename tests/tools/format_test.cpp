@@ -9,13 +9,13 @@
 
 #include <charconv>
 #include <cmath>
-#include <random>
 #include <limits>
+#include <locale>
+#include <numbers>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
-#include <locale>
-#include <numbers>
 
 namespace {
 
