@@ -44,9 +44,10 @@ public:
     I* Get() const { return p_; }
     I* operator->() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
-    void** Out() {
+    void** Out() { return reinterpret_cast<void**>(Slot()); }
+    I** Slot() {
         Reset();
-        return reinterpret_cast<void**>(&p_);
+        return &p_;
     }
     void Reset() {
         if (p_ != nullptr) p_->Release();

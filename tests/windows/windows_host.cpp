@@ -139,7 +139,7 @@ void CheckMotionFlight(CHostChecks& checks, IFlyRoute* route, CScriptedCamera& c
     checks.CheckHr(S_OK, motion->put_Route(route), "put_Route");
     checks.CheckHr(S_OK, motion->put_Camera(&camera), "put_Camera");
     CRef<IFlyMotion> stepped;
-    camera.GetFlyMotion(reinterpret_cast<IFlyMotion**>(stepped.Out()));
+    camera.GetFlyMotion(stepped.Slot());
     checks.Check(stepped.Get() == motion.Get(), "the motion handed itself to the camera");
     checks.CheckHr(S_OK, motion->Start(), "Start");
     LONG state = Flying;
@@ -157,7 +157,7 @@ void CheckMotionFlight(CHostChecks& checks, IFlyRoute* route, CScriptedCamera& c
                  "the camera ends at the route's last point");
     checks.Check(steps > 15, "the flight took steps along the legs");
     CRef<IFlyMotion> held;
-    *held.Out() = camera.TakeMotion();
+    *held.Slot() = camera.TakeMotion();
 }
 
 template <class I>
@@ -207,7 +207,7 @@ void CheckControllerPlay(CHostChecks& checks, CScriptedCamera& camera) {
     checks.CheckHr(S_OK, control->QueryInterface(IID_IConnectionPointContainer, container.Out()),
                    "the controller is a connection point container");
     if (!container) return;
-    checks.CheckHr(S_OK, container->FindConnectionPoint(DIID__IFlyControlEvents, point.Out()),
+    checks.CheckHr(S_OK, container->FindConnectionPoint(DIID__IFlyControlEvents, point.Slot()),
                    "FindConnectionPoint(_IFlyControlEvents)");
     if (!point) return;
     checks.CheckHr(S_OK, point->Advise(&sink, &cookie), "Advise");
