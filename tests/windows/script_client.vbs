@@ -52,6 +52,7 @@ Function Create(progId)
 End Function
 
 Sub CheckUnregistered()
+    On Error Resume Next
     Dim progId, o
     For Each progId In progIds
         Err.Clear
@@ -61,6 +62,7 @@ Sub CheckUnregistered()
 End Sub
 
 Sub CheckCreations()
+    On Error Resume Next
     Dim progId, o
     For Each progId In progIds
         Err.Clear
@@ -74,6 +76,7 @@ End Sub
 Dim route, motion, control, line, circle, free, camera, v, p, position
 
 Sub CheckRoute()
+    On Error Resume Next
     Set route = Create("DADuvovo.FlyRoute")
     route.Mode = 2
     v = Empty : v = route.Mode
@@ -84,21 +87,17 @@ Sub CheckRoute()
     Expect "FlyRoute.TimeInterval", v, 0.25
     v = Empty : v = route.PointCount
     Expect "FlyRoute.PointCount of a new route", v, 0
-    ' A script cannot build a FlyPoint3D; it takes the route's own and adds it back.
-    p = route.FlyPoint
-    Succeeded "FlyRoute.FlyPoint read"
-    route.AddPoint p
-    route.AddPoint p
-    route.AddPoint p
-    Succeeded "FlyRoute.AddPoint three times"
+    ' A script cannot make a FlyPoint3D record: its points come from a route file.
+    route.LoadFromFile "..\..\examples\tour.xml"
     v = Empty : v = route.PointCount
-    Expect "FlyRoute.PointCount", v, 3
+    Expect "FlyRoute.LoadFromFile of the example tour, PointCount", v, 7
     route.RemovePoint 0
     v = Empty : v = route.PointCount
-    Expect "FlyRoute.PointCount after RemovePoint", v, 2
+    Expect "FlyRoute.PointCount after RemovePoint", v, 6
 End Sub
 
 Sub CheckMotion()
+    On Error Resume Next
     Dim tour
     Set tour = Create("DADuvovo.FlyRoute")
     tour.LoadFromFile "..\..\examples\tour.xml"
@@ -132,6 +131,7 @@ Sub CheckMotion()
 End Sub
 
 Sub CheckControl()
+    On Error Resume Next
     Set control = Create("DADuvovo.FlyControl")
     Set line = Create("DADuvovo.LineFlySegment")
     Set circle = Create("DADuvovo.CircleFlySegment")
@@ -153,9 +153,10 @@ Sub CheckControl()
     v = Empty : v = control.TimeInterval
     Expect "FlyControl.TimeInterval", v, 50
 
-    ' A route is not a segment: the call is refused and the list stays as it is.
+    ' A route is not a segment: dispatch refuses the argument (430, no such interface) and
+    ' the list stays as it is.
     control.AddSegment route
-    Refused "FlyControl.AddSegment of a route", 13
+    Refused "FlyControl.AddSegment of a route", 430
     v = Empty : v = control.SegmentCount
     Expect "FlyControl.SegmentCount after the refused call", v, 3
 

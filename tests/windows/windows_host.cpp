@@ -256,14 +256,22 @@ void CheckControllerPlay(CHostChecks& checks, CScriptedCamera& camera) {
     control->put_Camera(nullptr);
 }
 
+using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
+
+// The module's own DllCanUnloadNow, found as the system finds it: by name in the loaded DLL.
+CanUnloadNow ModuleCanUnloadNow(CHostChecks& checks) {
+    HMODULE module = GetModuleHandleW(L"DADuvovo.dll");
+    if (!checks.Check(module != nullptr, "DADuvovo.dll is loaded")) return nullptr;
+    auto canUnload = reinterpret_cast<CanUnloadNow>(
+        reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
+    checks.Check(canUnload != nullptr, "DllCanUnloadNow is exported by that name");
+    return canUnload;
+}
+
 // Once every object is gone the module may unload, and the system unloads it.
 void CheckUnload(CHostChecks& checks) {
-    HMODULE module = GetModuleHandleW(L"DADuvovo.dll");
-    if (!checks.Check(module != nullptr, "DADuvovo.dll is loaded")) return;
-    using CanUnload = HRESULT(STDAPICALLTYPE*)();
-    auto canUnload = reinterpret_cast<CanUnload>(
-        reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
-    if (!checks.Check(canUnload != nullptr, "DllCanUnloadNow is exported by that name")) return;
+    const CanUnloadNow canUnload = ModuleCanUnloadNow(checks);
+    if (canUnload == nullptr) return;
     // A playback thread may still be on its way out.
     const DWORD start = GetTickCount();
     HRESULT hr = canUnload();
@@ -272,7 +280,10 @@ void CheckUnload(CHostChecks& checks) {
         hr = canUnload();
     }
     checks.CheckHr(S_OK, hr, "DllCanUnloadNow with every object released");
+    // The system keeps a module of free-threaded classes for ten minutes after the first
+    // call finds it unused; a delay of zero asks for the unload now.
     CoFreeUnusedLibraries();
+    CoFreeUnusedLibrariesEx(0, 0);
     checks.Check(GetModuleHandleW(L"DADuvovo.dll") == nullptr,
                  "CoFreeUnusedLibraries unloads the module");
 }
@@ -284,7 +295,10 @@ int RunRegistered() {
     CScriptedCamera playCamera;
     {
         CRef<IFlyRoute> route;
-        if (CheckRouteFile(checks, route)) CheckMotionFlight(checks, route.Get(), flightCamera);
+        const bool loaded = CheckRouteFile(checks, route);
+        if (const CanUnloadNow canUnload = ModuleCanUnloadNow(checks))
+            checks.CheckHr(S_FALSE, canUnload(), "DllCanUnloadNow while a route is held");
+        if (loaded) CheckMotionFlight(checks, route.Get(), flightCamera);
         CheckControllerPlay(checks, playCamera);
     }
     checks.Check(flightCamera.References() == 0 && playCamera.References() == 0,
