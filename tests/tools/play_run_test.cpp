@@ -310,4 +310,13 @@ TEST_F(Play, a_bad_plan_gets_one_line_status_1_and_no_output_is_touched) {
               missing.err);
 }
 
+TEST_F(Play, refuses_two_outputs_of_one_file_before_touching_either) {
+    WriteFile("old.csv", "old bytes");
+    const ToolRun run = Run({"play", Example("plan.xml"), "--track", "old.csv", "--events", "old.csv"});
+    EXPECT_EQ(2, run.status);
+    EXPECT_EQ("duvovo: old.csv and old.csv name the same file\n", run.err);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ("old bytes", Read(In("old.csv")));
+}
+
 }  // namespace

@@ -290,6 +290,8 @@ TEST_F(Tool, refuses_bad_input_with_one_line_and_a_failing_status) {
         {{"fly", tour, "--track", "@no/such/dir/t.csv"}, 1,
          "cannot write @no/such/dir/t.csv: No such file or directory"},
         {{"fly", tour, "--picture", "@picture.svg"}, 1, "cannot write @picture.svg: Is a directory"},
+        {{"fly", tour, "--track", "@t.csv", "--track", "@./t.csv"}, 2,
+         "@t.csv and @./t.csv name the same file"},
         {{"fly", Example("point.xml"), "--loop", "2"}, 1, "--loop applies to path flights only"},
         {{"fly", Example("slide.xml"), "--tilt", "30"}, 1, "do not apply to a slide flight"},
         {{"fly", Example("point.xml"), "--speed", "0"}, 1, "never ends: give --frames N"},

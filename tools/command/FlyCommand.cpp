@@ -74,7 +74,9 @@ public:
 
     // Flies and writes; the status and message of a failure are returned.
     std::optional<FlightError> Run(std::ostream& out) {
-        if (auto error = outputs_.Prepare(OutputPaths(options_.tracks, options_.picture)))
+        const std::vector<std::string> written = OutputPaths(options_.tracks, options_.picture);
+        if (auto shared = SharedOutputFile(written)) return FlightError{kExitUsage, *shared};
+        if (auto error = outputs_.Prepare(written))
             return FlightError{kExitBadInput, *error};
         std::string error;
         if (!LoadRoute(options_.routePath, &loaded_, &error)) return FlightError{kExitBadInput, error};

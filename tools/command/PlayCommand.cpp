@@ -91,6 +91,9 @@ public:
         : options_(options), errors_(errors), clock_(!options.realtime) {}
 
     std::optional<PlayError> Run(std::ostream& out) {
+        std::vector<std::string> written = OutputPaths(options_.tracks, options_.picture);
+        if (options_.events) written.push_back(*options_.events);
+        if (auto shared = SharedOutputFile(written)) return PlayError{kExitUsage, *shared};
         std::string error;
         if (!LoadPlanFile(options_.planPath, &plan_, &error))
             return PlayError{kExitBadInput, error};
