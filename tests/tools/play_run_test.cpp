@@ -289,7 +289,7 @@ TEST_F(Play, a_bad_plan_gets_one_line_status_1_and_no_output_is_touched) {
         {"<FlightPlan><Settings TimeInterval='0'/><Segments><Free/></Segments></FlightPlan>",
          "a time interval of 0 ms never moves the camera on"},
         {"<FlightPlan/>", "the plan has no segments to play"},
-        {"<Root><FlyRoute/></Root>",
+        {"<Root><Other/></Root>",
          "line 1: not a flight plan (its first element is not <FlightPlan>)"},
     };
     WriteFile("old.csv", "old bytes");
@@ -303,6 +303,17 @@ TEST_F(Play, a_bad_plan_gets_one_line_status_1_and_no_output_is_touched) {
         EXPECT_EQ("old bytes", Read(In("old.csv"))) << c.text;
         EXPECT_FALSE(fs::exists(In("new.kml"))) << c.text;
         EXPECT_FALSE(fs::exists(In("new.csv"))) << c.text;
+    }
+    // A route file is told for what it is.
+    for (const char* command : {"play", "plan"}) {
+        std::vector<std::string> arguments = {command, Example("tour.xml")};
+        if (arguments[0] == "plan") arguments.insert(arguments.begin() + 1, "show");
+        const ToolRun run = Run(arguments);
+        EXPECT_EQ(1, run.status) << command;
+        EXPECT_EQ("duvovo: " + Example("tour.xml") +
+                      " is a route file, not a flight plan: fly it with `duvovo fly`\n",
+                  run.err)
+            << command;
     }
     const ToolRun missing = Run({"plan", "show", In("none.xml")});
     EXPECT_EQ(1, missing.status);

@@ -56,6 +56,10 @@ const CLI::Validator kPictureFile(
     },
     "");
 
+constexpr const char* kStrictHelp =
+    "Refuse a route file with unknown elements or attributes, or attributes taken as 0, "
+    "instead of warning of them";
+
 void AddFlyOptions(CLI::App& fly, FlyOptions& o) {
     fly.add_option("ROUTE.xml", o.routePath, "Route file to fly")->required()->type_name("");
     fly.add_option("--fps", o.frameRate, "Frames per second of the simulated viewer (default 60)")
@@ -98,6 +102,7 @@ void AddFlyOptions(CLI::App& fly, FlyOptions& o) {
     fly.add_option("--picture", o.picture, "Draw the flight as a picture, FILE.svg")
         ->type_name("FILE")
         ->check(kPictureFile);
+    fly.add_flag("--strict", o.strict, kStrictHelp);
 }
 
 void AddPlayOptions(CLI::App& play, PlayOptions& o) {
@@ -202,6 +207,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
     showCommand->add_option("ROUTE.xml", show.routePath, "Route file to show")
         ->required()
         ->type_name("");
+    showCommand->add_flag("--strict", show.strict, kStrictHelp);
 
     PlayOptions play;
     CLI::App* playCommand = app.add_subcommand("play", "Play a flight plan through the flight controller");

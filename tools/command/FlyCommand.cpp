@@ -80,6 +80,8 @@ public:
             return FlightError{kExitBadInput, *error};
         std::string error;
         if (!LoadRoute(options_.routePath, &loaded_, &error)) return FlightError{kExitBadInput, error};
+        if (auto refusal = ReportRouteWarnings(options_.routePath, loaded_, options_.strict, errors_))
+            return FlightError{kExitBadInput, *refusal};
         if (const HRESULT hr = CreateComponentObject(CLSID_FlyMotion, &motion_); FAILED(hr))
             return FlightError{kExitFlightFailed, "cannot create a motion object: " + StatusText(hr)};
         const OwnValues own = ConfigureMotion(motion_.Get(), loaded_.route.Get(), options_);

@@ -77,10 +77,12 @@ std::string KindCounts(const FlightPlan& plan) {
         {PlanSegmentKind::Circle, "circle"},
         {PlanSegmentKind::Free, "free flight"}};
     std::string text;
-    for (const auto& [kind, noun] : kinds) {
+    // Not a structured binding: C++20 lets no lambda capture one.
+    for (const auto& entry : kinds) {
+        const PlanSegmentKind kind = entry.first;
         const auto n = std::count_if(plan.segments.begin(), plan.segments.end(),
                                      [&](const PlanSegment& s) { return s.kind == kind; });
-        if (n > 0) text += (text.empty() ? "" : ", ") + Counted(n, noun);
+        if (n > 0) text += (text.empty() ? "" : ", ") + Counted(n, entry.second);
     }
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include "tools/input/PlanFileFormat.h"
 
+#include "route/RouteFileFormat.h"
 #include "route/RouteNumber.h"
 
 #include <algorithm>
@@ -248,6 +249,8 @@ bool ReadPlanDocument(const TiXmlDocument& document, FlightPlan* plan, PlanProbl
     if (root == nullptr || !IsNamed(*root, kRoot)) {
         *problem = {root != nullptr ? root->Row() : 0, "",
                     std::string("not a flight plan (its first element is not <") + kRoot + ">)"};
+        problem->routeFile = root != nullptr && IsNamed(*root, routefile::kRoot) &&
+                             root->FirstChildElement(routefile::kRoute) != nullptr;
         return false;
     }
     for (const TiXmlNode* node = root->NextSibling(); node != nullptr; node = node->NextSibling())
