@@ -223,8 +223,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
         ->type_name("");
 
     // Run before this parser reads the line (RunRegistryCommand), and listed here for the help.
-    app.add_subcommand("regsvr", "Register (-u: unregister) a module's classes; see duvovo regsvr --help");
-    app.add_subcommand("registry", "List the registered classes; see duvovo registry --help");
+    app.add_subcommand("regsvr", "Register a module's classes: regsvr [-u] MODULE (-u: unregister)");
+    app.add_subcommand("registry", "List the registered classes");
     // Set last, since a subcommand takes its parent's footer when it is made.
     app.footer(kExamples);
 
