@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 
 namespace {
@@ -319,6 +320,34 @@ TEST_F(Play, a_bad_plan_gets_one_line_status_1_and_no_output_is_touched) {
     EXPECT_EQ(1, missing.status);
     EXPECT_EQ("duvovo: cannot read " + In("none.xml") + ": No such file or directory\n",
               missing.err);
+}
+
+// A free line runs down towards altitude 0 and on below it; the summary says where the
+// camera first reached the ground. Looking 45 degrees down loses a metre a metre flown.
+TEST_F(Play, says_when_and_where_the_camera_reaches_the_ground) {
+    const std::string plan = WriteFile("sink.xml",
+        "<FlightPlan><Settings Speed='360' TimeInterval='100'/>"
+        "<Start Longitude='10' Latitude='20' Altitude='95'/><Segments><Free/></Segments>"
+        "<Timeline><View At='0' Bearing='135' Tilt='45'/></Timeline></FlightPlan>");
+    const ToolRun run = Run({"play", plan, "--ticks", "40", "--track", "sink.csv"});
+    ASSERT_EQ(0, run.status) << run.err;
+    const auto cells = ReadCells(In("sink.csv"));  // frame, time, longitude, latitude, altitude, ...
+    const auto ground = std::find_if(cells.begin() + 1, cells.end(),
+                                     [](const auto& row) { return std::stod(row[4]) <= 0; });
+    ASSERT_NE(cells.end(), ground) << run.out;
+    const double longitude = std::stod((*ground)[2]), latitude = std::stod((*ground)[3]);
+    EXPECT_GT(longitude, 10) << "bearing 135 flies south-east";
+    EXPECT_LT(latitude, 20) << "bearing 135 flies south-east";
+    std::ostringstream line;
+    line.imbue(std::locale::classic());
+    line << std::fixed << "  ground     reached after " << std::setprecision(1) << std::stod((*ground)[1])
+         << " s (tick " << (*ground)[0] << ") at longitude " << std::setprecision(6) << longitude
+         << ", latitude " << latitude << '\n';
+    EXPECT_NE(std::string::npos, run.out.find(line.str())) << run.out;
+
+    const ToolRun example = Run({"play", Example("plan.xml")});
+    ASSERT_EQ(0, example.status) << example.err;
+    EXPECT_EQ(std::string::npos, example.out.find("ground")) << example.out;
 }
 
 TEST_F(Play, refuses_two_outputs_of_one_file_before_touching_either) {

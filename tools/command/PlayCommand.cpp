@@ -273,8 +273,13 @@ private:
             << " ms\n"
             << "  duration   " << Fixed(s.duration, 1) << " s simulated\n"
             << "  distance   " << Fixed(s.distance / 1000, 2) << " km flown\n"
-            << "  altitude   " << Fixed(s.lowest, 0) << " to " << Fixed(s.highest, 0) << " m\n"
-            << "  events     " << sink_->Events().size() << '\n'
+            << "  altitude   " << Fixed(s.lowest, 0) << " to " << Fixed(s.highest, 0) << " m\n";
+        // Nothing stops a camera at the ground, so where it first got there is worth saying.
+        if (s.grounded)
+            out << "  ground     reached after " << Fixed(s.grounded->time, 1) << " s (tick "
+                << s.grounded->frame << ") at longitude " << Fixed(s.grounded->longitude, 6)
+                << ", latitude " << Fixed(s.grounded->latitude, 6) << '\n';
+        out << "  events     " << sink_->Events().size() << '\n'
             << "  end        " << end << '\n';
         for (const std::string& path : outputs_.Paths()) out << "Wrote " << path << '\n';
         if (options_.events) out << "Wrote " << *options_.events << '\n';

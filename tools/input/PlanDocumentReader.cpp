@@ -187,9 +187,17 @@ bool ReadAction(const CElementReader& e, PlanAction* action) {
     }
     if (IsNamed(e.Element(), kView)) {
         action->kind = PlanActionKind::View;
-        return e.OnlyAttributes({kAt, kHeading, kTilt}) && e.NoContent() &&
-               e.Number(kAt, &action->at) && e.AtLeast(kAt, action->at, 0) &&
-               e.Optional(kHeading, &action->heading) && e.Optional(kTilt, &action->tilt);
+        std::optional<double> bearing;
+        if (!e.OnlyAttributes({kAt, kHeading, kBearing, kTilt}) || !e.NoContent() ||
+            !e.Number(kAt, &action->at) || !e.AtLeast(kAt, action->at, 0) ||
+            !e.Optional(kHeading, &action->heading) || !e.Optional(kBearing, &bearing) ||
+            !e.Optional(kTilt, &action->tilt))
+            return false;
+        if (bearing && action->heading)
+            return e.Refuse(std::string(kHeading) + " and " + kBearing + " both given (give one)");
+        // A free segment flies the camera's heading plus 90 degrees as its compass bearing.
+        if (bearing) action->heading = *bearing - 90;
+        return true;
     }
     return e.Refuse("unknown element in <Timeline> (actions are Pause, Speed and View)");
 }
