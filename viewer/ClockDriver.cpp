@@ -24,8 +24,7 @@ bool CClockDriver::WaitForSleeper(const std::function<bool()>& ended) const {
     }
 }
 
-bool CClockDriver::DriveDuring(const std::function<void()>& call,
-                               const std::function<void(DWORD)>& advanced) const {
+bool CClockDriver::DriveDuring(const std::function<void()>& call, const DriveHooks& hooks) const {
     std::atomic<bool> done{false};
     std::thread caller([&] {
         call();
@@ -38,9 +37,10 @@ bool CClockDriver::DriveDuring(const std::function<void()>& call,
             returned = false;
             break;
         }
-        if (ManualClockSleepers() > 0) {
+        const bool may = !hooks.mayAdvance || hooks.mayAdvance();
+        if (may && ManualClockSleepers() > 0) {
             ManualClockAdvance(kPoll);
-            if (advanced) advanced(kPoll);
+            if (hooks.advanced) hooks.advanced(kPoll);
         } else {
             std::this_thread::yield();
         }

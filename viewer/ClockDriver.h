@@ -27,14 +27,22 @@ public:
     // (ended may be null). False when neither came within the patience.
     bool WaitForSleeper(const std::function<bool()>& ended) const;
 
+    // What DriveDuring may be told: when it may begin to advance the clock (by default at
+    // once), and who hears of each advance.
+    struct DriveHooks {
+        // Holds once the call has put things where the clock is to move on, say once a
+        // Stop has marked the controller stopping: an advance before that would let a
+        // paused routine poll on for as long as the helper thread takes to start.
+        std::function<bool()> mayAdvance;
+        std::function<void(DWORD)> advanced;
+    };
+
     // Runs call on a helper thread and, until it returns, advances the clock kPoll
     // milliseconds whenever a thread sleeps on it: a caller that waits for a thread which
     // polls the clock (a stopping or paused controller) gets its answer. False when the
     // call did not return within the patience; the clock is then uninstalled, so that
-    // every sleeper wakes and the call still ends, on real time. `advanced` (if given)
-    // hears each advance.
-    bool DriveDuring(const std::function<void()>& call,
-                     const std::function<void(DWORD)>& advanced = nullptr) const;
+    // every sleeper wakes and the call still ends, on real time.
+    bool DriveDuring(const std::function<void()>& call, const DriveHooks& hooks = {}) const;
 
     // The step of DriveDuring: the period of the component's polls.
     static constexpr DWORD kPoll = 10;

@@ -31,10 +31,12 @@ void CPlayClock::Advance(DWORD milliseconds) {
     simulatedNow_ += milliseconds;
 }
 
-bool CPlayClock::DriveDuring(const std::function<void()>& call) {
+bool CPlayClock::DriveDuring(const std::function<void()>& call,
+                             const std::function<bool()>& mayAdvance) {
     if (!simulated_) {
         call();
         return true;
     }
-    return driver_.DriveDuring(call, [this](DWORD milliseconds) { simulatedNow_ += milliseconds; });
+    return driver_.DriveDuring(
+        call, {mayAdvance, [this](DWORD milliseconds) { simulatedNow_ += milliseconds; }});
 }

@@ -32,7 +32,9 @@ public:
     // Stop and a paused playback routine poll the clock. In real time it just makes the
     // call. False when the call did not return within kPatience real milliseconds (it is
     // then waited for on real time).
-    bool DriveDuring(const std::function<void()>& call);
+    // `mayAdvance` as CClockDriver::DriveHooks has it.
+    bool DriveDuring(const std::function<void()>& call,
+                     const std::function<bool()>& mayAdvance = nullptr);
 
     static constexpr DWORD kPatience = 10000;
 
