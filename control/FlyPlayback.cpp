@@ -21,6 +21,18 @@ VARIANT TimeVariant(const COleDateTime& time) {
     return v;
 }
 
+// The end of a segment just stepped to `time`, the point at progress 1: a step of no time
+// there. (The point the passing step reached lies beyond the end, on the curve's
+// continuation; started from there, the next segment would fly the overshoot twice.)
+CPoint3D EndPoint(IFlySegment* segment, const COleDateTime& time, double speed) {
+    segment->put_Progress(1.0);
+    double remaining = 0.0;
+    segment->Advance(TimeVariant(time), speed, &remaining);
+    CPoint3D end;
+    segment->GetCurrentPoint(&end.x, &end.y, &end.z);
+    return end;
+}
+
 // COM for one run of the routine, balanced when it ends.
 class CComRun {
 public:
@@ -137,10 +149,11 @@ bool CFlyControl::FillQueue() {
 }
 
 // Called under the object lock with index in the list. A segment passed by the step hands
-// its point beyond the end and the overshoot to the next, which is stepped at the same time;
-// so a chain of segments shorter than the overshoot is crossed in one call. The camera and
-// the segment are held for the sample: a call into either may let the controller's
-// reference to it go.
+// the overshoot to the next, which starts at the passed one's end and is stepped at the same
+// time; so a chain of segments shorter than the overshoot is crossed in one call, and a
+// chain is flown at exactly the speed times the time, no point extrapolated beyond an end.
+// The camera and the segment are held for the sample: a call into either may let the
+// controller's reference to it go.
 bool CFlyControl::ComputeSample(LONG& index, const COleDateTime& time, FlySample& out) {
     for (;;) {
         const ComPtr<IHostCamera> camera = camera_;
@@ -167,12 +180,11 @@ bool CFlyControl::ComputeSample(LONG& index, const COleDateTime& time, FlySample
         ++index;
         positionManager_.SetPlayPosition(index);
         if (!InList(index)) return false;  // the list is played out
-        CPoint3D beyond;
-        segment->GetCurrentPoint(&beyond.x, &beyond.y, &beyond.z);
+        const CPoint3D end = EndPoint(segment.Get(), time, speed);
         const ComPtr<IFlySegment> next = segments_[index];
-        next->SetStartPoint(beyond.x, beyond.y, beyond.z);
+        next->SetStartPoint(end.x, end.y, end.z);
         next->put_StartTime(TimeVariant(time));
-        next->Begin(std::fabs(remaining));
+        next->Begin(std::isnan(remaining) ? 0.0 : -remaining);
     }
 }
 
