@@ -123,7 +123,9 @@ TEST_F(HostileHost, the_last_release_inside_an_event_sink) {
         ReturnsOrDie([&] { firing.call(last); }, firing.name);
         EXPECT_TRUE(released.load());
         EXPECT_TRUE(Gone(fakes.back()));
-        EXPECT_EQ(1, sink->References()) << "the controller let its sink go";
+        // The last release may fall to the playback thread, which is let go on its own.
+        EXPECT_TRUE(SpinUntil([&] { return sink->References() == 1; }))
+            << "the controller let its sink go";
     }
     segments.clear();
     EXPECT_HR(S_OK, DllCanUnloadNow());
