@@ -127,15 +127,14 @@ private:
     std::vector<ComPtr<IFlySegment>> segments_;
     CPlayState state_{FST_Stopped};
     CSafeType<double> speed_{50.0};  // km/h
-    bool attitudeFlags_[3] = {false, false, false};   // steer heading, steer tilt, stored
-    double attitudeTargets_[3] = {0.0, 0.0, 0.0};     // heading offset, tilt, stored (degrees)
+    AttitudeTargets attitude_;
     ComPtr<IHostCamera> camera_;
     CSafeType<double> userValue_{60.0};
     CSafeType<LONG> timeInterval_{40};  // milliseconds
     // The sample queue, the play position and clock, and the stepping.
     CFlyPlayback playback_{*this,
-                           {segments_, camera_, speed_, timeInterval_, attitudeFlags_,
-                            attitudeTargets_, state_, stopEvent_}};
+                           {segments_, camera_, speed_, timeInterval_, attitude_, state_,
+                            stopEvent_}};
 };
 
 // For tests and benchmarks: the playback routine of a controller that the class table made

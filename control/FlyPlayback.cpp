@@ -106,8 +106,7 @@ bool CFlyPlayback::PlayTick() {
     const ComPtr<IHostCamera> camera = controls_.camera;  // let go after the lock
     if (!camera) return false;  // cleared mid-flight: playback ends as at the end of the list
     positionManager_.SetHeading(segmentHeading_);
-    positionManager_.Apply(sample, camera.Get(), controls_.attitudeTargets, kMaxTurnPerTick,
-                           controls_.attitudeFlags);
+    positionManager_.Apply(sample, camera.Get(), &controls_.attitude, kMaxTurnPerTick);
     return true;
 }
 

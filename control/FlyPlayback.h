@@ -45,8 +45,7 @@ public:
         const ComPtr<IHostCamera>& camera;
         CSafeType<double>& speed;        // km/h
         CSafeType<LONG>& timeInterval;   // milliseconds
-        const bool (&attitudeFlags)[3];
-        const double (&attitudeTargets)[3];
+        const AttitudeTargets& attitude;
         CPlayState& state;
         const HANDLE& stopEvent;  // ends a tick's sleep early
     };
