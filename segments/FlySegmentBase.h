@@ -22,6 +22,7 @@
 #include "platform/AtlCom.h"
 #include "platform/OleDateTime.h"
 
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -40,6 +41,7 @@ public:
         return LoadPoint(startPoint, longitude, latitude, altitude);
     }
     HRESULT put_StartTime(VARIANT time) override {
+        if (!IsTime(DateOf(time))) return E_INVALIDARG;
         Guard guard(this);
         startTime = DateOf(time);
         lastTime = startTime;
@@ -69,6 +71,7 @@ public:
         if (remaining == nullptr) return E_POINTER;
         Guard guard(this);
         const COleDateTime now = DateOf(time);
+        if (!IsTime(now)) return Refuse(remaining);
         StepAlongCurve(StepDistance(now, speed));
         heading = HeadingAfterStep();
         *remaining = Remaining();
@@ -85,6 +88,7 @@ public:
         return LoadPoint(currentPoint, longitude, latitude, altitude);
     }
     HRESULT Resume(double value, VARIANT time) override {
+        if (!IsTime(DateOf(time))) return E_INVALIDARG;
         Guard guard(this);
         progress = value;
         covered = length * value;
@@ -128,6 +132,15 @@ protected:
         length = curveLength;
         covered = distance;
         progress = length == 0.0 ? 0.0 : distance / length;
+    }
+
+    // A time that is not a number would become the last step's time and make every later
+    // step none either: it is refused, E_INVALIDARG with nothing changed (a step reports
+    // the distance left as it was).
+    static bool IsTime(const COleDateTime& time) { return std::isfinite(time.m_dt); }
+    HRESULT Refuse(double* remaining) const {
+        *remaining = Remaining();
+        return E_INVALIDARG;
     }
 
     // Metres flown from the last step's time to `now` at `speed` km/h.

@@ -28,6 +28,7 @@ HRESULT CFreeFlySegment::Advance(VARIANT time, double speed, double* remaining) 
     if (remaining == nullptr) return E_POINTER;
     Guard guard(this);
     const COleDateTime now = DateOf(time);
+    if (!IsTime(now)) return Refuse(remaining);
     const double metres = StepDistance(now, speed);
     StepAlongCurve(metres);
     if (HasLength()) {

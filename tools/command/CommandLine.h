@@ -28,12 +28,14 @@ struct FlyOptions {
     std::optional<int64_t> frames;        // stop after this many frames
     std::vector<std::string> tracks;      // .csv, .kml, .geojson
     std::optional<std::string> picture;   // .svg
+    bool strict = false;                  // the route file's warnings refuse it
 
     bool UsesOwnValues() const { return altitude || tilt || speed || heading; }
 };
 
 struct RouteShowOptions {
     std::string routePath;
+    bool strict = false;  // the route file's warnings refuse it
 };
 
 struct PlayOptions {
