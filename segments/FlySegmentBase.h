@@ -73,13 +73,15 @@ public:
         const COleDateTime now = DateOf(time);
         if (!IsTime(now)) return Refuse(remaining);
         StepAlongCurve(StepDistance(now, speed));
-        heading = HeadingAfterStep();
+        headingRadians = HeadingAfterStep();
         *remaining = Remaining();
         lastTime = now;
         return S_OK;
     }
-    HRESULT put_Heading(double value) override { return Store(heading, value); }
-    HRESULT get_Heading(double* value) override { return Load(heading, value); }
+    // The curve's heading value, radians; the free segment reports the heading it is
+    // steered by instead.
+    HRESULT put_Heading(double value) override { return Store(headingRadians, value); }
+    HRESULT get_Heading(double* value) override { return Load(headingRadians, value); }
     HRESULT put_Tilt(double value) override { return Store(tilt, value); }
     HRESULT get_Tilt(double* value) override { return Load(tilt, value); }
     HRESULT put_WorldRadius(double value) override { return Store(worldRadius, value); }
@@ -211,9 +213,9 @@ protected:
     double userValue = 0.0;
     double progress = 0.0;  // fraction of the curve covered; not limited to [0, 1]
     COleDateTime lastTime;
-    // Line and circle: the curve's heading value after the last step, radians. Free
-    // segment: the heading it is steered by, degrees.
-    double heading = 0.0;
+    // Line and circle: the curve's heading value after the last step, radians. The free
+    // segment keeps a heading of its own, in degrees.
+    double headingRadians = 0.0;
     double tilt = 0.0;  // degrees
     double worldRadius = kGlobeRadius;  // metres; stored and reported only
     double length = 0.0;          // metres
