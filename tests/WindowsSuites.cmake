@@ -5,6 +5,17 @@
 # the Windows run registers one), the registration, dispatch and dlopen suites (the Linux
 # registry store and loader), the viewer's and the tool's, and the geometry suite (its
 # reference, GeographicLib, has no Windows build here).
+
+# The manual clock's driver, which the controller's suites step their threads with: the one
+# piece of the simulated viewer they need.
+set(viewer_root ${PROJECT_BINARY_DIR}/layers/viewer)
+file(MAKE_DIRECTORY ${viewer_root})
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/viewer ${viewer_root}/viewer SYMBOLIC)
+add_library(duvovo_clock_driver STATIC ${PROJECT_SOURCE_DIR}/viewer/ClockDriver.cpp)
+target_include_directories(duvovo_clock_driver PUBLIC ${viewer_root})
+target_link_libraries(duvovo_clock_driver PUBLIC DAPlatform PRIVATE duvovo_warnings)
+target_link_libraries(duvovo_test_support INTERFACE duvovo_clock_driver)
+
 add_duvovo_test(d3dx_test platform/d3dx_test.cpp)
 add_duvovo_test(host_test host/nb_angle_test.cpp host/nb_math_test.cpp host/nb_point3d_test.cpp)
 add_duvovo_test(route_test route/route_test.cpp)
