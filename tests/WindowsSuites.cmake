@@ -27,4 +27,5 @@ add_duvovo_test(motion_threads_test motion/motion_threads_test.cpp)
 add_duvovo_test(control_test control/playback_test.cpp control/playback_limits_test.cpp
                 control/events_test.cpp control/position_manager_test.cpp
                 control/safe_type_test.cpp)
-add_duvovo_test(frame_test frame/module_test.cpp frame/identifiers_test.cpp)
+add_duvovo_test(frame_test frame/module_test.cpp frame/identifiers_test.cpp
+                frame/interface_slots_test.cpp)
