@@ -2,8 +2,9 @@
 # through its public interfaces and the platform's core. Left out: the platform stand-in's
 # own suites (Windows provides what they test), the route file suites (FIFOs, symbolic links
 # and POSIX permissions), the conformance suite (it expects no type library registered, and
-# the Windows run registers one), the registration, dispatch and dlopen suites (the Linux
-# registry store and loader), the viewer's and the tool's, and the geometry suite (its
+# the Windows run registers one), the slot suite (the system's IUnknown overloads
+# QueryInterface, whose address it takes), the registration, dispatch and dlopen suites (the
+# Linux registry store and loader), the viewer's and the tool's, and the geometry suite (its
 # reference, GeographicLib, has no Windows build here).
 
 # The manual clock's driver, which the controller's suites step their threads with: the one
@@ -27,5 +28,4 @@ add_duvovo_test(motion_threads_test motion/motion_threads_test.cpp)
 add_duvovo_test(control_test control/playback_test.cpp control/playback_limits_test.cpp
                 control/events_test.cpp control/position_manager_test.cpp
                 control/safe_type_test.cpp)
-add_duvovo_test(frame_test frame/module_test.cpp frame/identifiers_test.cpp
-                frame/interface_slots_test.cpp)
+add_duvovo_test(frame_test frame/module_test.cpp frame/identifiers_test.cpp)
