@@ -60,7 +60,11 @@ D3DXMATRIX CGlobeSurfaceCircle::LocalFrame(CPoint3D p, double r) const {
         E = E.normalize();
     const CNBPoint3D N = CNBPoint3D::cross(U, E);
 
-    D3DXMATRIX m{};
+    // Zeroed element by element: the system's matrix type has a constructor that leaves its
+    // elements as they were, so `{}` does not zero it there.
+    D3DXMATRIX m;
+    for (auto& row : m.m)
+        for (float& element : row) element = 0.0f;
     const CNBPoint3D* const axes[3] = {&E, &N, &U};
     for (int col = 0; col < 3; ++col) {
         m.m[0][col] = static_cast<float>(axes[col]->x);
