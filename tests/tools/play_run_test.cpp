@@ -82,6 +82,9 @@ protected:
 
 // 360 km/h and a tick every 100 ms: 10 m a tick.
 constexpr double kTick = 10.0;
+// What the track's 7 decimals of a degree can add to the distance of two rows: half a unit
+// in each coordinate of each row, some 1.6 cm.
+const double kRowRounding = 1e-7 * (6378137.0 * 3.141592653589793 / 180) * std::sqrt(2.0);
 const char* const kThreeSegments =
     "<FlightPlan><Settings Speed='360' TimeInterval='100'/>"
     "<Start Longitude='10' Latitude='20' Altitude='1000'/><Segments>"
@@ -133,7 +136,8 @@ TEST_F(Play, the_track_starts_at_the_start_and_leaves_each_segment_where_the_nex
             // The first tick comes at once, the later ones a tick apart.
             ASSERT_NEAR(i == 1 ? 0.0 : 0.1, track[i].time - track[i - 1].time, 1e-9) << "row " << i;
             const double hop = Metres(track[i], track[i - 1].longitude, track[i - 1].latitude);
-            ASSERT_LE(hop, track[i].segment == track[i - 1].segment ? kTick + 0.01 : 2 * kTick)
+            ASSERT_LE(hop, track[i].segment == track[i - 1].segment ? kTick + kRowRounding
+                                                                    : 2 * kTick)
                 << "row " << i;
         }
         if (segments.empty() || segments.back() != track[i].segment) {
