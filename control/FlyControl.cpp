@@ -7,9 +7,10 @@ namespace {
 
 constexpr DWORD kShutdownWait = 10000;  // milliseconds the worker thread is given to end
 constexpr DWORD kStatePoll = 10;        // milliseconds between Stop's looks at the state
-constexpr LONG kAxes = 3;
-
-bool IsAxis(LONG axis) { return axis >= 0 && axis < kAxes; }
+// The attitude axes: the heading, the tilt, and a third that the interface accepts and that
+// steers nothing.
+constexpr LONG kHeadingAxis = 0;
+constexpr LONG kTiltAxis = 1;
 
 // A state in which a playback routine runs.
 bool IsActive(FlyState state) { return state == FST_Playing || state == FST_Paused; }
@@ -248,7 +249,8 @@ HRESULT CFlyControl::get_TimeInterval(LONG* milliseconds) {
 HRESULT CFlyControl::SetAttitudeTarget(LONG axis, double degrees) {
     const ComPtr<IUnknown> self = HoldWhileFiring();
     ObjectLock lock(this);
-    if (IsAxis(axis)) attitudeTargets_[axis] = degrees;
+    if (axis == kHeadingAxis) attitude_.headingOffset = degrees;
+    if (axis == kTiltAxis) attitude_.tilt = degrees;
     Fire_OnSettingsChanged(axis, degrees);
     return S_OK;
 }
@@ -256,7 +258,8 @@ HRESULT CFlyControl::SetAttitudeTarget(LONG axis, double degrees) {
 HRESULT CFlyControl::EnableAttitudeControl(LONG axis, VARIANT_BOOL enable) {
     const ComPtr<IUnknown> self = HoldWhileFiring();
     ObjectLock lock(this);
-    if (IsAxis(axis)) attitudeFlags_[axis] = enable == VARIANT_TRUE;
+    if (axis == kHeadingAxis) attitude_.steerHeading = enable == VARIANT_TRUE;
+    if (axis == kTiltAxis) attitude_.steerTilt = enable == VARIANT_TRUE;
     Fire_OnSettingsChanged();
     return S_OK;
 }

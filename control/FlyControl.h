@@ -147,8 +147,7 @@ private:
     std::deque<FlySample> sampleQueue_;
     CFlyPosMgr positionManager_;
     CSafeType<double> speed_{50.0};  // km/h
-    bool attitudeFlags_[3] = {false, false, false};   // steer heading, steer tilt, stored
-    double attitudeTargets_[3] = {0.0, 0.0, 0.0};     // heading offset, tilt, stored (degrees)
+    AttitudeTargets attitude_;
     double segmentHeading_ = 0.0;                     // radians
     ComPtr<IHostCamera> camera_;
     CSafeType<double> userValue_{60.0};

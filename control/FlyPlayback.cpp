@@ -114,8 +114,7 @@ bool CFlyControl::PlayTick() {
     const ComPtr<IHostCamera> camera = camera_;  // let go after the lock
     if (!camera) return false;  // cleared mid-flight: playback ends as at the end of the list
     positionManager_.SetHeading(segmentHeading_);
-    positionManager_.Apply(sample, camera.Get(), attitudeTargets_, kMaxTurnPerTick,
-                           attitudeFlags_);
+    positionManager_.Apply(sample, camera.Get(), &attitude_, kMaxTurnPerTick);
     return true;
 }
 

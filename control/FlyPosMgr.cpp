@@ -32,15 +32,15 @@ LONG CFlyPosMgr::SegmentIndex() const {
     return static_cast<LONG>(whole);
 }
 
-void CFlyPosMgr::Apply(const FlySample& sample, IHostCamera* camera, const double* targets,
-                       double maxStep, const bool* flags) {
+void CFlyPosMgr::Apply(const FlySample& sample, IHostCamera* camera,
+                       const AttitudeTargets* targets, double maxStep) {
     currentSample_ = sample;
-    ApplyToHost(camera, targets, maxStep, flags, heading_);
+    ApplyToHost(camera, targets, maxStep, heading_);
 }
 
-void CFlyPosMgr::ApplyToHost(IHostCamera* camera, const double* targets, double maxStep,
-                             const bool* flags, double heading) {
-    if (targets == nullptr || flags == nullptr) return;
+void CFlyPosMgr::ApplyToHost(IHostCamera* camera, const AttitudeTargets* targets,
+                             double maxStep, double heading) {
+    if (targets == nullptr) return;
     const CPoint3D& p = currentSample_.point;
     double longitude = 0.0, latitude = 0.0, unused = 0.0;
     camera->GetPosition(&longitude, &latitude, &unused);
@@ -52,18 +52,18 @@ void CFlyPosMgr::ApplyToHost(IHostCamera* camera, const double* targets, double 
         else
             camera->SetPosition(p.x, p.y, p.z);
     }
-    if (flags[0]) {
-        const double target = heading * 180.0 / kPi + targets[0];
+    if (targets->steerHeading) {
+        const double target = heading * 180.0 / kPi + targets->headingOffset;
         double current = 0.0;
         camera->get_Heading(&current);
         if (std::isfinite(current) && std::isfinite(target))
             camera->Turn(0.0, 0.0, StepToward(current, target, maxStep));
     }
-    if (flags[1]) {
+    if (targets->steerTilt) {
         double tilt = 0.0;
         camera->get_Tilt(&tilt);
-        const double tilted = tilt + StepToward(tilt, targets[1], maxStep);
-        if (std::isfinite(tilted) && std::isfinite(targets[1])) camera->put_Tilt(tilted);
+        const double tilted = tilt + StepToward(tilt, targets->tilt, maxStep);
+        if (std::isfinite(tilted) && std::isfinite(targets->tilt)) camera->put_Tilt(tilted);
     }
 }
 
