@@ -20,7 +20,14 @@ struct CPreviousLocale {
 
 CClassicThreadLocale::CClassicThreadLocale() {
     const int perThread = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
-    if (perThread == -1) return;
+    if (perThread == -1) {
+        // The runtime has one locale for the whole process (msvcrt.dll). A process still in
+        // "C", where every program starts, classifies as "C" already; another cannot be
+        // switched for this thread alone.
+        const char* current = setlocale(LC_ALL, nullptr);
+        active_ = current != nullptr && std::strcmp(current, "C") == 0;
+        return;
+    }
     const char* current = setlocale(LC_ALL, nullptr);
     char* name = current != nullptr ? _strdup(current) : nullptr;
     auto* previous = new (std::nothrow) CPreviousLocale{perThread, name};
@@ -35,7 +42,7 @@ CClassicThreadLocale::CClassicThreadLocale() {
 }
 
 CClassicThreadLocale::~CClassicThreadLocale() {
-    if (!active_) return;
+    if (previous_ == nullptr) return;  // nothing was switched
     auto* previous = static_cast<CPreviousLocale*>(previous_);
     setlocale(LC_ALL, previous->name);
     _configthreadlocale(previous->perThread);
