@@ -12,7 +12,7 @@
 namespace {
 
 // In this order registration visits the classes and a class identifier is looked up.
-const CObjectMapEntry kClassTable[] = {
+const ObjectMapEntry kClassTable[] = {
     {&CLSID_CircleFlySegment, &CCircleFlySegment::CreateInstance, IDR_CIRCLEFLYSEGMENT},
     {&CLSID_FlyControl, &CFlyControl::CreateInstance, IDR_FLYCONTROL},
     {&CLSID_FlyMotion, &CFlyMotion::CreateInstance, IDR_FLYMOTION},
@@ -36,7 +36,7 @@ void CDADuvovoModule::AddCommonRGSReplacements(CRegistrar& registrar) {
 
 HRESULT CDADuvovoModule::RunRegistryScript(UINT script, bool doRegister) {
     if (script != IDR_DADUVOVO) return UpdateRegistryFromResource(script, doRegister);
-    const CRegistrarReplacement appId[] = {{u"APPID", kAppId}};
+    const RegistrarReplacement appId[] = {{u"APPID", kAppId}};
     return UpdateRegistryFromResource(script, doRegister, appId);
 }
 

@@ -9,17 +9,17 @@
 #include <algorithm>
 #include <cmath>
 
-void CGlobeSurfaceCircle::SetCenter(CPoint3D p) { center = p; }
-void CGlobeSurfaceCircle::SetCircleStart(CPoint3D p) { circleStart = p; }
-void CGlobeSurfaceCircle::SetSweep(double s) { sweep = s; }
+void CGlobeSurfaceCircle::SetCenter(CPoint3D p) { center_ = p; }
+void CGlobeSurfaceCircle::SetCircleStart(CPoint3D p) { circleStart_ = p; }
+void CGlobeSurfaceCircle::SetSweep(double s) { sweep_ = s; }
 
 void CGlobeSurfaceCircle::Prepare() {
-    elevation = ElevationAngle();
-    chord = ChordDistance(circleStart, center, radius);
-    azimuth = AzimuthBetween(circleStart.y, circleStart.x, center.y, center.x);
-    frame = LocalFrame(center, radius);
-    D3DXMatrixTranslation(&alongChord, 0.0f, 0.0f, static_cast<float>(-chord));
-    centerCartesian = ToCartesian(center, radius);
+    elevation_ = ElevationAngle();
+    chord_ = ChordDistance(circleStart_, center_, radius);
+    azimuth_ = AzimuthBetween(circleStart_.y, circleStart_.x, center_.y, center_.x);
+    frame_ = LocalFrame(center_, radius);
+    D3DXMatrixTranslation(&alongChord_, 0.0f, 0.0f, static_cast<float>(-chord_));
+    centerCartesian_ = ToCartesian(center_, radius);
 }
 
 double CGlobeSurfaceCircle::ChordDistance(CPoint3D p, CPoint3D q, double r) const {
@@ -30,9 +30,9 @@ double CGlobeSurfaceCircle::ChordDistance(CPoint3D p, CPoint3D q, double r) cons
 }
 
 double CGlobeSurfaceCircle::ElevationAngle() const {
-    const double d = ChordDistance(circleStart, center, radius);
-    const double a = (radius + center.z) * (radius + center.z);
-    const double s = (radius + circleStart.z) * (radius + circleStart.z);
+    const double d = ChordDistance(circleStart_, center_, radius);
+    const double a = (radius + center_.z) * (radius + center_.z);
+    const double s = (radius + circleStart_.z) * (radius + circleStart_.z);
     const double denominator = std::sqrt(a) * 2.0 * std::sqrt(d * d);
     // No triangle: the start is at the centre, or the centre at the globe's centre.
     if (denominator == 0.0) return 0.0;
@@ -41,7 +41,7 @@ double CGlobeSurfaceCircle::ElevationAngle() const {
     return globe::kPi - std::acos(cosGamma);
 }
 
-double CGlobeSurfaceCircle::ArcLength() const { return std::sin(elevation) * chord * sweep; }
+double CGlobeSurfaceCircle::ArcLength() const { return std::sin(elevation_) * chord_ * sweep_; }
 
 D3DXMATRIX CGlobeSurfaceCircle::LocalFrame(CPoint3D p, double r) const {
     const CPoint3D P = ToCartesian(p, r);
@@ -67,7 +67,7 @@ D3DXMATRIX CGlobeSurfaceCircle::LocalFrame(CPoint3D p, double r) const {
 }
 
 double CGlobeSurfaceCircle::CurveHeading() const {
-    return AzimuthBetween(current.y, current.x, center.y, center.x) + globe::kHalfPi;
+    return AzimuthBetween(current.y, current.x, center_.y, center_.x) + globe::kHalfPi;
 }
 
 double CGlobeSurfaceCircle::Length() const { return 0.0; }
@@ -76,22 +76,22 @@ double CGlobeSurfaceCircle::Length() const { return 0.0; }
 // roll, and then out of the local frame, lands on the circle: the fourth row of the
 // inverse is that image of the origin, that is c cos e U - c sin e (sin r E + cos r N).
 CPoint3D CGlobeSurfaceCircle::PointAt(double t) {
-    if (chord == 0.0) {
-        current = circleStart;
+    if (chord_ == 0.0) {
+        current = circleStart_;
         return current;
     }
-    const double theta = t * sweep;
+    const double theta = t * sweep_;
     D3DXMATRIX R, W, M, I;
-    D3DXMatrixRotationYawPitchRoll(&R, 0.0f, static_cast<float>(-elevation),
-                                   static_cast<float>(azimuth + theta));
-    D3DXMatrixMultiply(&W, &R, &alongChord);
-    D3DXMatrixMultiply(&M, &frame, &W);
+    D3DXMatrixRotationYawPitchRoll(&R, 0.0f, static_cast<float>(-elevation_),
+                                   static_cast<float>(azimuth_ + theta));
+    D3DXMatrixMultiply(&W, &R, &alongChord_);
+    D3DXMatrixMultiply(&M, &frame_, &W);
     // Only a frame without axes (a centre at the globe's centre) is singular.
     if (D3DXMatrixInverse(&I, nullptr, &M) == nullptr) {
-        current = circleStart;
+        current = circleStart_;
         return current;
     }
-    const CPoint3D& c = centerCartesian;
+    const CPoint3D& c = centerCartesian_;
     current = ToGeographic(CPoint3D(I._41 + c.x, I._42 + c.y, I._43 + c.z), radius);
     return current;
 }

@@ -43,13 +43,13 @@ public:
     CPoint3D PointAt(double t) override;
 
 private:
-    CPoint3D center;
-    CPoint3D circleStart;
-    double azimuth = 0.0;    // bearing from the start to the centre, radians
-    double elevation = 0.0;  // radians
-    double chord = 0.0;      // metres
-    double sweep = 0.0;      // radians
-    D3DXMATRIX frame{};  // east-north-up rotation at the centre
-    D3DXMATRIX alongChord{};  // translation by -chord along the local z axis
-    CPoint3D centerCartesian;  // Earth-centred point of the centre
+    CPoint3D center_;
+    CPoint3D circleStart_;
+    double azimuth_ = 0.0;    // bearing from the start to the centre, radians
+    double elevation_ = 0.0;  // radians
+    double chord_ = 0.0;      // metres
+    double sweep_ = 0.0;      // radians
+    D3DXMATRIX frame_{};  // east-north-up rotation at the centre
+    D3DXMATRIX alongChord_{};  // translation by -chord along the local z axis
+    CPoint3D centerCartesian_;  // Earth-centred point of the centre
 };

@@ -38,7 +38,7 @@
 #include <string_view>
 #include <vector>
 
-struct CRegistrarReplacement {
+struct RegistrarReplacement {
     std::u16string name;
     std::u16string value;
 };
@@ -55,5 +55,5 @@ public:
 private:
     HRESULT Run(std::string_view script, bool doRegister);
 
-    std::vector<CRegistrarReplacement> replacements_;
+    std::vector<RegistrarReplacement> replacements_;
 };
