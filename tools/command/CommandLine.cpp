@@ -199,7 +199,8 @@ const char* const kExamples =
 }  // namespace
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
-    CLI::App app("Flies camera routes and plays flight plans on a simulated globe viewer and writes what the camera did.",
+    CLI::App app("Flies camera routes and plays flight plans on a simulated globe viewer and writes "
+                 "what the camera did.",
                  "duvovo");
     app.require_subcommand(1);
     // Words no command takes are reported after the parse, in order and with a suggestion.
