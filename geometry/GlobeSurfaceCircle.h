@@ -50,6 +50,8 @@ private:
     double chord_ = 0.0;      // metres
     double sweep_ = 0.0;      // radians
     D3DXMATRIX frame_{};  // east-north-up rotation at the centre
-    D3DXMATRIX alongChord_{};  // translation by -chord along the local z axis
+    float sinPitch_ = 0.0f, cosPitch_ = 1.0f;  // of the pitch -elevation, single precision
+    float chordShift_ = 0.0f;  // the shift by -chord along the local z axis
     CPoint3D centerCartesian_;  // Earth-centred point of the centre
+    BearingEnd centerBearingEnd_{0.0, 1.0, 0.0};  // of the centre, for the heading
 };

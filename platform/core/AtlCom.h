@@ -17,6 +17,7 @@
 #include "platform/Sync.h"
 
 #include <climits>
+#include <cstdint>
 #include <new>
 
 // ---- Module lock ----

@@ -113,7 +113,7 @@ TEST_P(EverySegment, reads_a_time_as_the_date_in_its_value_bytes_whatever_its_ty
     VARIANT time;
     VariantInit(&time);
     time.vt = VT_BSTR;
-    time.bstrVal = SysAllocString(u"earlier");
+    time.bstrVal = SysAllocString(OLESTR("earlier"));
     EXPECT_HR(S_OK, segment->get_StartTime(&time));
     EXPECT_EQ(VT_R8, time.vt);
     EXPECT_EQ(40000.5, time.dblVal);
