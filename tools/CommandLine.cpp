@@ -37,7 +37,7 @@ const CLI::Validator kTrackFile(
     [](const std::string& path) -> std::string {
         const auto format = TrackFormatOf(path);
         if (format && *format != TrackFormat::Svg) return "";
-        return "Track " + path + " must end in .csv, .kml or .geojson";
+        return "Track " + path + " must end in .csv, .kml, .tour.kml, .geojson or .czml";
     },
     "");
 
@@ -54,6 +54,13 @@ const CLI::Validator kPictureFile(
         return "Picture " + path + " must end in .svg";
     },
     "");
+
+void AddHtmlOption(CLI::App& command, std::optional<std::string>& folder) {
+    command.add_option("--html", folder,
+                       "Write a page that plays the flight on a 3-D globe into FOLDER "
+                       "(a new or empty folder, or one duvovo wrote; see duvovo view)")
+        ->type_name("FOLDER");
+}
 
 void AddFlyOptions(CLI::App& fly, FlyOptions& o) {
     fly.add_option("ROUTE.xml", o.routePath, "Route file to fly")->required()->type_name("");
@@ -97,6 +104,7 @@ void AddFlyOptions(CLI::App& fly, FlyOptions& o) {
     fly.add_option("--picture", o.picture, "Draw the flight as a picture, FILE.svg")
         ->type_name("FILE")
         ->check(kPictureFile);
+    AddHtmlOption(fly, o.html);
 }
 
 void AddPlayOptions(CLI::App& play, PlayOptions& o) {
@@ -117,13 +125,15 @@ void AddPlayOptions(CLI::App& play, PlayOptions& o) {
     play.add_option("--events", o.events, "Write the controller's events to FILE.csv")
         ->type_name("FILE")
         ->check(kEventsFile);
+    AddHtmlOption(play, o.html);
 }
 
 bool IsWord(const std::vector<std::string>& arguments, size_t index) {
     return index < arguments.size() && !arguments[index].empty() && arguments[index][0] != '-';
 }
 
-constexpr const char* kCommands = "(commands: fly, route show, play, plan show, regsvr, registry)";
+constexpr const char* kCommands =
+    "(commands: fly, route show, play, plan show, view, regsvr, registry)";
 
 std::optional<std::string> UnknownCommand(const std::vector<std::string>& arguments) {
     if (arguments.size() < 2) return std::string("a command is required ") + kCommands;
@@ -135,7 +145,8 @@ std::optional<std::string> UnknownCommand(const std::vector<std::string>& argume
             return "unknown command " + arguments[1] + " " + arguments[2] + " " + kCommands;
         return std::nullopt;
     }
-    if (IsWord(arguments, 1) && arguments[1] != "fly" && arguments[1] != "play")
+    if (IsWord(arguments, 1) && arguments[1] != "fly" && arguments[1] != "play" &&
+        arguments[1] != "view")
         return "unknown command " + arguments[1] + " " + kCommands;
     return std::nullopt;
 }
@@ -155,6 +166,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
         "  duvovo play examples/plan.xml --track out/plan.csv --events out/plan.events.csv "
         "--picture out/plan.svg\n"
         "  duvovo plan show examples/plan.xml\n"
+        "  duvovo fly examples/tour.xml --html out/tour-page   (then: duvovo view out/tour-page)\n"
         "  duvovo regsvr build/default/libDADuvovo.so   (then: duvovo registry)\n"
         "\nRegistry commands (see duvovo regsvr --help, duvovo registry --help):\n"
         "  regsvr [-u] MODULE  register (-u: unregister) a module's classes\n"
@@ -191,6 +203,16 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
         ->required()
         ->type_name("");
 
+    ViewOptions view;
+    CLI::App* viewCommand =
+        app.add_subcommand("view", "Serve a globe page folder on 127.0.0.1 until Ctrl-C");
+    viewCommand->add_option("FOLDER", view.folder, "Page folder written with --html")
+        ->required()
+        ->type_name("");
+    viewCommand->add_option("--port", view.port, "Port to serve on (default: a free one)")
+        ->type_name("PORT")
+        ->check(NumberCheck(true, 1, 65535, "a port from 1 to 65535"));
+
     // A misspelt command would otherwise be reported as a missing one.
     if (auto unknown = UnknownCommand(arguments)) return UsageError{*unknown};
 
@@ -213,5 +235,6 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
     if (flyCommand->parsed()) return fly;
     if (playCommand->parsed()) return play;
     if (planCommand->parsed()) return planShow;
+    if (viewCommand->parsed()) return view;
     return show;
 }

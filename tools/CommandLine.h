@@ -4,6 +4,7 @@
 // (duvovo regsvr and duvovo registry are read by tools/RegistryCommands.h.)
 //   duvovo play PLAN.xml [options]
 //   duvovo plan show PLAN.xml
+//   duvovo view FOLDER [--port N]
 // Parsed into plain settings; whether a file exists or suits the flight is checked later.
 #pragma once
 
@@ -28,6 +29,7 @@ struct FlyOptions {
     std::optional<int64_t> frames;        // stop after this many frames
     std::vector<std::string> tracks;      // .csv, .kml, .geojson
     std::optional<std::string> picture;   // .svg
+    std::optional<std::string> html;      // the globe page's folder
 
     bool UsesOwnValues() const { return altitude || tilt || speed || heading; }
 };
@@ -43,6 +45,12 @@ struct PlayOptions {
     std::vector<std::string> tracks;      // .csv, .kml, .geojson
     std::optional<std::string> picture;   // .svg
     std::optional<std::string> events;    // .csv: the controller's events
+    std::optional<std::string> html;      // the globe page's folder
+};
+
+struct ViewOptions {
+    std::string folder;
+    std::optional<int> port;  // a free one when not given
 };
 
 struct PlanShowOptions {
@@ -60,7 +68,7 @@ struct UsageError {
 };
 
 using ParsedCommand = std::variant<FlyOptions, RouteShowOptions, PlayOptions, PlanShowOptions,
-                                   HelpRequest, UsageError>;
+                                   ViewOptions, HelpRequest, UsageError>;
 
 // arguments[0] is the program's name, as in main's argv.
 ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments);

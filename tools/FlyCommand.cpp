@@ -5,7 +5,7 @@
 #include "tools/FlightRecorder.h"
 #include "tools/FlightSetup.h"
 #include "tools/FlightSummary.h"
-#include "tools/OutputFiles.h"
+#include "tools/FlightOutputs.h"
 #include "tools/ProgressLine.h"
 #include "tools/RouteLoader.h"
 #include "tools/SimulatedClock.h"
@@ -74,7 +74,7 @@ public:
 
     // Flies and writes; the status and message of a failure are returned.
     std::optional<FlightError> Run(std::ostream& out) {
-        if (auto error = outputs_.Prepare(OutputPaths(options_.tracks, options_.picture)))
+        if (auto error = outputs_.Prepare({options_.tracks, options_.picture, options_.html}))
             return FlightError{kExitBadInput, *error};
         std::string error;
         if (!LoadRoute(options_.routePath, &loaded_, &error)) return FlightError{kExitBadInput, error};
@@ -189,7 +189,7 @@ private:
     const FlyOptions& options_;
     std::ostream& errors_;
     FlightInfo flight_;  // before the outputs, whose writers read it until they stop
-    COutputFiles outputs_;
+    CFlightOutputs outputs_;
     LoadedRoute loaded_;
     CStatisticsCounter statistics_;
     ComPtr<IFlyMotion> motion_;  // after the route: released before it

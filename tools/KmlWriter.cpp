@@ -2,13 +2,7 @@
 
 #include "tools/TextFormat.h"
 
-namespace {
-
-// The document's description sums up the whole flight, so room is kept for it at the top
-// and filled in at the end; what it leaves over is blank space between elements.
-constexpr size_t kDescriptionRoom = 1024;
-
-void PutCoordinates(CTextRow& row, double longitude, double latitude, double altitude) {
+void PutKmlCoordinates(CTextRow& row, double longitude, double latitude, double altitude) {
     row.PutFixed(FoldedLongitude(longitude), 7);
     row.Put(',');
     row.PutFixed(latitude, 7);
@@ -16,9 +10,15 @@ void PutCoordinates(CTextRow& row, double longitude, double latitude, double alt
     row.PutFixed(altitude, 2);
 }
 
+namespace {
+
+// The document's description sums up the whole flight, so room is kept for it at the top
+// and filled in at the end; what it leaves over is blank space between elements.
+constexpr size_t kDescriptionRoom = 1024;
+
 std::string Coordinates(double longitude, double latitude, double altitude) {
     CTextRow row;
-    PutCoordinates(row, longitude, latitude, altitude);
+    PutKmlCoordinates(row, longitude, latitude, altitude);
     return std::string(row.View());
 }
 
@@ -40,8 +40,10 @@ std::string PointDescription(const RouteSnapshot& route, const FlyPoint3D& p) {
     return text;
 }
 
+}  // namespace
+
 // Written a point at a time: a route may have a hundred thousand of them.
-void WriteRoutePoints(CTrackOutput& out, const RouteSnapshot& route) {
+void WriteKmlRoutePoints(CTrackOutput& out, const RouteSnapshot& route) {
     out.Write("    <Folder>\n"
               "      <name>Route points</name>\n");
     const auto points = ShownPoints(route);
@@ -60,8 +62,6 @@ void WriteRoutePoints(CTrackOutput& out, const RouteSnapshot& route) {
     }
     out.Write("    </Folder>\n");
 }
-
-}  // namespace
 
 CKmlWriter::CKmlWriter(CTrackOutput& out, const FlightInfo& flight) : out_(out), flight_(flight) {
     out_.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -87,7 +87,7 @@ CKmlWriter::CKmlWriter(CTrackOutput& out, const FlightInfo& flight) : out_(out),
 void CKmlWriter::Add(const FlightSample& s) {
     row_.Clear();
     row_.Put("          ");
-    PutCoordinates(row_, s.longitude, s.latitude, s.altitude);
+    PutKmlCoordinates(row_, s.longitude, s.latitude, s.altitude);
     row_.Put('\n');
     out_.Write(row_.View());
 }
@@ -96,7 +96,7 @@ void CKmlWriter::Finish(const FlightStatistics& statistics) {
     out_.Write("        </coordinates>\n"
                "      </LineString>\n"
                "    </Placemark>\n");
-    WriteRoutePoints(out_, flight_.route);
+    WriteKmlRoutePoints(out_, flight_.route);
     out_.Write("  </Document>\n"
                "</kml>\n");
     out_.Overwrite(descriptionAt_, DescriptionLine(Headline(flight_, statistics)));

@@ -4,7 +4,7 @@
 #include "tools/ControlEventSink.h"
 #include "tools/ExitStatus.h"
 #include "tools/FlightStatistics.h"
-#include "tools/OutputFiles.h"
+#include "tools/FlightOutputs.h"
 #include "tools/PathText.h"
 #include "tools/PlanFile.h"
 #include "tools/PlanSegments.h"
@@ -96,7 +96,7 @@ public:
             return PlayError{kExitBadInput, error};
         if (auto unfit = PlayUnfit(plan_))
             return PlayError{kExitBadInput, Printable(options_.planPath) + ": " + *unfit};
-        if (auto prepareError = outputs_.Prepare(OutputPaths(options_.tracks, options_.picture)))
+        if (auto prepareError = outputs_.Prepare({options_.tracks, options_.picture, options_.html}))
             return PlayError{kExitBadInput, *prepareError};
         if (auto eventsError = PrepareEvents()) return PlayError{kExitBadInput, *eventsError};
 
@@ -281,7 +281,7 @@ private:
     FlightPlan plan_;
     CPlayTimeline timeline_{plan_.timeline};
     FlightInfo flight_;  // before the outputs, whose writers read it until they stop
-    COutputFiles outputs_;
+    CFlightOutputs outputs_;
     std::unique_ptr<CReplacementFile> events_;
     CStatisticsCounter statistics_;
     FlightSample last_;  // the camera after the latest tick

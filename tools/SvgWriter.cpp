@@ -77,13 +77,9 @@ void DrawSvgPicture(std::ostream& out, const FlightTrack& track, const FlightSta
     svg.WriteTo(out);
 }
 
-CSvgWriter::CSvgWriter(CTrackOutput& out, const FlightInfo& flight) : out_(out), flight_(flight) {}
-
-void CSvgWriter::Finish(const FlightStatistics& statistics) {
-    FlightTrack track;
-    static_cast<FlightInfo&>(track) = flight_;
-    track.samples = thinner_.Take();
+void CSvgWriter::WriteThinned(CTrackOutput& out, const FlightTrack& thinned,
+                              const FlightStatistics& statistics) {
     std::ostringstream text;
-    DrawSvgPicture(text, track, statistics);
-    out_.Write(text.str());
+    DrawSvgPicture(text, thinned, statistics);
+    out.Write(text.str());
 }

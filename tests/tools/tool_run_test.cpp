@@ -284,7 +284,7 @@ TEST_F(Tool, refuses_bad_input_with_one_line_and_a_failing_status) {
         {{"route", "show", "@missing.xml"}, 1, "cannot read @missing.xml"},
         {{"route", "show", "@notes.txt"}, 1, "is not a route file"},
         {{"fly", tour, "--wings"}, 2, "--wings"},
-        {{"fly", tour, "--track", "@t.txt"}, 2, "must end in .csv, .kml or .geojson"},
+        {{"fly", tour, "--track", "@t.txt"}, 2, "must end in .csv, .kml, .tour.kml, .geojson or .czml"},
         {{"fly", tour, "--picture", "@t.png"}, 2, "must end in .svg"},
         {{"fly", tour, "--fps", "-1"}, 2, "-1 is not a positive number"},
         {{"fly", tour, "--track", "@no/such/dir/t.csv"}, 1,

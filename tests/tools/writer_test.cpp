@@ -1,5 +1,6 @@
 // The track writers: each output parses with a real parser and carries the flight.
 #include "TrackFixture.h"
+#include "WrittenTrack.h"
 
 #include "tools/CsvWriter.h"
 #include "tools/GeoJsonWriter.h"
@@ -23,38 +24,12 @@
 
 namespace {
 
-std::string Written(TrackFormat format, const FlightTrack& track) {
-    std::ostringstream out;
-    WriteTrack(format, out, track);
-    return out.str();
-}
-
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::string part;
     std::istringstream in(text);
     while (std::getline(in, part, separator)) parts.push_back(part);
     return parts;
-}
-
-// Parses XML text; the document is empty when it does not parse.
-struct ParsedXml {
-    explicit ParsedXml(const std::string& text) {
-        document.Parse(text.c_str());
-        error = document.Error() ? document.ErrorDesc() : "";
-    }
-    TiXmlDocument document;
-    std::string error;
-};
-
-std::vector<const TiXmlElement*> AllNamed(const TiXmlNode* node, const std::string& name) {
-    std::vector<const TiXmlElement*> found;
-    for (const TiXmlElement* e = node->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        if (e->ValueStr() == name) found.push_back(e);
-        const auto below = AllNamed(e, name);
-        found.insert(found.end(), below.begin(), below.end());
-    }
-    return found;
 }
 
 TEST(CsvWriter, writes_a_header_and_one_row_per_sample) {
