@@ -87,10 +87,17 @@ async function launch() {
 async function checkPage(browser, name, command, example) {
   const folder = path.join(outputDir, name + "-page");
   const csv = path.join(outputDir, name + ".csv");
+  const tour = path.join(outputDir, name + ".tour.kml");
   const written = spawnSync(tool, [command, path.join(sourceDir, "examples", example),
-    "--html", folder, "--track", csv], { encoding: "utf8" });
+    "--html", folder, "--track", csv, "--track", tour], { encoding: "utf8" });
   assert.equal(written.status, 0, written.stderr);
   const rows = readCsv(csv);
+
+  // A KML reader opens the tour: GDAL's LIBKML driver finds the camera's path in it.
+  const opened = spawnSync("ogrinfo", ["-ro", "-al", "-so", tour], { encoding: "utf8" });
+  assert.equal(opened.status, 0, opened.stderr);
+  assert.match(opened.stdout, /using driver `LIBKML' successful/);
+  assert.match(opened.stdout, /Feature Count: 1/);
 
   const { server, address } = serve(folder);
   const page = await browser.newPage();
