@@ -12,7 +12,8 @@ FUZZ_SECONDS ?= 60
 # CI builds the same folders through its own presets, which treat warnings as errors.
 preset = $(if $(filter true,$(CI)),ci-$(1),$(1))
 
-.PHONY: all deps npm-deps browser-deps build test browser-test demo asan tsan fuzz bench clean
+.PHONY: all deps npm-deps browser-deps windows-deps build test browser-test demo asan tsan fuzz \
+        bench clean
 
 all: build
 
@@ -43,6 +44,10 @@ install-packages:
 	  $(SUDO) apt-get update -q && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q --no-install-recommends $$missing; \
 	fi
+
+# The MinGW-w64 cross compiler, Wine, and TinyXML and GoogleTest built for Windows.
+windows-deps:
+	cmake/windows/windows-deps.sh build/windows-deps
 
 build: deps
 	cmake --preset $(call preset,default)

@@ -1,6 +1,6 @@
 # Writes a C++ source that carries the globe page's files.
 #   cmake -DOUTPUT=file.cpp -DFILES="PATH|PATH" -P EmbedPageFiles.cmake
-# The source defines GlobePageFiles() (tools/GlobePageFiles.h): each file under its name.
+# The source defines GlobePageFiles() (tools/output/GlobePageFiles.h): each file under its name.
 string(REPLACE "|" ";" files "${FILES}")
 set(arrays "")
 set(table "")
@@ -17,7 +17,7 @@ foreach(path IN LISTS files)
 endforeach()
 file(WRITE "${OUTPUT}.new"
 "// Made by the build from the globe page's files.
-#include \"tools/GlobePageFiles.h\"
+#include \"tools/output/GlobePageFiles.h\"
 
 namespace {
 

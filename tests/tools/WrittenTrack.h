@@ -1,7 +1,7 @@
 // What the writers' tests read back: a track written whole in a format, and XML parsed.
 #pragma once
 
-#include "tools/TrackFormat.h"
+#include "tools/output/TrackFormat.h"
 
 #include <tinyxml.h>
 

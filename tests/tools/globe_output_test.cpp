@@ -3,10 +3,9 @@
 #include "TrackFixture.h"
 #include "WrittenTrack.h"
 
-#include "tools/CzmlWriter.h"
-#include "tools/PlayedPlan.h"
-#include "tools/SvgPicture.h"
-#include "tools/TrackFormat.h"
+#include "tools/output/CzmlWriter.h"
+#include "tools/flight/PlayedPlan.h"
+#include "tools/output/TrackFormat.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 // The globe page folder and the server of `duvovo view`: a folder is made whole beside its
 // target and put in place at once, only over an empty folder or one of its own; the server
 // gives the folder's files and nothing outside it.
-#include "tools/GlobePage.h"
-#include "tools/PageServer.h"
+#include "tools/output/GlobePage.h"
+#include "tools/command/PageServer.h"
 
 #include <gtest/gtest.h>
 
