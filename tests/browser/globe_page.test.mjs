@@ -73,13 +73,13 @@ async function launch() {
   const args = [
     "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic",
     "--no-first-run", "--disable-background-networking", "--disable-component-update",
-    "--disable-sync", "--window-size=1024,640",
+    "--disable-sync", "--window-size=800,500",
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium will not start as root without it
   return puppeteer.launch({
     executablePath, headless: true, args,
     userDataDir: mkdtempSync(path.join(tmpdir(), "duvovo-chromium-")),
-    defaultViewport: { width: 1024, height: 640 },
+    defaultViewport: { width: 800, height: 500 },
   });
 }
 

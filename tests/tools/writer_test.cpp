@@ -2,6 +2,7 @@
 #include "TrackFixture.h"
 #include "WrittenTrack.h"
 
+#include "tools/flight/FlightStatistics.h"
 #include "tools/flight/GlobeDistance.h"
 #include "tools/output/CsvWriter.h"
 #include "tools/output/GeoJsonWriter.h"
@@ -84,6 +85,27 @@ TEST(KmlWriter, writes_the_camera_path_and_numbered_route_points) {
     const auto placemarks = AllNamed(root, "Placemark");
     ASSERT_EQ(4u, placemarks.size());  // the path and three points
     EXPECT_STREQ("3", placemarks[3]->FirstChildElement("name")->GetText());
+}
+
+TEST(KmlWriter, sums_up_the_flight_in_its_description_with_no_line_ending_in_blanks) {
+    const FlightTrack track = SmallTrack();
+    const std::string text = Written(TrackFormat::Kml, track);
+    for (const std::string& line : Split(text, '\n'))
+        EXPECT_TRUE(line.empty() || line.back() != ' ') << "[" << line << "]";
+    const ParsedXml xml(text);
+    ASSERT_EQ("", xml.error);
+    EXPECT_EQ(Headline(track, StatisticsOf(track)),
+              xml.document.RootElement()->FirstChildElement("Document")->FirstChildElement("description")->GetText());
+}
+
+TEST(CsvWriter, gives_headings_in_one_range) {
+    FlightTrack track = SmallTrack();
+    const double headings[] = {-7.558, 352.442, 360, -360.25, 719.9999, 0.5};
+    for (size_t i = 0; i < track.samples.size(); ++i) track.samples[i].heading = headings[i];
+    const auto lines = Split(Written(TrackFormat::Csv, track), '\n');
+    const char* expected[] = {"352.442", "352.442", "0.000", "359.750", "0.000", "0.500"};
+    for (size_t i = 0; i < track.samples.size(); ++i)
+        EXPECT_EQ(expected[i], Split(lines[i + 1], ',')[6]) << lines[i + 1];
 }
 
 TEST(GeoJsonWriter, writes_positions_in_longitude_latitude_altitude_order) {

@@ -13,23 +13,34 @@ void PutKmlCoordinates(CTextRow& row, double longitude, double latitude, double 
 namespace {
 
 // The document's description sums up the whole flight, so room is kept for it at the top
-// and filled in at the end; what it leaves over is blank space between elements.
-constexpr size_t kDescriptionRoom = 1024;
+// and filled in at the end; what it leaves over is a comment after it, so that no line
+// ends in blanks.
+constexpr size_t kDescriptionRoom = 256;
+
+// The description line of exactly kDescriptionRoom bytes, the text shortened if it would
+// not fit (it always does for a real flight).
+std::string DescriptionLine(std::string text) {
+    static constexpr std::string_view kOpen = "<!--", kClose = "-->";
+    for (;;) {
+        const std::string element = "<description>" + XmlEscaped(text) + "</description>";
+        const size_t used = 4 + element.size() + 1;  // its indentation and the newline
+        if (used > kDescriptionRoom) {
+            text.resize(text.size() / 2);
+            continue;
+        }
+        const size_t left = kDescriptionRoom - used;
+        // Too little room for a comment goes into the indentation instead.
+        if (left < kOpen.size() + kClose.size() + 1)
+            return std::string(4 + left, ' ') + element + '\n';
+        return "    " + element + std::string(kOpen) + std::string(left - kOpen.size() - kClose.size(), ' ') +
+               std::string(kClose) + '\n';
+    }
+}
 
 std::string Coordinates(double longitude, double latitude, double altitude) {
     CTextRow row;
     PutKmlCoordinates(row, longitude, latitude, altitude);
     return std::string(row.View());
-}
-
-// The description element padded to exactly kDescriptionRoom bytes, the text shortened
-// if it would not fit (it always does for a real flight).
-std::string DescriptionLine(std::string text) {
-    for (;;) {
-        std::string line = "    <description>" + XmlEscaped(text) + "</description>";
-        if (line.size() < kDescriptionRoom) return line + std::string(kDescriptionRoom - 1 - line.size(), ' ') + '\n';
-        text.resize(text.size() / 2);
-    }
 }
 
 std::string PointDescription(const RouteSnapshot& route, const FlyPoint3D& p) {
