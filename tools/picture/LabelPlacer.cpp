@@ -34,6 +34,9 @@ bool Clips(SvgPoint a, SvgPoint b, const SvgBox& box) {
     return true;
 }
 
+// The column or row of the grid a page coordinate falls in.
+long long GridIndex(double x) { return static_cast<long long>(std::floor(x / 24)); }  // 24 px
+
 }  // namespace
 
 SvgBox TextBox(SvgPoint at, std::string_view text, double fontSize, std::string_view anchor) {
@@ -42,14 +45,27 @@ SvgBox TextBox(SvgPoint at, std::string_view text, double fontSize, std::string_
     return {left, at.y - 0.8 * fontSize, left + width, at.y + 0.25 * fontSize};
 }
 
+template <class Visit>
+void CLabelPlacer::ForCells(const SvgBox& box, Visit visit) {
+    for (long long c = GridIndex(box.left); c <= GridIndex(box.right); ++c)
+        for (long long r = GridIndex(box.top); r <= GridIndex(box.bottom); ++r) visit(cells_[CellKey(c, r)]);
+}
+
+template <class Visit>
+void CLabelPlacer::ForCells(const SvgBox& box, Visit visit) const {
+    for (long long c = GridIndex(box.left); c <= GridIndex(box.right); ++c)
+        for (long long r = GridIndex(box.top); r <= GridIndex(box.bottom); ++r) {
+            const auto found = cells_.find(CellKey(c, r));
+            if (found != cells_.end() && visit(found->second)) return;
+        }
+}
+
+// A line across much of the page is rare (a jump); it is kept in every cell it spans.
 void CLabelPlacer::AvoidLine(SvgPoint from, SvgPoint to) {
     if (!std::isfinite(from.x + from.y + to.x + to.y)) return;
-    const auto column = [](double x) { return static_cast<long long>(std::floor(x / kCell)); };
-    const long long c0 = column(std::min(from.x, to.x)), c1 = column(std::max(from.x, to.x));
-    const long long r0 = column(std::min(from.y, to.y)), r1 = column(std::max(from.y, to.y));
-    // A line across much of the page is rare (a jump); it is kept in every cell it spans.
-    for (long long c = c0; c <= c1; ++c)
-        for (long long r = r0; r <= r1; ++r) cells_[CellKey(c, r)].push_back({from, to});
+    const SvgBox span{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
+                      std::max(from.y, to.y)};
+    ForCells(span, [&](Cell& cell) { cell.segments.push_back({from, to}); });
 }
 
 void CLabelPlacer::AvoidPolyline(const std::vector<SvgPoint>& line) {
@@ -57,30 +73,28 @@ void CLabelPlacer::AvoidPolyline(const std::vector<SvgPoint>& line) {
     if (line.size() == 1) AvoidLine(line.front(), line.front());
 }
 
-void CLabelPlacer::AvoidBox(const SvgBox& box) { boxes_.push_back(box); }
-
-bool CLabelPlacer::SegmentMeets(const Segment& s, const SvgBox& box) const {
-    return Clips(s.from, s.to, box);
+void CLabelPlacer::AvoidBox(const SvgBox& box) {
+    if (!std::isfinite(box.left + box.top + box.right + box.bottom)) return;
+    ForCells(box, [&](Cell& cell) { cell.boxes.push_back(box); });
 }
 
 bool CLabelPlacer::IsFree(const SvgBox& box) const {
-    for (const SvgBox& taken : boxes_)
-        if (taken.Meets(box)) return false;
-    const auto column = [](double x) { return static_cast<long long>(std::floor(x / kCell)); };
-    for (long long c = column(box.left); c <= column(box.right); ++c)
-        for (long long r = column(box.top); r <= column(box.bottom); ++r) {
-            const auto found = cells_.find(CellKey(c, r));
-            if (found == cells_.end()) continue;
-            for (const Segment& s : found->second)
-                if (SegmentMeets(s, box)) return false;
-        }
-    return true;
+    if (!std::isfinite(box.left + box.top + box.right + box.bottom)) return false;
+    bool free = true;
+    ForCells(box, [&](const Cell& cell) {
+        for (const SvgBox& taken : cell.boxes)
+            if (taken.Meets(box)) free = false;
+        for (const Segment& s : cell.segments)
+            if (free && Clips(s.from, s.to, box)) free = false;
+        return !free;
+    });
+    return free;
 }
 
 std::optional<SvgBox> CLabelPlacer::Place(const std::vector<SvgBox>& candidates) {
     for (const SvgBox& box : candidates)
         if (IsFree(box)) {
-            boxes_.push_back(box);
+            AvoidBox(box);
             return box;
         }
     return std::nullopt;

@@ -41,12 +41,18 @@ private:
     struct Segment {
         SvgPoint from, to;
     };
-    static constexpr double kCell = 24;  // pixels
     static long long CellKey(long long column, long long row) { return column * 1'000'003 + row; }
-    bool SegmentMeets(const Segment& s, const SvgBox& box) const;
 
-    std::unordered_map<long long, std::vector<Segment>> cells_;
-    std::vector<SvgBox> boxes_;
+    struct Cell {
+        std::vector<Segment> segments;
+        std::vector<SvgBox> boxes;
+    };
+    template <class Visit>
+    void ForCells(const SvgBox& box, Visit visit);
+    template <class Visit>
+    void ForCells(const SvgBox& box, Visit visit) const;
+
+    std::unordered_map<long long, Cell> cells_;
 };
 
 }  // namespace picture
