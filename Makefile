@@ -4,7 +4,9 @@
 # (fuzz/options/NAME, extra libFuzzer flags) where it has them.
 
 PACKAGES := cmake ninja-build g++ clang pkg-config libtinyxml-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev libgeographiclib-dev libcli11-dev nlohmann-json3-dev
+            libbenchmark-dev libgeographiclib-dev libcli11-dev nlohmann-json3-dev locales
+# A locale with a decimal comma, for the tests that read and write numbers under one.
+COMMA_LOCALE := de_DE
 # The globe page's browser test: Debian's Chromium, and GDAL's ogrinfo to read the KML tour.
 BROWSER_PACKAGES := chromium gdal-bin
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -19,6 +21,9 @@ all: build
 
 deps: npm-deps
 	@$(MAKE) --no-print-directory install-packages LIST="$(PACKAGES)"
+	@locale -a 2>/dev/null | grep -qix '$(COMMA_LOCALE).utf-\?8' || \
+	  { echo "Making the locale $(COMMA_LOCALE).UTF-8"; \
+	    $(SUDO) localedef -i $(COMMA_LOCALE) -c -f UTF-8 -A /usr/share/locale/locale.alias $(COMMA_LOCALE).UTF-8; }
 
 # CesiumJS for --html pages and puppeteer-core for their test, from the committed lockfile,
 # with the npm that comes with Node.js. Run again only when the lockfile changes.

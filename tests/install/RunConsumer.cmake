@@ -28,7 +28,11 @@ if(EXISTS ${prefix}/include/DADuvovo/viewer/SimViewer.h)
         -DCMAKE_BUILD_RPATH=${prefix}/lib)
     run(${CMAKE_COMMAND} --build ${WORK_DIR}/host)
     run(${WORK_DIR}/host/fly_route)
-    run(${WORK_DIR}/host/fly_route ${EXAMPLE_ROUTE})
+    # Every example route ends: path and slide flights by themselves, a point flight when the
+    # host stops it.
+    foreach(route tour point slide)
+        run(${WORK_DIR}/host/fly_route ${EXAMPLE_DIR}/${route}.xml)
+    endforeach()
 endif()
 
 # Every C++ block of the documentation compiles as it is shown.

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <iomanip>
 #include <sstream>
 
 namespace {
@@ -82,6 +83,9 @@ protected:
 
 // 360 km/h and a tick every 100 ms: 10 m a tick.
 constexpr double kTick = 10.0;
+// What the track's 7 decimals of a degree can add to the distance of two rows: half a unit
+// in each coordinate of each row, some 1.6 cm.
+const double kRowRounding = 1e-7 * (6378137.0 * 3.141592653589793 / 180) * std::sqrt(2.0);
 const char* const kThreeSegments =
     "<FlightPlan><Settings Speed='360' TimeInterval='100'/>"
     "<Start Longitude='10' Latitude='20' Altitude='1000'/><Segments>"
@@ -133,7 +137,8 @@ TEST_F(Play, the_track_starts_at_the_start_and_leaves_each_segment_where_the_nex
             // The first tick comes at once, the later ones a tick apart.
             ASSERT_NEAR(i == 1 ? 0.0 : 0.1, track[i].time - track[i - 1].time, 1e-9) << "row " << i;
             const double hop = Metres(track[i], track[i - 1].longitude, track[i - 1].latitude);
-            ASSERT_LE(hop, track[i].segment == track[i - 1].segment ? kTick + 0.01 : 2 * kTick)
+            ASSERT_LE(hop, track[i].segment == track[i - 1].segment ? kTick + kRowRounding
+                                                                    : 2 * kTick)
                 << "row " << i;
         }
         if (segments.empty() || segments.back() != track[i].segment) {
@@ -367,7 +372,7 @@ TEST_F(Play, a_bad_plan_gets_one_line_status_1_and_no_output_is_touched) {
          "line 1: <Pause>: Duration \"86400.5\" is over 86400 (a day)"},
         {"<FlightPlan><Timeline><Pause At='1' Duration='1e300'/></Timeline></FlightPlan>",
          "line 1: <Pause>: Duration \"1e300\" is over 86400 (a day)"},
-        {"<Root><FlyRoute/></Root>",
+        {"<Root><Other/></Root>",
          "line 1: not a flight plan (its first element is not <FlightPlan>)"},
     };
     WriteFile("old.csv", "old bytes");
@@ -382,10 +387,58 @@ TEST_F(Play, a_bad_plan_gets_one_line_status_1_and_no_output_is_touched) {
         EXPECT_FALSE(fs::exists(In("new.kml"))) << c.text;
         EXPECT_FALSE(fs::exists(In("new.csv"))) << c.text;
     }
+    // A route file is told for what it is.
+    for (const char* command : {"play", "plan"}) {
+        std::vector<std::string> arguments = {command, Example("tour.xml")};
+        if (arguments[0] == "plan") arguments.insert(arguments.begin() + 1, "show");
+        const ToolRun run = Run(arguments);
+        EXPECT_EQ(1, run.status) << command;
+        EXPECT_EQ("duvovo: " + Example("tour.xml") +
+                      " is a route file, not a flight plan: fly it with `duvovo fly`\n",
+                  run.err)
+            << command;
+    }
     const ToolRun missing = Run({"plan", "show", In("none.xml")});
     EXPECT_EQ(1, missing.status);
     EXPECT_EQ("duvovo: cannot read " + In("none.xml") + ": No such file or directory\n",
               missing.err);
+}
+
+// A free line runs down towards altitude 0 and on below it; the summary says where the
+// camera first reached the ground. Looking 45 degrees down loses a metre a metre flown.
+TEST_F(Play, says_when_and_where_the_camera_reaches_the_ground) {
+    const std::string plan = WriteFile("sink.xml",
+        "<FlightPlan><Settings Speed='360' TimeInterval='100'/>"
+        "<Start Longitude='10' Latitude='20' Altitude='95'/><Segments><Free/></Segments>"
+        "<Timeline><View At='0' Bearing='135' Tilt='45'/></Timeline></FlightPlan>");
+    const ToolRun run = Run({"play", plan, "--ticks", "40", "--track", "sink.csv"});
+    ASSERT_EQ(0, run.status) << run.err;
+    const auto cells = ReadCells(In("sink.csv"));  // frame, time, longitude, latitude, altitude, ...
+    const auto ground = std::find_if(cells.begin() + 1, cells.end(),
+                                     [](const auto& row) { return std::stod(row[4]) <= 0; });
+    ASSERT_NE(cells.end(), ground) << run.out;
+    const double longitude = std::stod((*ground)[2]), latitude = std::stod((*ground)[3]);
+    EXPECT_GT(longitude, 10) << "bearing 135 flies south-east";
+    EXPECT_LT(latitude, 20) << "bearing 135 flies south-east";
+    std::ostringstream line;
+    line.imbue(std::locale::classic());
+    line << std::fixed << "  ground     reached after " << std::setprecision(1) << std::stod((*ground)[1])
+         << " s (tick " << (*ground)[0] << ") at longitude " << std::setprecision(6) << longitude
+         << ", latitude " << latitude << '\n';
+    EXPECT_NE(std::string::npos, run.out.find(line.str())) << run.out;
+
+    const ToolRun example = Run({"play", Example("plan.xml")});
+    ASSERT_EQ(0, example.status) << example.err;
+    EXPECT_EQ(std::string::npos, example.out.find("ground")) << example.out;
+}
+
+TEST_F(Play, refuses_two_outputs_of_one_file_before_touching_either) {
+    WriteFile("old.csv", "old bytes");
+    const ToolRun run = Run({"play", Example("plan.xml"), "--track", "old.csv", "--events", "old.csv"});
+    EXPECT_EQ(2, run.status);
+    EXPECT_EQ("duvovo: old.csv and old.csv name the same file\n", run.err);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ("old bytes", Read(In("old.csv")));
 }
 
 }  // namespace

@@ -30,12 +30,14 @@ struct FlyOptions {
     std::vector<std::string> tracks;      // .csv, .kml, .geojson
     std::optional<std::string> picture;   // .svg
     std::optional<std::string> html;      // the globe page's folder
+    bool strict = false;                  // the route file's warnings refuse it
 
     bool UsesOwnValues() const { return altitude || tilt || speed || heading; }
 };
 
 struct RouteShowOptions {
     std::string routePath;
+    bool strict = false;  // the route file's warnings refuse it
 };
 
 struct PlayOptions {

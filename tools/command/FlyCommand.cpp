@@ -74,10 +74,14 @@ public:
 
     // Flies and writes; the status and message of a failure are returned.
     std::optional<FlightError> Run(std::ostream& out) {
+        const std::vector<std::string> written = OutputPaths(options_.tracks, options_.picture);
+        if (auto shared = SharedOutputFile(written)) return FlightError{kExitUsage, *shared};
         if (auto error = outputs_.Prepare({options_.tracks, options_.picture, options_.html}))
             return FlightError{kExitBadInput, *error};
         std::string error;
         if (!LoadRoute(options_.routePath, &loaded_, &error)) return FlightError{kExitBadInput, error};
+        if (auto refusal = ReportRouteWarnings(options_.routePath, loaded_, options_.strict, errors_))
+            return FlightError{kExitBadInput, *refusal};
         if (const HRESULT hr = CreateComponentObject(CLSID_FlyMotion, &motion_); FAILED(hr))
             return FlightError{kExitFlightFailed, "cannot create a motion object: " + StatusText(hr)};
         const OwnValues own = ConfigureMotion(motion_.Get(), loaded_.route.Get(), options_);

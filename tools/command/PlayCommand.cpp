@@ -80,10 +80,12 @@ std::string KindCounts(const FlightPlan& plan) {
         {PlanSegmentKind::Circle, "circle"},
         {PlanSegmentKind::Free, "free flight"}};
     std::string text;
-    for (const auto& [kind, noun] : kinds) {
+    // Not a structured binding: C++20 lets no lambda capture one.
+    for (const auto& entry : kinds) {
+        const PlanSegmentKind kind = entry.first;
         const auto n = std::count_if(plan.segments.begin(), plan.segments.end(),
                                      [&](const PlanSegment& s) { return s.kind == kind; });
-        if (n > 0) text += (text.empty() ? "" : ", ") + Counted(n, noun);
+        if (n > 0) text += (text.empty() ? "" : ", ") + Counted(n, entry.second);
     }
     return text;
 }
@@ -94,6 +96,9 @@ public:
         : options_(options), errors_(errors), clock_(!options.realtime) {}
 
     std::optional<PlayError> Run(std::ostream& out) {
+        std::vector<std::string> written = OutputPaths(options_.tracks, options_.picture);
+        if (options_.events) written.push_back(*options_.events);
+        if (auto shared = SharedOutputFile(written)) return PlayError{kExitUsage, *shared};
         std::string error;
         if (!LoadPlanFile(options_.planPath, &plan_, &error))
             return PlayError{kExitBadInput, error};
@@ -326,8 +331,13 @@ private:
             << " ms\n"
             << "  duration   " << Fixed(s.duration, 1) << " s simulated\n"
             << "  distance   " << Fixed(s.distance / 1000, 2) << " km flown\n"
-            << "  altitude   " << Fixed(s.lowest, 0) << " to " << Fixed(s.highest, 0) << " m\n"
-            << "  events     " << sink_->Events().size() << '\n'
+            << "  altitude   " << Fixed(s.lowest, 0) << " to " << Fixed(s.highest, 0) << " m\n";
+        // Nothing stops a camera at the ground, so where it first got there is worth saying.
+        if (s.grounded)
+            out << "  ground     reached after " << Fixed(s.grounded->time, 1) << " s (tick "
+                << s.grounded->frame << ") at longitude " << Fixed(s.grounded->longitude, 6)
+                << ", latitude " << Fixed(s.grounded->latitude, 6) << '\n';
+        out << "  events     " << sink_->Events().size() << '\n'
             << "  end        " << end << '\n';
         for (const std::string& path : outputs_.Paths()) out << "Wrote " << path << '\n';
         if (options_.events) out << "Wrote " << *options_.events << '\n';

@@ -8,6 +8,7 @@
 
 void CStatisticsCounter::Add(const FlightSample& sample) {
     FlightStatistics& s = statistics_;
+    if (!s.grounded && sample.altitude <= 0) s.grounded = sample;
     if (!any_) {
         any_ = true;
         first_ = last_ = sample;

@@ -4,6 +4,7 @@
 #include "tools/flight/FlightTrack.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct FlightStatistics {
@@ -13,6 +14,7 @@ struct FlightStatistics {
     double lowest = 0;     // altitude range (metres)
     double highest = 0;
     double turned = 0;     // degrees the view's heading turned, clockwise positive
+    std::optional<FlightSample> grounded;  // the first sample at altitude 0 or below
 };
 
 class CStatisticsCounter {
