@@ -222,3 +222,28 @@ TEST(PictureLabels, show_a_slide_flight_s_headings_beside_its_point_markers) {
     }
     EXPECT_GE(seen, 3 + 1);  // the legend's arrow and those at the second to fourth points
 }
+
+TEST(PictureLabels, keep_the_legend_on_the_page_however_many_legs) {
+    FlightTrack track;
+    track.name = "many legs";
+    for (int k = 0; k < 13; ++k) {
+        track.route.points.push_back(RoutePoint(10 + 0.01 * k, 20, 1000, 0.2));
+        FlightSample s;
+        s.frame = k;
+        s.time = k;
+        s.longitude = 10 + 0.01 * k;
+        s.latitude = 20;
+        s.altitude = 1000;
+        s.leg = std::min(k + 1, 12);
+        track.samples.push_back(s);
+    }
+    const ParsedXml svg(Written(TrackFormat::Svg, track));
+    ASSERT_EQ("", svg.error);
+    int entries = 0;
+    for (const TiXmlElement* text : AllNamed(svg.document.RootElement(), "text")) {
+        if (!Is(text, "y", "62")) continue;  // the legend's row
+        ++entries;
+        EXPECT_LE(TextBoxOf(text).right, 960) << text->GetText();
+    }
+    EXPECT_GE(entries, 6);
+}
