@@ -18,6 +18,7 @@ target_link_libraries(duvovo_clock_driver PUBLIC DAPlatform PRIVATE duvovo_warni
 target_link_libraries(duvovo_test_support INTERFACE duvovo_clock_driver)
 
 add_duvovo_test(d3dx_test platform/d3dx_test.cpp)
+add_duvovo_test(whole_file_contract_test platform/whole_file_contract_test.cpp)
 add_duvovo_test(host_test host/nb_angle_test.cpp host/nb_math_test.cpp host/nb_point3d_test.cpp)
 add_duvovo_test(route_test route/route_test.cpp)
 add_duvovo_test(segments_test segments/segment_base_test.cpp segments/line_segment_test.cpp

@@ -29,6 +29,7 @@ struct FlyOptions {
     std::optional<int64_t> frames;        // stop after this many frames
     std::vector<std::string> tracks;      // .csv, .kml, .geojson
     std::optional<std::string> picture;   // .svg
+    std::optional<std::string> summary;   // .json: the summary for scripts
     std::optional<std::string> html;      // the globe page's folder
     bool strict = false;                  // the route file's warnings refuse it
 
@@ -47,6 +48,7 @@ struct PlayOptions {
     std::vector<std::string> tracks;      // .csv, .kml, .geojson
     std::optional<std::string> picture;   // .svg
     std::optional<std::string> events;    // .csv: the controller's events
+    std::optional<std::string> summary;   // .json: the summary for scripts
     std::optional<std::string> html;      // the globe page's folder
 };
 
