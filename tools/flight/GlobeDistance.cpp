@@ -8,6 +8,8 @@
 
 namespace {
 
+// Written here on purpose (geometry/GlobeMath.h lists the conversions): the tool sees the
+// component only through its public header.
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 double Haversine(double angle) {

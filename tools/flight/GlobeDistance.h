@@ -32,7 +32,8 @@ double FlownDistance(double longitude1, double latitude1, double altitude1, doub
 double FlownDistance(const GlobeFix& a, double altitude1, const GlobeFix& b, double altitude2);
 
 // The initial course (degrees clockwise from north, in [0, 360)) of the great circle from
-// the first point to the second; 0 for coincident points.
+// the first point to the second; 0 for coincident points. The tool's range of the one
+// bearing convention (geometry/GlobeMath.h).
 double InitialCourse(double longitude1, double latitude1, double longitude2, double latitude2);
 
 // The point reached from (longitude, latitude) (degrees) along the great circle that
