@@ -376,7 +376,7 @@ TEST_F(Play, says_when_and_where_the_camera_reaches_the_ground) {
         "<FlightPlan><Settings Speed='360' TimeInterval='100'/>"
         "<Start Longitude='10' Latitude='20' Altitude='95'/><Segments><Free/></Segments>"
         "<Timeline><View At='0' Bearing='135' Tilt='45'/></Timeline></FlightPlan>");
-    const ToolRun run = Run({"play", plan, "--ticks", "40", "--track", "sink.csv"});
+    const ToolRun run = Run({"play", plan, "--ticks", "40", "--track", "sink.csv", "--summary", "sink.json"});
     ASSERT_EQ(0, run.status) << run.err;
     const auto cells = ReadCells(In("sink.csv"));  // frame, time, longitude, latitude, altitude, ...
     const auto ground = std::find_if(cells.begin() + 1, cells.end(),
@@ -391,10 +391,22 @@ TEST_F(Play, says_when_and_where_the_camera_reaches_the_ground) {
          << " s (tick " << (*ground)[0] << ") at longitude " << std::setprecision(6) << longitude
          << ", latitude " << latitude << '\n';
     EXPECT_NE(std::string::npos, run.out.find(line.str())) << run.out;
+    const nlohmann::json summary = nlohmann::json::parse(Read(In("sink.json")));
+    EXPECT_EQ("play", summary["command"]);
+    EXPECT_EQ(40, summary["ticks"]);
+    EXPECT_EQ(std::stoll((*ground)[0]), summary["ground"]["tick"]);
+    EXPECT_NEAR(longitude, summary["ground"]["longitude_deg"].get<double>(), 1e-7);
+    EXPECT_EQ(1, summary["segments"]["free"]);
 
-    const ToolRun example = Run({"play", Example("plan.xml")});
-    ASSERT_EQ(0, example.status) << example.err;
-    EXPECT_EQ(std::string::npos, example.out.find("ground")) << example.out;
+    // Neither a camera that stays aloft nor one that flies at 0 from the start reaches it.
+    const std::string level = WriteFile("level.xml",
+        "<FlightPlan><Settings Speed='360' TimeInterval='100'/>"
+        "<Segments><Line Longitude='0.01' Latitude='0'/></Segments></FlightPlan>");
+    for (const std::string& played : {Example("plan.xml"), level}) {
+        const ToolRun aloft = Run({"play", played});
+        ASSERT_EQ(0, aloft.status) << aloft.err;
+        EXPECT_EQ(std::string::npos, aloft.out.find("ground")) << aloft.out;
+    }
 }
 
 TEST_F(Play, refuses_two_outputs_of_one_file_before_touching_either) {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -126,6 +127,32 @@ TEST_F(Tool, flies_the_example_tour_from_its_first_point_to_its_last) {
     EXPECT_NE(std::string::npos,
               run.out.find("frames     " + std::to_string(csv.rows.size() - 1) + " at"))
         << run.out;
+}
+
+// The summary's figures for scripts: the same numbers as the lines, in the units named.
+TEST_F(Tool, writes_the_summary_as_json_too) {
+    const ToolRun run = RunTool({"fly", Example("tour.xml"), "--loop", "2", "--altitude", "1500", "--track",
+                                 "tour.csv", "--summary", "tour.json"},
+                                directory.string());
+    ASSERT_EQ(0, run.status) << run.err;
+    const nlohmann::json summary = nlohmann::json::parse(Read(In("tour.json")));
+    const CsvTrack csv = ReadCsv(In("tour.csv"));
+    EXPECT_EQ("fly", summary["command"]);
+    EXPECT_EQ(Example("tour.xml"), summary["file"]);
+    EXPECT_EQ("path flight", summary["mode"]);
+    EXPECT_EQ(6, summary["legs"]);
+    EXPECT_EQ(2, summary["rounds"]);
+    EXPECT_EQ(1500, summary["own_values"]["altitude_m"]);
+    EXPECT_EQ(static_cast<int>(csv.rows.size()) - 1, summary["frames"]);
+    EXPECT_EQ(60, summary["frames_per_second"]);
+    EXPECT_NEAR(csv.rows.back()[CsvTrack::Time], summary["duration_s"].get<double>(), 1e-3);
+    std::ostringstream distance;
+    distance << std::fixed << std::setprecision(2) << summary["distance_m"].get<double>() / 1000 << " km flown";
+    EXPECT_NE(std::string::npos, run.out.find("distance   " + distance.str())) << run.out;
+    EXPECT_EQ(1500, summary["altitude_m"]["lowest"]);
+    EXPECT_EQ("the motion stopped and notified the host", summary["end"]);
+    EXPECT_EQ((std::vector<std::string>{"tour.csv", "tour.json"}), summary["written"].get<std::vector<std::string>>());
+    EXPECT_NE(std::string::npos, run.out.find("Wrote tour.csv\nWrote tour.json\n")) << run.out;
 }
 
 TEST_F(Tool, writes_kml_geojson_and_svg_that_parse) {
@@ -286,6 +313,10 @@ TEST_F(Tool, refuses_bad_input_with_one_line_and_a_failing_status) {
         {{"fly", tour, "--wings"}, 2, "--wings"},
         {{"fly", tour, "--track", "@t.txt"}, 2, "must end in .csv, .kml or .geojson"},
         {{"fly", tour, "--picture", "@t.png"}, 2, "must end in .svg"},
+        {{"fly", tour, "--summary", "@t.txt"}, 2, "must end in .json"},
+        {{"fly", tour, "--summary", "@no/such/dir/s.json"}, 1,
+         "cannot write @no/such/dir/s.json: No such file or directory"},
+        {{"fly", tour, "--track", "@s.csv", "--summary", "@s.csv"}, 2, "must end in .json"},
         {{"fly", tour, "--fps", "-1"}, 2, "-1 is not a positive number"},
         {{"fly", tour, "--track", "@no/such/dir/t.csv"}, 1,
          "cannot write @no/such/dir/t.csv: No such file or directory"},

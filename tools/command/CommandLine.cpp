@@ -1,6 +1,7 @@
 #include "tools/command/CommandLine.h"
 
 #include "tools/command/NearestWord.h"
+#include "tools/output/TextFormat.h"
 #include "tools/output/TrackFormat.h"
 
 #include <CLI/CLI.hpp>
@@ -46,6 +47,13 @@ const CLI::Validator kEventsFile(
     [](const std::string& path) -> std::string {
         if (TrackFormatOf(path) == TrackFormat::Csv) return "";
         return "Events " + path + " must end in .csv";
+    },
+    "");
+
+const CLI::Validator kSummaryFile(
+    [](const std::string& path) -> std::string {
+        if (LowerExtension(path) == ".json") return "";
+        return "Summary " + path + " must end in .json";
     },
     "");
 
@@ -102,6 +110,9 @@ void AddFlyOptions(CLI::App& fly, FlyOptions& o) {
     fly.add_option("--picture", o.picture, "Draw the flight as a picture, FILE.svg")
         ->type_name("FILE")
         ->check(kPictureFile);
+    fly.add_option("--summary", o.summary, "Write the summary as JSON to FILE.json as well")
+        ->type_name("FILE")
+        ->check(kSummaryFile);
     fly.add_flag("--strict", o.strict, kStrictHelp);
 }
 
@@ -124,6 +135,9 @@ void AddPlayOptions(CLI::App& play, PlayOptions& o) {
     play.add_option("--events", o.events, "Write the controller's events to FILE.csv")
         ->type_name("FILE")
         ->check(kEventsFile);
+    play.add_option("--summary", o.summary, "Write the summary as JSON to FILE.json as well")
+        ->type_name("FILE")
+        ->check(kSummaryFile);
 }
 
 bool IsWord(const std::vector<std::string>& arguments, size_t index) {
@@ -185,7 +199,8 @@ const char* const kExamples =
 }  // namespace
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
-    CLI::App app("Flies camera routes and plays flight plans on a simulated globe viewer and writes what the camera did.",
+    CLI::App app("Flies camera routes and plays flight plans on a simulated globe viewer and writes "
+                 "what the camera did.",
                  "duvovo");
     app.require_subcommand(1);
     // Words no command takes are reported after the parse, in order and with a suggestion.
