@@ -12,8 +12,8 @@
 #include "tools/flight/SimulatedClock.h"
 #include "tools/input/PathText.h"
 #include "tools/input/PlanFile.h"
+#include "tools/output/FlightOutputs.h"
 #include "tools/output/FlightSummary.h"
-#include "tools/output/OutputFiles.h"
 #include "tools/output/ReplacementFile.h"
 #include "tools/output/TextFormat.h"
 
@@ -115,7 +115,7 @@ public:
             return PlayError{kExitBadInput, error};
         if (auto unfit = PlayUnfit(plan_))
             return PlayError{kExitBadInput, Printable(options_.planPath) + ": " + *unfit};
-        if (auto prepareError = outputs_.Prepare(OutputPaths(options_.tracks, options_.picture)))
+        if (auto prepareError = outputs_.Prepare({options_.tracks, options_.picture, options_.html}))
             return PlayError{kExitBadInput, *prepareError};
         if (auto eventsError = PrepareEvents()) return PlayError{kExitBadInput, *eventsError};
         if (auto summaryError = summaryFile_.Open(options_.summary))
@@ -373,7 +373,7 @@ private:
     FlightPlan plan_;
     CPlayTimeline timeline_{plan_.timeline};
     FlightInfo flight_;  // before the outputs, whose writers read it until they stop
-    COutputFiles outputs_;
+    CFlightOutputs outputs_;
     std::unique_ptr<CReplacementFile> events_;
     CSummaryFile summaryFile_;
     CStatisticsCounter statistics_;
