@@ -18,6 +18,19 @@ private:
     std::mutex mutex_;
 };
 
+// A std::recursive_mutex the analysis knows as a lock. The analysis does not count
+// re-entries: a function that takes it while its caller holds it is a warning unless the
+// two are far apart, as the registry store's nested write locks are (a script run under a
+// registration's lock).
+class DA_CAPABILITY("mutex") CRecursiveMutex {
+public:
+    void lock() DA_ACQUIRE() { mutex_.lock(); }
+    void unlock() DA_RELEASE() { mutex_.unlock(); }
+
+private:
+    std::recursive_mutex mutex_;
+};
+
 // Holds the mutex for a scope.
 class DA_SCOPED_CAPABILITY CMutexLock {
 public:
