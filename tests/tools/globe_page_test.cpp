@@ -12,8 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <csignal>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -137,6 +141,38 @@ TEST_F(GlobePageTest, refuses_a_target_taken_meanwhile_and_drops_its_new_folder)
     page.reset();
     EXPECT_EQ("written by someone else", Read(target / "notes.txt"));
     EXPECT_EQ(std::vector<std::string>{"page"}, Entries());
+}
+
+TEST_F(GlobePageTest, removes_what_killed_runs_left_and_nothing_of_runs_that_go_on) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(child, ::waitpid(child, nullptr, 0));  // a process that no longer runs
+    const auto leftover = [&](long pid, int n) {
+        const std::string name = ".duvovo-page-" + std::to_string(pid) + "-" + std::to_string(n) + ".tmp";
+        Put(root_ / name / "cesium" / "Cesium.js", "x");
+        return name;
+    };
+    const std::string dead = leftover(child, 0);
+    const std::string alive = leftover(::getppid(), 0);
+    const std::string held = leftover(child, 1);  // its process is gone, yet it is locked
+    const int lock = ::open((root_ / held).c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(0, ::flock(lock, LOCK_EX));
+    const pid_t locker = ::fork();  // the lock is held by another open file of another process
+    if (locker == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(lock);
+    std::string reason;
+    auto page = CGlobePage::Open((root_ / "page").string(), &reason);
+    ::kill(locker, SIGKILL);
+    ::waitpid(locker, nullptr, 0);
+    ASSERT_NE(nullptr, page) << reason;
+    EXPECT_FALSE(fs::exists(root_ / dead));
+    EXPECT_TRUE(fs::exists(root_ / alive));
+    EXPECT_TRUE(fs::exists(root_ / held));
 }
 
 TEST_F(GlobePageTest, says_so_when_cesium_is_not_installed) {

@@ -2,8 +2,9 @@
 
 #include "tools/flight/FlightStatistics.h"
 #include "tools/flight/PlayedPlan.h"
-#include "tools/picture/PictureParts.h"
+#include "tools/output/KmlWriter.h"
 #include "tools/output/TextFormat.h"
+#include "tools/picture/PictureParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,12 +67,9 @@ double UnwoundHeading(const FlightSample& s, double previous) {
 }
 double Tilt(const FlightSample& s, double) { return s.tilt; }
 
+// As KML gives positions: "longitude,latitude,altitude", the longitude folded.
 void PutPosition(CTextRow& row, double longitude, double latitude, double altitude) {
-    row.PutFixed(FoldedLongitude(longitude), 7);
-    row.Put(',');
-    row.PutFixed(latitude, 7);
-    row.Put(',');
-    row.PutFixed(altitude, 2);
+    PutKmlCoordinates(row, longitude, latitude, altitude);
 }
 
 void WriteDocument(CTrackOutput& out, const FlightTrack& track) {

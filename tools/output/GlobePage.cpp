@@ -4,12 +4,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,12 +68,37 @@ TargetState Inspect(const fs::path& target, std::string* reason) {
     return TargetState::Refused;
 }
 
+constexpr std::string_view kTemporaryPrefix = ".duvovo-page-";
+
 fs::path TemporaryFolder(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
     char name[96];
-    std::snprintf(name, sizeof name, ".duvovo-page-%ld-%u.tmp", static_cast<long>(::getpid()),
-                  counter.fetch_add(1, std::memory_order_relaxed));
+    std::snprintf(name, sizeof name, "%s%ld-%u.tmp", kTemporaryPrefix.data(),
+                  static_cast<long>(::getpid()), counter.fetch_add(1, std::memory_order_relaxed));
     return target.parent_path() / name;
+}
+
+bool ProcessIsAlive(long pid) {
+    return pid > 0 && pid <= INT_MAX && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// A new folder is left behind when its process is killed before it takes the target's
+// place. One is removed only when the process named in it no longer runs and nobody holds
+// its lock: a writer in another PID namespace, or one that reused the PID, keeps it.
+void RemoveLeftovers(const fs::path& parent) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(parent, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(".tmp")) continue;
+        const char* digits = name.c_str() + kTemporaryPrefix.size();
+        char* end = nullptr;
+        const long pid = std::strtol(digits, &end, 10);
+        if (end == digits || *end != '-' || ProcessIsAlive(pid)) continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) fs::remove_all(entry.path(), error);
+        ::close(fd);
+    }
 }
 
 std::string WriteFile(const fs::path& path, std::string_view bytes) {
@@ -121,11 +149,16 @@ std::unique_ptr<CGlobePage> CGlobePage::Open(const std::string& folder, std::str
         return nullptr;
     }
     const fs::path temporary = TemporaryFolder(fs::absolute(target));
+    RemoveLeftovers(temporary.parent_path());
     if (::mkdir(temporary.c_str(), 0777) != 0) {
         *reason = std::strerror(errno);
         return nullptr;
     }
-    std::unique_ptr<CGlobePage> page(new CGlobePage(fs::absolute(target).string(), temporary.string()));
+    // Held while the folder is made, so that no other process takes it for a leftover.
+    const int lock = ::open(temporary.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
+    std::unique_ptr<CGlobePage> page(
+        new CGlobePage(fs::absolute(target).string(), temporary.string(), lock));
     if (std::string failure = Fill(temporary, cesium); !failure.empty()) {
         *reason = failure;
         return nullptr;  // the page removes its folder
@@ -134,9 +167,11 @@ std::unique_ptr<CGlobePage> CGlobePage::Open(const std::string& folder, std::str
 }
 
 CGlobePage::~CGlobePage() {
-    if (replaced_) return;
-    std::error_code error;
-    fs::remove_all(temporary_, error);
+    if (!replaced_) {
+        std::error_code error;
+        fs::remove_all(temporary_, error);
+    }
+    if (lock_ >= 0) ::close(lock_);
 }
 
 // The new folder takes the target's place in one step: a rename where there is none, an

@@ -3,7 +3,8 @@
 // build the page needs (cesium/). It is made whole in a new folder beside the target and
 // then put in the target's place at once: a target that exists must be a page folder this
 // tool wrote (it holds kPageMarker) or an empty folder, and anything else is refused and
-// left alone. Until Replace, and after any failure, the target is untouched.
+// left alone. Until Replace, and after any failure, the target is untouched. New folders
+// that killed runs left beside the target are removed.
 #pragma once
 
 #include <memory>
@@ -30,11 +31,12 @@ public:
     std::string Replace();
 
 private:
-    CGlobePage(std::string target, std::string temporary)
-        : target_(std::move(target)), temporary_(std::move(temporary)) {}
+    CGlobePage(std::string target, std::string temporary, int lock)
+        : target_(std::move(target)), temporary_(std::move(temporary)), lock_(lock) {}
 
     std::string target_;
     std::string temporary_;
+    int lock_;  // the new folder, locked while it is ours
     bool replaced_ = false;
 };
 
