@@ -11,7 +11,7 @@ namespace {
 
 // What the thread had before: whether its locale was already its own, and that locale's
 // name, so the scope's end restores exactly it.
-struct CPreviousLocale {
+struct PreviousLocale {
     int perThread;
     char* name;
 };
@@ -21,16 +21,15 @@ struct CPreviousLocale {
 CClassicThreadLocale::CClassicThreadLocale() {
     const int perThread = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
     if (perThread == -1) {
-        // The runtime has one locale for the whole process (msvcrt.dll). A process still in
-        // "C", where every program starts, classifies as "C" already; another cannot be
-        // switched for this thread alone.
+        // A runtime without per-thread locales (msvcrt.dll): the thread has the "C" locale
+        // exactly when the process has, and the process's locale is not ours to change.
         const char* current = setlocale(LC_ALL, nullptr);
         active_ = current != nullptr && std::strcmp(current, "C") == 0;
         return;
     }
     const char* current = setlocale(LC_ALL, nullptr);
     char* name = current != nullptr ? _strdup(current) : nullptr;
-    auto* previous = new (std::nothrow) CPreviousLocale{perThread, name};
+    auto* previous = new (std::nothrow) PreviousLocale{perThread, name};
     if (previous == nullptr || name == nullptr || setlocale(LC_ALL, "C") == nullptr) {
         std::free(name);
         delete previous;
@@ -42,8 +41,8 @@ CClassicThreadLocale::CClassicThreadLocale() {
 }
 
 CClassicThreadLocale::~CClassicThreadLocale() {
-    if (previous_ == nullptr) return;  // nothing was switched
-    auto* previous = static_cast<CPreviousLocale*>(previous_);
+    if (previous_ == nullptr) return;
+    auto* previous = static_cast<PreviousLocale*>(previous_);
     setlocale(LC_ALL, previous->name);
     _configthreadlocale(previous->perThread);
     std::free(previous->name);

@@ -52,13 +52,13 @@ std::string Explain(HRESULT hr) {
     return "status " + StatusText(hr);
 }
 
-struct CRegsvrOptions {
+struct RegsvrOptions {
     bool unregister = false;
     std::string module;
 };
 
 // Empty when the arguments are fine; else the usage error.
-std::string ParseRegsvr(const std::vector<std::string>& arguments, CRegsvrOptions* options) {
+std::string ParseRegsvr(const std::vector<std::string>& arguments, RegsvrOptions* options) {
     for (size_t i = 2; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
         if (word == "-u" || word == "--unregister") {
@@ -83,7 +83,7 @@ std::u16string ModuleToLoad(const std::string& module) {
     return Utf16FromUtf8(module);
 }
 
-int RunRegsvr(const CRegsvrOptions& options, std::ostream& out, std::ostream& errors) {
+int RunRegsvr(const RegsvrOptions& options, std::ostream& out, std::ostream& errors) {
     const HMODULE module = LoadLibraryW(ModuleToLoad(options.module).c_str());
     if (module == nullptr) {
         errors << "duvovo: cannot load " << options.module << ": "
@@ -128,14 +128,19 @@ std::vector<std::u16string> ClassIdentifiers(HKEY classes) {
     return identifiers;
 }
 
+// Opens the class keys for reading; a store that is not one is reported to `errors`.
+LSTATUS OpenClasses(HKEY* classes, std::ostream& errors) {
+    const LSTATUS opened = RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_READ, classes);
+    if (opened == static_cast<LSTATUS>(ERROR_BADDB))
+        errors << "duvovo: the registry store " << RegistryStorePath() << " is not one\n";
+    return opened;
+}
+
 int RunList(std::ostream& out, std::ostream& errors) {
     const std::string store = RegistryStorePath();
     HKEY classes = nullptr;
-    const LSTATUS opened = RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_READ, &classes);
-    if (opened == static_cast<LSTATUS>(ERROR_BADDB)) {
-        errors << "duvovo: the registry store " << store << " is not one\n";
-        return kExitBadInput;
-    }
+    const LSTATUS opened = OpenClasses(&classes, errors);
+    if (opened == static_cast<LSTATUS>(ERROR_BADDB)) return kExitBadInput;
     out << "Registry store  " << store << "\n";
     if (opened != ERROR_SUCCESS) {
         out << "No classes are registered.\n";
@@ -188,11 +193,8 @@ LSTATUS RemoveClass(const std::u16string& clsid) {
 int RunRemoveMissing(std::ostream& out, std::ostream& errors) {
     const std::string store = RegistryStorePath();
     HKEY classes = nullptr;
-    const LSTATUS opened = RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_READ, &classes);
-    if (opened == static_cast<LSTATUS>(ERROR_BADDB)) {
-        errors << "duvovo: the registry store " << store << " is not one\n";
-        return kExitBadInput;
-    }
+    const LSTATUS opened = OpenClasses(&classes, errors);
+    if (opened == static_cast<LSTATUS>(ERROR_BADDB)) return kExitBadInput;
     std::vector<std::u16string> identifiers;
     if (opened == ERROR_SUCCESS) {
         identifiers = ClassIdentifiers(classes);
@@ -238,14 +240,16 @@ std::optional<int> RunRegistryCommand(const std::vector<std::string>& arguments,
         return kExitSuccess;
     }
     if (!regsvr) {
-        if (arguments.size() == 3 && arguments[2] == "--remove-missing") return RunRemoveMissing(out, errors);
+        if (arguments.size() == 3 && arguments[2] == "--remove-missing")
+            return RunRemoveMissing(out, errors);
         if (arguments.size() > 2) {
-            errors << "duvovo: registry takes no arguments but --remove-missing (see duvovo registry --help)\n";
+            errors << "duvovo: registry takes no arguments but --remove-missing "
+                      "(see duvovo registry --help)\n";
             return kExitUsage;
         }
         return RunList(out, errors);
     }
-    CRegsvrOptions options;
+    RegsvrOptions options;
     if (const std::string usage = ParseRegsvr(arguments, &options); !usage.empty()) {
         errors << "duvovo: " << usage << " (see duvovo regsvr --help)\n";
         return kExitUsage;

@@ -22,7 +22,7 @@ bool IsNamed(const TiXmlElement& element, const char* name) {
 
 std::string NamesOf(PointAttributes attributes) {
     std::string names;
-    for (const CPointAttribute& attribute : attributes)
+    for (const PointAttribute& attribute : attributes)
         names += (names.empty() ? "" : ", ") + std::string(attribute.name);
     return names;
 }
@@ -30,7 +30,8 @@ std::string NamesOf(PointAttributes attributes) {
 class CWarnings {
 public:
     void Add(const TiXmlElement& element, const std::string& what) {
-        lines_.push_back("line " + std::to_string(element.Row()) + ": <" + element.Value() + ">: " + what);
+        lines_.push_back("line " + std::to_string(element.Row()) + ": <" + element.Value() +
+                         ">: " + what);
     }
 
     // Attributes outside `known`, in the element's order.
@@ -39,16 +40,17 @@ public:
         for (const TiXmlAttribute* a = element.FirstAttribute(); a != nullptr; a = a->Next()) {
             bool isKnown = false;
             for (const std::string& name : known) isKnown = isKnown || name == a->Name();
-            if (!isKnown) Add(element, std::string("unknown attribute ") + a->Name() + " (" + knownText + ")");
+            if (!isKnown)
+                Add(element, std::string("unknown attribute ") + a->Name() + " (" + knownText + ")");
         }
     }
 
     // A point read leniently: each attribute it lacks, or that holds no number, reads as 0.
     void LenientPoint(const TiXmlElement& element, PointAttributes attributes) {
         std::vector<std::string> known;
-        for (const CPointAttribute& attribute : attributes) known.push_back(attribute.name);
+        for (const PointAttribute& attribute : attributes) known.push_back(attribute.name);
         UnknownAttributes(element, known, NamesOf(attributes));
-        for (const CPointAttribute& attribute : attributes) TakenAsZero(element, attribute.name);
+        for (const PointAttribute& attribute : attributes) TakenAsZero(element, attribute.name);
     }
 
     void TakenAsZero(const TiXmlElement& element, const char* name) {
@@ -67,7 +69,7 @@ private:
 
 void CheckPath(const TiXmlElement& route, CWarnings& warnings) {
     std::vector<std::string> known;
-    for (const CPointAttribute& attribute : kPathPointAttributes) known.push_back(attribute.name);
+    for (const PointAttribute& attribute : kPathPointAttributes) known.push_back(attribute.name);
     for (const TiXmlElement* e = route.FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
         if (!IsNamed(*e, kPoint))
             warnings.Add(*e, std::string("unknown element in <") + kRoute + "> (" + kPoint +
@@ -115,7 +117,8 @@ std::vector<std::string> RouteFileWarnings(const TiXmlDocument& document) {
     const std::optional<LONG> mode = route != nullptr ? ModeOf(*route) : std::nullopt;
     if (!mode || route->FirstChildElement() == nullptr) return {};
     CWarnings warnings;
-    if (!IsNamed(*root, kRoot)) warnings.Add(*root, std::string("unknown element (a route file's is <") + kRoot + ">)");
+    if (!IsNamed(*root, kRoot))
+        warnings.Add(*root, std::string("unknown element (a route file's is <") + kRoot + ">)");
     if (!IsNamed(*route, kRoute))
         warnings.Add(*route, std::string("unknown element in <") + root->Value() + "> (" + kRoute +
                                  "); it is read as the route");
