@@ -43,11 +43,10 @@ public:
 
     // OnStateChanged(long state); OnSettingsChanged() or (long axis, double value).
     // Arguments arrive last first, as dispatch passes them.
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params,
-                                     VARIANT*, EXCEPINFO*, UINT*) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
+                                     EXCEPINFO*, UINT*) override {
         if (params == nullptr) return E_POINTER;
-        if (id == DISPID_OnStateChanged && params->cArgs == 1 &&
-            params->rgvarg[0].vt == VT_I4) {
+        if (id == DISPID_OnStateChanged && params->cArgs == 1 && params->rgvarg[0].vt == VT_I4) {
             std::lock_guard<std::mutex> lock(lock_);
             states_.push_back(params->rgvarg[0].lVal);
             return S_OK;

@@ -16,8 +16,8 @@ public:
 
     bool CheckHr(HRESULT expected, HRESULT actual, const char* what) {
         if (expected != actual)
-            std::printf("     expected 0x%08lX, got 0x%08lX\n", static_cast<unsigned long>(expected),
-                        static_cast<unsigned long>(actual));
+            std::printf("     expected 0x%08lX, got 0x%08lX\n",
+                        static_cast<unsigned long>(expected), static_cast<unsigned long>(actual));
         return Check(expected == actual, what);
     }
 

@@ -80,8 +80,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*,
-                                     EXCEPINFO*, UINT*) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                     UINT*) override {
         return E_NOTIMPL;
     }
 
@@ -127,8 +127,12 @@ public:
         view_.heading += headingChange;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_Tilt(double* tilt) override { return Read(tilt, &CameraView::tilt); }
-    HRESULT STDMETHODCALLTYPE put_Tilt(double tilt) override { return Write(tilt, &CameraView::tilt); }
+    HRESULT STDMETHODCALLTYPE get_Tilt(double* tilt) override {
+        return Read(tilt, &CameraView::tilt);
+    }
+    HRESULT STDMETHODCALLTYPE put_Tilt(double tilt) override {
+        return Write(tilt, &CameraView::tilt);
+    }
     HRESULT STDMETHODCALLTYPE get_Heading(double* heading) override {
         return Read(heading, &CameraView::heading);
     }
@@ -168,8 +172,8 @@ public:
     HRESULT STDMETHODCALLTYPE Reserved37() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Reserved38() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Reserved39() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE FlyTo(double longitude, double latitude, double altitude,
-                                    double tilt, double heading) override {
+    HRESULT STDMETHODCALLTYPE FlyTo(double longitude, double latitude, double altitude, double tilt,
+                                    double heading) override {
         std::lock_guard<std::mutex> lock(lock_);
         view_ = {longitude, latitude, altitude, tilt, heading};
         ++placements_;

@@ -73,8 +73,10 @@ void CheckCreations(CHostChecks& checks) {
     for (const ClassEntry& entry : kClasses) {
         for (const wchar_t* progId : {entry.progId, entry.versionedProgId}) {
             CLSID clsid{};
-            checks.CheckHr(S_OK, CLSIDFromProgID(progId, &clsid), Named("CLSIDFromProgID", progId).c_str());
-            checks.Check(clsid == *entry.clsid, Named("the ProgID names the header's CLSID:", progId).c_str());
+            checks.CheckHr(S_OK, CLSIDFromProgID(progId, &clsid),
+                           Named("CLSIDFromProgID", progId).c_str());
+            checks.Check(clsid == *entry.clsid,
+                         Named("the ProgID names the header's CLSID:", progId).c_str());
         }
         CRef<IUnknown> object;
         if (!Create(checks, entry, object)) continue;
@@ -123,7 +125,8 @@ bool CheckRouteFile(CHostChecks& checks, CRef<IFlyRoute>& loaded) {
     LONG count = 0, mode = -1;
     loaded->get_PointCount(&count);
     loaded->get_Mode(&mode);
-    checks.Check(count == 3 && mode == FMD_PathFly, "the loaded route has the three points, path mode");
+    checks.Check(count == 3 && mode == FMD_PathFly,
+                 "the loaded route has the three points, path mode");
     bool same = count == 3;
     for (LONG i = 0; same && i < count; ++i) {
         FlyPoint3D point{};
