@@ -19,8 +19,8 @@ FUZZ_SECONDS ?= 60
 # CI builds the same folders through its own presets, which treat warnings as errors.
 preset = $(if $(filter true,$(CI)),ci-$(1),$(1))
 
-.PHONY: all deps npm-deps browser-deps windows-deps build test browser-test demo asan tsan fuzz \
-        bench lint format tidy clean
+.PHONY: all deps npm-deps browser-deps windows-deps windows-test build test browser-test demo \
+        asan tsan fuzz bench lint format tidy clean
 
 all: build
 
@@ -58,6 +58,11 @@ install-packages:
 # The MinGW-w64 cross compiler, Wine, and TinyXML and GoogleTest built for Windows.
 windows-deps:
 	cmake/windows/windows-deps.sh build/windows-deps
+
+# Builds the Windows preset, registers the module in a fresh Wine prefix and runs the suites
+# and the Windows clients there (cmake/windows/windows-test.sh says what each step checks).
+windows-test: windows-deps
+	cmake/windows/windows-test.sh $(call preset,windows)
 
 build: deps
 	cmake --preset $(call preset,default)
