@@ -1,21 +1,26 @@
 # Set-up and everyday commands. `make demo` flies the example route and plays the example
 # plan; `make test` runs every test. Both install what the build needs first. `make fuzz`
 # runs every fuzz_* program for FUZZ_SECONDS each, with its dictionary, seeds and options
-# (fuzz/options/NAME, extra libFuzzer flags) where it has them.
+# (fuzz/options/NAME, extra libFuzzer flags) where it has them. `make lint` fails on a
+# difference from the tree's layout (.clang-format) or naming scheme (.clang-tidy), reading
+# the asan build (clang); `make format` rewrites the tree in the layout; `make tidy` runs
+# every check of .clang-tidy and reports without failing.
 
-PACKAGES := cmake ninja-build g++ clang pkg-config libtinyxml-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev libgeographiclib-dev libcli11-dev nlohmann-json3-dev locales
+PACKAGES := cmake ninja-build g++ clang libclang-rt-dev clang-format clang-tidy pkg-config \
+            libtinyxml-dev libgtest-dev libgmock-dev libbenchmark-dev libgeographiclib-dev \
+            libcli11-dev nlohmann-json3-dev locales
 # A locale with a decimal comma, for the tests that read and write numbers under one.
 COMMA_LOCALE := de_DE
-# The globe page's browser test: Debian's Chromium, and GDAL's ogrinfo to read the KML tour.
-BROWSER_PACKAGES := chromium gdal-bin
+# The globe page's browser test and --video: Debian's Chromium, GDAL's ogrinfo to read the KML
+# tour, and ffmpeg to encode videos.
+BROWSER_PACKAGES := chromium gdal-bin ffmpeg
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 FUZZ_SECONDS ?= 60
 # CI builds the same folders through its own presets, which treat warnings as errors.
 preset = $(if $(filter true,$(CI)),ci-$(1),$(1))
 
-.PHONY: all deps npm-deps browser-deps windows-deps build test browser-test demo asan tsan fuzz \
-        bench clean
+.PHONY: all deps npm-deps browser-deps windows-deps windows-test build test browser-test demo \
+        asan tsan fuzz bench lint format tidy clean
 
 all: build
 
@@ -54,6 +59,11 @@ install-packages:
 windows-deps:
 	cmake/windows/windows-deps.sh build/windows-deps
 
+# Builds the Windows preset, registers the module in a fresh Wine prefix and runs the suites
+# and the Windows clients there (cmake/windows/windows-test.sh says what each step checks).
+windows-test: windows-deps
+	cmake/windows/windows-test.sh $(call preset,windows)
+
 build: deps
 	cmake --preset $(call preset,default)
 	cmake --build --preset $(call preset,default)
@@ -81,6 +91,21 @@ asan tsan: deps
 	cmake --preset $(call preset,$@)
 	cmake --build --preset $(call preset,$@)
 	ctest --preset $(call preset,$@)
+
+# The naming check reads the asan build's compile commands and generated sources.
+lint: deps
+	cmake --preset $(call preset,asan)
+	cmake --build --preset $(call preset,asan)
+	.ci/lint build/asan
+
+format:
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+
+tidy: deps
+	cmake --preset $(call preset,asan)
+	cmake --build --preset $(call preset,asan)
+	git ls-files -z '*.cpp' | grep -zEv '^(tests|bench|fuzz|examples)/' | \
+	  xargs -0 -P "$$(nproc)" -n 4 clang-tidy -p build/asan --quiet || true
 
 fuzz: deps
 	cmake --preset $(call preset,fuzz)

@@ -14,20 +14,20 @@ namespace {
 using GetClassObjectFunc = HRESULT (*)(REFCLSID, REFIID, void**);
 using CanUnloadNowFunc = HRESULT (*)();
 
-struct CLoadedServer {
+struct LoadedServer {
     HMODULE module;
     GetClassObjectFunc getClassObject;
     CanUnloadNowFunc canUnloadNow;  // null: never unloaded
 };
 
-struct CServerTable {
+struct ServerTable {
     // Re-entrant: a server's DllGetClassObject may itself create objects of other servers.
     std::recursive_mutex lock;
-    std::vector<CLoadedServer> servers;
+    std::vector<LoadedServer> servers;
 };
 
-CServerTable& Servers() {
-    static CServerTable table;
+ServerTable& Servers() {
+    static ServerTable table;
     return table;
 }
 
@@ -42,12 +42,12 @@ HRESULT ServerPath(REFCLSID clsid, std::u16string* path) {
 }
 
 // The loaded server of that module file, loading it when this process does not have it.
-HRESULT LoadServer(const std::u16string& path, CServerTable& table, CLoadedServer** server) {
+HRESULT LoadServer(const std::u16string& path, ServerTable& table, LoadedServer** server) {
     const HMODULE module = LoadLibraryW(path.c_str());
     if (module == nullptr)
         return GetLastError() == ERROR_MOD_NOT_FOUND ? CO_E_DLLNOTFOUND : CO_E_ERRORINDLL;
     // The loader knows the file however it is named; keep one entry and one use of it.
-    for (CLoadedServer& loaded : table.servers) {
+    for (LoadedServer& loaded : table.servers) {
         if (loaded.module == module) {
             FreeLibrary(module);
             *server = &loaded;
@@ -74,10 +74,10 @@ HRESULT GetInprocServerClassObject(REFCLSID clsid, REFIID iid, void** object) {
         std::u16string path;
         HRESULT hr = ServerPath(clsid, &path);
         if (FAILED(hr)) return hr;
-        CServerTable& table = Servers();
+        ServerTable& table = Servers();
         // Held across the call, so that the module is not unloaded under it.
         std::lock_guard<std::recursive_mutex> guard(table.lock);
-        CLoadedServer* server = nullptr;
+        LoadedServer* server = nullptr;
         hr = LoadServer(path, table, &server);
         if (FAILED(hr)) return hr;
         const GetClassObjectFunc getClassObject = server->getClassObject;
@@ -88,7 +88,7 @@ HRESULT GetInprocServerClassObject(REFCLSID clsid, REFIID iid, void** object) {
 }
 
 void FreeUnusedInprocServers() {
-    CServerTable& table = Servers();
+    ServerTable& table = Servers();
     std::lock_guard<std::recursive_mutex> guard(table.lock);
     for (auto it = table.servers.begin(); it != table.servers.end();) {
         if (it->canUnloadNow != nullptr && it->canUnloadNow() == S_OK) {

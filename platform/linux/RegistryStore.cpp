@@ -16,24 +16,24 @@
 
 namespace {
 
-struct CStoreLocation {
+struct StoreSite {
     std::string path;     // empty when no home folder can be found
     bool isDefault;       // under the XDG data folder, whose folders we may create
 };
 
-struct CLockState {
+struct StoreLockState {
     std::recursive_mutex mutex;
     int depth = 0;
     int fd = -1;
     DWORD status = ERROR_SUCCESS;
     std::string path;  // the store that the holder locked
     // The content as the holder last read or changed it, while the file lock is held.
-    std::optional<CRegistryKey> content;
+    std::optional<RegistryKey> content;
     bool unwritten = false;  // content holds changes the file does not
 };
 
-CLockState& LockState() {
-    static CLockState state;
+StoreLockState& LockState() {
+    static StoreLockState state;
     return state;
 }
 
@@ -66,7 +66,7 @@ std::string HomeFolder() {
     return "";
 }
 
-CStoreLocation StoreLocation() {
+StoreSite StoreLocation() {
     const char* named = std::getenv(kRegistryStoreVariable);
     if (named != nullptr && named[0] != '\0') return {named, false};
     // XDG base directories are absolute: a relative XDG_DATA_HOME is ignored.
@@ -98,7 +98,7 @@ std::string ResolvedPath(const std::string& path) {
     return resolved;
 }
 
-DWORD TakeFileLock(const CStoreLocation& location, int* fd) {
+DWORD TakeFileLock(const StoreSite& location, int* fd) {
     *fd = -1;
     if (location.path.empty()) return ERROR_PATH_NOT_FOUND;
     if (location.isDefault) MakeFolders(NativeFolderOf(location.path));
@@ -121,8 +121,8 @@ DWORD TakeFileLock(const CStoreLocation& location, int* fd) {
 // Far beyond any registry of ours: a bigger file is not a store.
 constexpr size_t kMaxStoreBytes = 16u << 20;
 
-DWORD ReadStoreFile(const std::string& path, CRegistryKey* root) {
-    *root = CRegistryKey{};
+DWORD ReadStoreFile(const std::string& path, RegistryKey* root) {
+    *root = RegistryKey{};
     if (path.empty()) return ERROR_PATH_NOT_FOUND;
     std::string text;
     if (!ReadRegularFileW(Utf16FromUtf8(path).c_str(), kMaxStoreBytes, &text)) {
@@ -135,7 +135,7 @@ DWORD ReadStoreFile(const std::string& path, CRegistryKey* root) {
             default: return error;
         }
     }
-    std::optional<CRegistryKey> parsed = ParseRegistryText(text);
+    std::optional<RegistryKey> parsed = ParseRegistryText(text);
     if (!parsed) return ERROR_BADDB;
     *root = std::move(*parsed);
     return ERROR_SUCCESS;
@@ -151,11 +151,11 @@ DWORD ReplaceStoreFile(const std::string& path, const std::string& text) {
 }
 
 // The locked store's content, read on first use. Call with the write lock held.
-DWORD LockedContent(CRegistryKey** content) {
-    CLockState& state = LockState();
+DWORD LockedContent(RegistryKey** content) {
+    StoreLockState& state = LockState();
     if (state.status != ERROR_SUCCESS) return state.status;
     if (!state.content) {
-        CRegistryKey root;
+        RegistryKey root;
         const DWORD read = ReadStoreFile(state.path, &root);
         if (read != ERROR_SUCCESS) return read;
         state.content = std::move(root);
@@ -169,12 +169,12 @@ DWORD LockedContent(CRegistryKey** content) {
 std::string RegistryStorePath() { return StoreLocation().path; }
 
 CRegistryWriteLock::CRegistryWriteLock() {
-    CLockState& state = LockState();
+    StoreLockState& state = LockState();
     state.mutex.lock();
     ++tLockDepth;
     if (state.depth++ > 0) return;
     try {
-        const CStoreLocation location = StoreLocation();
+        const StoreSite location = StoreLocation();
         state.path = location.path;
         state.status = TakeFileLock(location, &state.fd);
     } catch (const std::bad_alloc&) {
@@ -183,7 +183,7 @@ CRegistryWriteLock::CRegistryWriteLock() {
 }
 
 CRegistryWriteLock::~CRegistryWriteLock() {
-    CLockState& state = LockState();
+    StoreLockState& state = LockState();
     if (state.depth == 1) Commit();
     --tLockDepth;
     if (--state.depth == 0) {
@@ -197,7 +197,7 @@ CRegistryWriteLock::~CRegistryWriteLock() {
 DWORD CRegistryWriteLock::Status() const { return LockState().status; }
 
 DWORD CRegistryWriteLock::Commit() {
-    CLockState& state = LockState();
+    StoreLockState& state = LockState();
     if (!state.unwritten) return ERROR_SUCCESS;
     state.unwritten = false;
     DWORD written = ERROR_OUTOFMEMORY;
@@ -210,14 +210,14 @@ DWORD CRegistryWriteLock::Commit() {
     return written;
 }
 
-DWORD ReadRegistryStore(const std::function<DWORD(const CRegistryKey&)>& read) {
+DWORD ReadRegistryStore(const std::function<DWORD(const RegistryKey&)>& read) {
     try {
         if (tLockDepth > 0) {
-            CRegistryKey* content = nullptr;
+            RegistryKey* content = nullptr;
             const DWORD status = LockedContent(&content);
             return status == ERROR_SUCCESS ? read(*content) : status;
         }
-        CRegistryKey root;
+        RegistryKey root;
         const DWORD status = ReadStoreFile(RegistryStorePath(), &root);
         return status == ERROR_SUCCESS ? read(root) : status;
     } catch (const std::bad_alloc&) {
@@ -225,14 +225,14 @@ DWORD ReadRegistryStore(const std::function<DWORD(const CRegistryKey&)>& read) {
     }
 }
 
-DWORD ChangeRegistryStore(const std::function<CRegistryChange(CRegistryKey&)>& change) {
+DWORD ChangeRegistryStore(const std::function<RegistryChange(RegistryKey&)>& change) {
     CRegistryWriteLock lock;
-    CLockState& state = LockState();
+    StoreLockState& state = LockState();
     try {
-        CRegistryKey* content = nullptr;
+        RegistryKey* content = nullptr;
         const DWORD status = LockedContent(&content);
         if (status != ERROR_SUCCESS) return status;
-        const CRegistryChange result = change(*content);
+        const RegistryChange result = change(*content);
         if (result.status != ERROR_SUCCESS) return result.status;
         state.unwritten = state.unwritten || result.changed;
         // Alone, the change is written at once; under the caller's lock, when it commits.

@@ -50,11 +50,11 @@ LONG ReadRegistryString(HKEY key, const char16_t* subKey, const char16_t* name,
 
 // Lets `read` look at the store's content now and returns its status, or why the store
 // cannot be read (ERROR_BADDB for a file that does not parse).
-DWORD ReadRegistryStore(const std::function<DWORD(const CRegistryKey&)>& read);
+DWORD ReadRegistryStore(const std::function<DWORD(const RegistryKey&)>& read);
 
 // What a change did: its status, and whether the content changed (only then is the file
 // written). A change that fails leaves the content as it found it.
-struct CRegistryChange {
+struct RegistryChange {
     DWORD status = ERROR_SUCCESS;
     bool changed = false;
 };
@@ -63,4 +63,4 @@ struct CRegistryChange {
 // when the change succeeded and changed something. Returns the change's status, or the
 // store's when it cannot be read, locked or written. Under a CRegistryWriteLock held by the
 // caller, the content is read once and kept, and written when that lock commits.
-DWORD ChangeRegistryStore(const std::function<CRegistryChange(CRegistryKey&)>& change);
+DWORD ChangeRegistryStore(const std::function<RegistryChange(RegistryKey&)>& change);

@@ -125,16 +125,16 @@ BOOL ReadOpenFile(int fd, size_t sizeHint, size_t maxBytes, std::string* bytes) 
 
 // ---- replacing ---------------------------------------------------------------------------
 
-struct CTarget {
+struct ReplacedTarget {
     std::string path;    // with every symbolic link resolved
     std::string folder;  // where the temporary goes, so that renaming it is atomic
     std::string name;
     std::optional<struct stat> existing;
 };
 
-std::optional<CTarget> ResolveTarget(const std::string& path) {
+std::optional<ReplacedTarget> ResolveTarget(const std::string& path) {
     struct stat status {};
-    CTarget target;
+    ReplacedTarget target;
     if (stat(path.c_str(), &status) != 0) {
         if (errno != ENOENT) {
             FailWithErrno(ERROR_ACCESS_DENIED);
@@ -176,7 +176,7 @@ bool ProcessIsAlive(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno =
 
 // A leftover is removed only when the process named in it no longer runs and nobody holds
 // its lock: a writer in another PID namespace, or one that reused the PID, keeps its file.
-void RemoveLeftovers(const CTarget& target) {
+void RemoveLeftovers(const ReplacedTarget& target) {
     DIR* folder = opendir(target.folder.c_str());
     if (folder == nullptr) return;
     const std::string prefix = TemporaryPrefix(target.name);
@@ -203,7 +203,7 @@ void RemoveLeftovers(const CTarget& target) {
 // the umask gives a new file.
 class CTemporary {
 public:
-    explicit CTemporary(const CTarget& target) {
+    explicit CTemporary(const ReplacedTarget& target) {
         static std::atomic<unsigned> counter{0};
         const std::string prefix = target.folder + "/" + TemporaryPrefix(target.name);
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -262,7 +262,7 @@ BOOL SyncFolder(const std::string& folder) {
 // Puts the temporary in the target's place. Where the system can exchange two names
 // atomically, the target is exchanged and what came out checked: anything but a regular
 // file is swapped back. Elsewhere the target is checked just before the rename.
-BOOL PutInPlace(CTemporary& temporary, const CTarget& target) {
+BOOL PutInPlace(CTemporary& temporary, const ReplacedTarget& target) {
     const char* from = temporary.Path().c_str();
     const char* to = target.path.c_str();
     const unsigned how = target.existing ? RENAME_EXCHANGE : RENAME_NOREPLACE;
@@ -295,7 +295,7 @@ BOOL PutInPlace(CTemporary& temporary, const CTarget& target) {
 }
 
 // Writes the bytes through the target itself, so that all its names keep sharing one file.
-BOOL WriteThrough(CTemporary& temporary, const CTarget& target, const char* data, size_t size) {
+BOOL WriteThrough(CTemporary& temporary, const ReplacedTarget& target, const char* data, size_t size) {
     const CDescriptor file(open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat status {};
     if (!file.IsOpen()) return FailWithErrno(ERROR_ACCESS_DENIED);
@@ -314,7 +314,7 @@ BOOL WriteThrough(CTemporary& temporary, const CTarget& target, const char* data
 }
 
 BOOL Replace(const std::string& path, const char* data, size_t size) {
-    const std::optional<CTarget> target = ResolveTarget(path);
+    const std::optional<ReplacedTarget> target = ResolveTarget(path);
     if (!target) return FALSE;
     RemoveLeftovers(*target);
     CTemporary temporary(*target);
