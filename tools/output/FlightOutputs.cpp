@@ -25,12 +25,14 @@ CFlightOutputs::~CFlightOutputs() {
 std::optional<std::string> CFlightOutputs::Prepare(const OutputRequest& request) {
     std::vector<std::string> paths = OutputPaths(request.tracks, request.picture);
     if (request.video)
-        if (auto missing = VideoUnavailable()) return "cannot write " + *request.video + ": " + *missing;
+        if (auto missing = VideoUnavailable())
+            return "cannot write " + *request.video + ": " + *missing;
     if (request.html || request.video) {
         std::string reason;
         const std::string folder = request.html ? *request.html : VideoPageFolder(*request.video);
         page_ = CGlobePage::Open(folder, &reason);
-        if (!page_) return "cannot write " + (request.html ? folder : *request.video) + ": " + reason;
+        if (!page_)
+            return "cannot write " + (request.html ? folder : *request.video) + ": " + reason;
         pageName_ = request.html.value_or("");
         paths.push_back(page_->FlightPath());
     }
@@ -57,7 +59,8 @@ std::vector<std::string> CFlightOutputs::Paths() const {
     std::vector<std::string> paths = files_.Paths();
     if (page_) {
         paths.pop_back();  // the page's flight, last
-        if (!pageName_.empty()) paths.push_back(pageName_.ends_with('/') ? pageName_ : pageName_ + "/");
+        if (!pageName_.empty())
+            paths.push_back(pageName_.ends_with('/') ? pageName_ : pageName_ + "/");
     }
     if (video_) paths.push_back(*video_);
     return paths;

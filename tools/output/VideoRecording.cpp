@@ -69,7 +69,8 @@ std::string RecordVideo(const VideoJob& job) {
     const std::string url = "http://127.0.0.1:" + std::to_string(server->Port()) + "/";
     const std::string fps = std::to_string(job.framesPerSecond);
     const fs::path encoded = frames / "video.mp4";
-    if (!made) reason = std::strerror(errno);
+    if (!made)
+        reason = std::strerror(errno);
     else if (Run({"node", Recorder(), url, frames.string(), fps}) != 0)
         reason = "the page could not be recorded in Chromium";
     else if (Run({"ffmpeg", "-loglevel", "error", "-nostdin", "-y", "-framerate", fps, "-i",
