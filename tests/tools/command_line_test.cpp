@@ -144,6 +144,7 @@ TEST(CommandLine, refuses_what_it_cannot_run_with_one_line) {
         {{"fly", "r.xml", "--frames", "5000000000"}, "--frames"},
         {{"fly", "r.xml", "--track", "t.txt"}, ".csv, .kml, .tour.kml, .geojson or .czml"},
         {{"fly", "r.xml", "--track", "t.svg"}, ".csv, .kml, .tour.kml, .geojson or .czml"},
+        {{"fly", "r.xml", "--video", "v.avi"}, "Video v.avi must end in .mp4"},
         {{"fly", "r.xml", "--picture", "p.png"}, ".svg"},
         {{"route"}, "route needs a command"},
         {{"route", "show"}, "ROUTE.xml"},
