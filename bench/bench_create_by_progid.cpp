@@ -2,7 +2,9 @@
 // shared library registered in a store of its own and already loaded (a warm process).
 // The reference is direct creation, the module's class factory asked for the same object,
 // timed in blocks of both in turn in one loop. Reports us_by_progid, us_direct and
-// progid_per_direct.
+// progid_per_direct. Each first warms up for a while, so that the store written at the
+// start is no longer new (a new one is read again on every lookup for a tick of the file
+// system's clock).
 #include "DADuvovo.h"
 #include "platform/Library.h"
 #include "platform/RegistryStore.h"
@@ -70,13 +72,13 @@ void ByProgId(benchmark::State& state) {
     const CRegisteredModule& module = Module();
     for (auto _ : state) module.CreateByProgId();
 }
-BENCHMARK(ByProgId)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ByProgId)->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
 
 void Direct(benchmark::State& state) {
     const CRegisteredModule& module = Module();
     for (auto _ : state) module.CreateDirectly();
 }
-BENCHMARK(Direct)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Direct)->MinWarmUpTime(0.2)->Unit(benchmark::kMicrosecond);
 
 // Blocks of each in turn, so that both see the same machine conditions.
 void ProgIdRatio(benchmark::State& state) {
@@ -99,7 +101,7 @@ void ProgIdRatio(benchmark::State& state) {
     state.counters["us_direct"] = directUs;
     state.counters["progid_per_direct"] = progIdUs / directUs;
 }
-BENCHMARK(ProgIdRatio)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProgIdRatio)->MinWarmUpTime(0.2)->MinTime(0.5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

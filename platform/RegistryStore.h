@@ -41,10 +41,26 @@ public:
     DWORD Commit();
 };
 
-// A string value of subKey below key (a null or empty name is the default value), read with
-// the registry functions: their status, ERROR_SUCCESS when *value holds it.
+// A string value of subKey below key (a null or empty name is the default value), read from
+// one version of the store: the registry functions' status (ERROR_FILE_NOT_FOUND for a key
+// or value that is not there), ERROR_SUCCESS when *value holds it, up to any terminator.
 LONG ReadRegistryString(HKEY key, const char16_t* subKey, const char16_t* name,
                         std::u16string* value);
+
+// One version of the store, for a lookup that reads several values which must agree.
+class CRegistryView {
+public:
+    explicit CRegistryView(const CRegistryKey& root) : root_(root) {}
+    // As ReadRegistryString below HKEY_CLASSES_ROOT.
+    LONG ReadString(const char16_t* subKey, const char16_t* name, std::u16string* value) const;
+
+private:
+    const CRegistryKey& root_;
+};
+
+// Lets `look` read the store as it is now, all of it from one version, and returns its
+// status, or why the store cannot be read.
+LONG ReadRegistryView(const std::function<LONG(const CRegistryView&)>& look);
 
 // ---- For the registry functions ----
 
