@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 # CI builds the same folders through its own presets, which treat warnings as errors.
 preset = $(if $(filter true,$(CI)),ci-$(1),$(1))
 
-.PHONY: all deps build test demo asan tsan fuzz bench clean
+.PHONY: all deps windows-deps build test demo asan tsan fuzz bench clean
 
 all: build
 
@@ -24,6 +24,10 @@ deps:
 	  $(SUDO) apt-get update -q && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q --no-install-recommends $$missing; \
 	fi
+
+# The MinGW-w64 cross compiler, Wine, and TinyXML and GoogleTest built for Windows.
+windows-deps:
+	cmake/windows/windows-deps.sh build/windows-deps
 
 build: deps
 	cmake --preset $(call preset,default)

@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "support/PlanText.h"
-#include "tools/PlanFile.h"
+#include "tools/input/PlanFile.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 // duvovo: flies camera routes and plays flight plans on the simulated globe viewer, and
 // writes what the camera did.
-#include "tools/CommandLine.h"
-#include "tools/ExitStatus.h"
-#include "tools/FlyCommand.h"
-#include "tools/PlanShowCommand.h"
-#include "tools/PlayCommand.h"
-#include "tools/RegistryCommands.h"
-#include "tools/RouteShowCommand.h"
+#include "tools/command/CommandLine.h"
+#include "tools/command/ExitStatus.h"
+#include "tools/command/FlyCommand.h"
+#include "tools/command/PlanShowCommand.h"
+#include "tools/command/PlayCommand.h"
+#include "tools/command/RegistryCommands.h"
+#include "tools/command/RouteShowCommand.h"
 
 #include <iostream>
 #include <optional>

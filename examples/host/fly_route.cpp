@@ -37,8 +37,9 @@ int Fly(const char* routeFile) {
 
     ComPtr<IFlyMotion> motion;
     if (FAILED(Create(CLSID_FlyMotion, &motion))) return 1;
-    // The motion keeps neither the route nor the camera alive: the host does, for as long
-    // as the flight lasts, so the viewer is declared after them and goes first.
+    // The motion holds a reference on its route but not on the camera: the host keeps the
+    // camera alive while the motion is attached, so the viewer is declared after the motion
+    // and goes first.
     CSimViewer viewer;  // its camera, the host's point class, the "Orvelle Voyager" window
     motion->put_Route(route.Get());
     motion->put_Camera(viewer.Camera());  // the motion hands itself to the camera

@@ -1,3 +1,4 @@
+cmake_policy(VERSION 3.24)
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 function(run)
@@ -29,3 +30,12 @@ if(EXISTS ${prefix}/include/DADuvovo/viewer/SimViewer.h)
     run(${WORK_DIR}/host/fly_route)
     run(${WORK_DIR}/host/fly_route ${EXAMPLE_ROUTE})
 endif()
+
+# Every C++ block of the documentation compiles as it is shown.
+include(${CMAKE_CURRENT_LIST_DIR}/ExtractCppBlocks.cmake)
+file(GLOB doc_pages ${DOC_ROOT}/README.md ${DOC_ROOT}/docs/*.md)
+extract_cpp_blocks(${WORK_DIR}/snippet_sources ${doc_pages})
+run(${CMAKE_COMMAND} -S ${SNIPPETS_DIR} -B ${WORK_DIR}/snippets -G Ninja
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" -DSNIPPET_DIR=${WORK_DIR}/snippet_sources)
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/snippets)

@@ -2,7 +2,7 @@
 // exact form, so that reading it back gives the same plan.
 #pragma once
 
-#include "tools/FlightPlan.h"
+#include "tools/input/FlightPlan.h"
 
 #include <charconv>
 #include <cstdio>

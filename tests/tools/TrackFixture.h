@@ -2,7 +2,7 @@
 // through them in six samples, crossing the equator and the prime meridian on the way.
 #pragma once
 
-#include "tools/FlightTrack.h"
+#include "tools/flight/FlightTrack.h"
 
 inline FlyPoint3D RoutePoint(double longitude, double latitude, double altitude, double speed) {
     return {longitude, latitude, altitude, 45.0, 10.0, 0.0, speed};

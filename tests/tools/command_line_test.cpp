@@ -1,5 +1,5 @@
 // The command line: what each accepted form sets, and one clear reason for each refusal.
-#include "tools/CommandLine.h"
+#include "tools/command/CommandLine.h"
 
 #include <gtest/gtest.h>
 

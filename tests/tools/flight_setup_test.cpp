@@ -1,7 +1,7 @@
 // Deciding a flight before it starts: unfit option and route pairs, the camera's first
 // view and the frame limit.
-#include "tools/FlightSetup.h"
-#include "tools/GlobeDistance.h"
+#include "tools/flight/FlightSetup.h"
+#include "tools/flight/GlobeDistance.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

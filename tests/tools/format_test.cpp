@@ -1,9 +1,9 @@
 // Number and text formatting, formats by extension, axis ticks, UTF-16 paths and
 // distances on the globe.
-#include "tools/GlobeDistance.h"
-#include "tools/PlotAxis.h"
-#include "tools/TextFormat.h"
-#include "tools/TrackFormat.h"
+#include "tools/flight/GlobeDistance.h"
+#include "tools/output/TextFormat.h"
+#include "tools/output/TrackFormat.h"
+#include "tools/picture/PlotAxis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Telling legs from camera positions: exact positions, a lagging camera that cuts the
 // corners, a slide flight that dwells, and loops.
-#include "tools/FlightRecorder.h"
-#include "tools/LegTracker.h"
+#include "tools/flight/FlightRecorder.h"
+#include "tools/flight/LegTracker.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // flight goes, and put in place whole or not at all.
 #include "TrackFixture.h"
 
-#include "tools/OutputFiles.h"
-#include "tools/ReplacementFile.h"
-#include "tools/TrackFormat.h"
+#include "tools/output/OutputFiles.h"
+#include "tools/output/ReplacementFile.h"
+#include "tools/output/TrackFormat.h"
 
 #include "support/TempFolder.h"
 

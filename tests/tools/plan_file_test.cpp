@@ -4,7 +4,7 @@
 #include "support/PlanText.h"
 #include "support/TempFolder.h"
 
-#include "tools/PlanFile.h"
+#include "tools/input/PlanFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The command line of plans: what `play` and `plan show` set, and their refusals.
-#include "tools/CommandLine.h"
+#include "tools/command/CommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The track writers: each output parses with a real parser and carries the flight.
 #include "TrackFixture.h"
 
-#include "tools/CsvWriter.h"
-#include "tools/GeoJsonWriter.h"
-#include "tools/KmlWriter.h"
-#include "tools/SvgWriter.h"
-#include "tools/TrackFormat.h"
-#include "tools/TrackThinner.h"
-#include "tools/GlobeDistance.h"
+#include "tools/flight/GlobeDistance.h"
+#include "tools/output/CsvWriter.h"
+#include "tools/output/GeoJsonWriter.h"
+#include "tools/output/KmlWriter.h"
+#include "tools/output/TrackFormat.h"
+#include "tools/picture/FlightPicture.h"
+#include "tools/picture/TrackThinner.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -162,7 +162,7 @@ TEST(GeoJsonWriter, shows_the_fly_point_of_a_point_flight) {
     EXPECT_FALSE(json["features"][1]["properties"].contains("heading"));
 }
 
-TEST(SvgWriter, draws_a_well_formed_picture_with_both_views) {
+TEST(FlightPicture, draws_a_well_formed_picture_with_both_views) {
     const FlightTrack track = SmallTrack();
     const ParsedXml xml(Written(TrackFormat::Svg, track));
     ASSERT_EQ("", xml.error);
@@ -197,7 +197,7 @@ TEST(SvgWriter, draws_a_well_formed_picture_with_both_views) {
             EXPECT_STREQ("none", line->Attribute("fill")) << name;
 }
 
-TEST(SvgWriter, draws_a_flight_that_stays_in_one_place) {
+TEST(FlightPicture, draws_a_flight_that_stays_in_one_place) {
     FlightTrack track = SmallTrack();
     track.route.mode = FMD_PointFly;
     track.route.flyPoint = RoutePoint(114, 30, 800, 0.5);
@@ -254,7 +254,7 @@ std::vector<PagePoint> PathPoints(const char* data) {
     return points;
 }
 
-// The numbered route markers of the plan view, in order.
+// The numbered route markers of the map view, in order.
 std::vector<PagePoint> PlanMarkers(const TiXmlElement* root, size_t count) {
     std::vector<PagePoint> markers;
     for (const TiXmlElement* circle : AllNamed(root, "circle"))
@@ -264,7 +264,7 @@ std::vector<PagePoint> PlanMarkers(const TiXmlElement* root, size_t count) {
     return markers;
 }
 
-TEST(SvgWriter, colours_each_hop_of_a_slide_flight_with_the_leg_it_flies) {
+TEST(FlightPicture, colours_each_hop_of_a_slide_flight_with_the_leg_it_flies) {
     // A slide flight with moves of one frame: the camera dwells, then jumps.
     const std::vector<FlyPoint3D> points = {RoutePoint(10, 40, 1000, 0), RoutePoint(10.1, 40, 1600, 0),
                                             RoutePoint(10.1, 40.1, 1200, 0), RoutePoint(10, 40.1, 1400, 0)};
@@ -329,7 +329,7 @@ struct PlanCase {
 
 double Number(const std::string& text) { return std::stod(text); }
 
-TEST(SvgWriter, keeps_distances_and_labels_true_near_the_poles_and_across_the_antimeridian) {
+TEST(FlightPicture, keeps_distances_and_labels_true_near_the_poles_and_across_the_antimeridian) {
     auto at = [](double longitude, double latitude) { return FlyPoint3D{longitude, latitude, 1000, 0, 0, 0, 0.2}; };
     const PlanCase cases[] = {
         {"round the north pole", {at(0, 89.2), at(120, 89.2), at(240, 89.2)}},

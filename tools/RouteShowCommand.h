@@ -1,9 +1,0 @@
-// `duvovo route show ROUTE.xml`.
-#pragma once
-
-#include "tools/CommandLine.h"
-
-#include <ostream>
-
-// Returns the process's exit status; problems go to `errors` as one line.
-int RunRouteShow(const RouteShowOptions& options, std::ostream& out, std::ostream& errors);

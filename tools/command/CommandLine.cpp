@@ -1,0 +1,217 @@
+#include "tools/command/CommandLine.h"
+
+#include "tools/output/TrackFormat.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A check of a number's text, with the reason for a refusal in the user's words. The
+// text must be a whole number when `whole` is set; "nan" and "inf" are never accepted.
+CLI::Validator NumberCheck(bool whole, double lowest, double highest, std::string requirement) {
+    return CLI::Validator(
+        [=](const std::string& text) -> std::string {
+            try {
+                size_t used = 0;
+                const double value = std::stod(text, &used);
+                if (used != text.size() || !std::isfinite(value)) return text + " is not a number";
+                const bool isWhole = text.find_first_of(".eE") == std::string::npos;
+                if ((isWhole || !whole) && value >= lowest && value <= highest) return "";
+            } catch (const std::exception&) {
+                return text + " is not a number";
+            }
+            return text + " is not " + requirement;
+        },
+        "");
+}
+
+constexpr double kHuge = 1e300;
+const CLI::Validator kFinite = NumberCheck(false, -kHuge, kHuge, "a number");
+const CLI::Validator kPositive =
+    NumberCheck(false, std::numeric_limits<double>::min(), kHuge, "a positive number");
+
+const CLI::Validator kTrackFile(
+    [](const std::string& path) -> std::string {
+        const auto format = TrackFormatOf(path);
+        if (format && *format != TrackFormat::Svg) return "";
+        return "Track " + path + " must end in .csv, .kml or .geojson";
+    },
+    "");
+
+const CLI::Validator kEventsFile(
+    [](const std::string& path) -> std::string {
+        if (TrackFormatOf(path) == TrackFormat::Csv) return "";
+        return "Events " + path + " must end in .csv";
+    },
+    "");
+
+const CLI::Validator kPictureFile(
+    [](const std::string& path) -> std::string {
+        if (TrackFormatOf(path) == TrackFormat::Svg) return "";
+        return "Picture " + path + " must end in .svg";
+    },
+    "");
+
+void AddFlyOptions(CLI::App& fly, FlyOptions& o) {
+    fly.add_option("ROUTE.xml", o.routePath, "Route file to fly")->required()->type_name("");
+    fly.add_option("--fps", o.frameRate, "Frames per second of the simulated viewer (default 60)")
+        ->type_name("RATE")
+        ->check(kPositive);
+    fly.add_flag("--realtime", o.realtime, "Run the frames at the pace of the wall clock");
+    fly.add_option("--animation-frames", o.animationFrames,
+                   "Frames the camera takes to reach a FlyTo view (default 1)")
+        ->type_name("N")
+        ->check(NumberCheck(true, 1, 100000, "a whole number from 1 to 100000"));
+    // What a camera can take: above the ground, from looking straight down to the horizon.
+    fly.add_option("--altitude", o.altitude, "Own value: altitude in metres, 0 or more")
+        ->type_name("METRES")
+        ->check(NumberCheck(false, 0, kHuge, "an altitude of 0 metres or more"));
+    fly.add_option("--tilt", o.tilt, "Own value: tilt in degrees, 0 (straight down) to 90 (the horizon)")
+        ->type_name("DEGREES")
+        ->check(NumberCheck(false, 0, 90, "a tilt from 0 to 90 degrees"));
+    fly.add_option("--speed", o.speed,
+                   "Own value: path flight, each frame flies SPEED x 20 metres; "
+                   "point flight, heading change per frame in degrees")
+        ->type_name("SPEED")
+        ->check(kFinite);
+    fly.add_option("--heading", o.heading,
+                   "Own value: path flight, degrees added to the course; "
+                   "point flight, the heading to start from")
+        ->type_name("DEGREES")
+        ->check(kFinite);
+    fly.add_option("--loop", o.loop, "Fly a path route this many rounds")
+        ->type_name("ROUNDS")
+        ->check(NumberCheck(true, 1, 1e6, "a whole number from 1 to 1000000"));
+    fly.add_option("--frames", o.frames, "Stop after this many frames")
+        ->type_name("N")
+        ->check(NumberCheck(true, 1, 1e9, "a whole number from 1 to 1000000000"));
+    fly.add_option("--track", o.tracks,
+                   "Write the camera's track to FILE.csv, FILE.kml or FILE.geojson "
+                   "(any number of times)")
+        ->type_name("FILE")
+        ->check(kTrackFile)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    fly.add_option("--picture", o.picture, "Draw the flight as a picture, FILE.svg")
+        ->type_name("FILE")
+        ->check(kPictureFile);
+}
+
+void AddPlayOptions(CLI::App& play, PlayOptions& o) {
+    play.add_option("PLAN.xml", o.planPath, "Flight plan to play")->required()->type_name("");
+    play.add_flag("--realtime", o.realtime, "Play the ticks at the pace of the wall clock");
+    play.add_option("--ticks", o.ticks, "Stop after this many ticks")
+        ->type_name("N")
+        ->check(NumberCheck(true, 1, 1e9, "a whole number from 1 to 1000000000"));
+    play.add_option("--track", o.tracks,
+                    "Write the camera's track to FILE.csv, FILE.kml or FILE.geojson "
+                    "(any number of times)")
+        ->type_name("FILE")
+        ->check(kTrackFile)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    play.add_option("--picture", o.picture, "Draw the play as a picture, FILE.svg")
+        ->type_name("FILE")
+        ->check(kPictureFile);
+    play.add_option("--events", o.events, "Write the controller's events to FILE.csv")
+        ->type_name("FILE")
+        ->check(kEventsFile);
+}
+
+bool IsWord(const std::vector<std::string>& arguments, size_t index) {
+    return index < arguments.size() && !arguments[index].empty() && arguments[index][0] != '-';
+}
+
+constexpr const char* kCommands = "(commands: fly, route show, play, plan show, regsvr, registry)";
+
+std::optional<std::string> UnknownCommand(const std::vector<std::string>& arguments) {
+    if (arguments.size() < 2) return std::string("a command is required ") + kCommands;
+    for (const char* group : {"route", "plan"}) {
+        if (arguments[1] != group) continue;
+        if (arguments.size() == 2)
+            return std::string(group) + " needs a command (commands: " + group + " show)";
+        if (IsWord(arguments, 2) && arguments[2] != "show")
+            return "unknown command " + arguments[1] + " " + arguments[2] + " " + kCommands;
+        return std::nullopt;
+    }
+    if (IsWord(arguments, 1) && arguments[1] != "fly" && arguments[1] != "play")
+        return "unknown command " + arguments[1] + " " + kCommands;
+    return std::nullopt;
+}
+
+}  // namespace
+
+ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
+    CLI::App app("Flies camera routes and plays flight plans on a simulated globe viewer and writes what the camera did.",
+                 "duvovo");
+    app.require_subcommand(1);
+    app.footer(
+        "\nExamples:\n"
+        "  duvovo fly examples/tour.xml --track out/tour.csv --track out/tour.kml "
+        "--picture out/tour.svg\n"
+        "  duvovo fly examples/point.xml --frames 600 --altitude 1500\n"
+        "  duvovo route show examples/slide.xml\n"
+        "  duvovo play examples/plan.xml --track out/plan.csv --events out/plan.events.csv "
+        "--picture out/plan.svg\n"
+        "  duvovo plan show examples/plan.xml\n"
+        "  duvovo regsvr build/default/libDADuvovo.so   (then: duvovo registry)\n"
+        "\nRegistry commands (see duvovo regsvr --help, duvovo registry --help):\n"
+        "  regsvr [-u] MODULE  register (-u: unregister) a module's classes\n"
+        "  registry            list the registered classes\n");
+
+    app.set_version_flag("--version", std::string("duvovo ") + DUVOVO_VERSION);
+
+    FlyOptions fly;
+    CLI::App* flyCommand = app.add_subcommand("fly", "Fly a route file");
+    AddFlyOptions(*flyCommand, fly);
+    flyCommand->footer(
+        "\nOwn values: giving any of --altitude, --tilt, --speed and --heading makes the motion\n"
+        "fly with all four of its own values instead of the route's; those not given keep\n"
+        "the motion's defaults: altitude 2000 m, tilt 0, speed 0.2, heading 0.\n");
+
+    RouteShowOptions show;
+    CLI::App* routeCommand = app.add_subcommand("route", "Look at route files");
+    routeCommand->require_subcommand(1);
+    CLI::App* showCommand =
+        routeCommand->add_subcommand("show", "Print a route file's mode, points, fly point and interval");
+    showCommand->add_option("ROUTE.xml", show.routePath, "Route file to show")
+        ->required()
+        ->type_name("");
+
+    PlayOptions play;
+    CLI::App* playCommand = app.add_subcommand("play", "Play a flight plan through the flight controller");
+    AddPlayOptions(*playCommand, play);
+
+    PlanShowOptions planShow;
+    CLI::App* planCommand = app.add_subcommand("plan", "Look at flight plans");
+    planCommand->require_subcommand(1);
+    planCommand->add_subcommand("show", "Print a plan's settings, segments and timeline")
+        ->add_option("PLAN.xml", planShow.planPath, "Flight plan to show")
+        ->required()
+        ->type_name("");
+
+    // A misspelt command would otherwise be reported as a missing one.
+    if (auto unknown = UnknownCommand(arguments)) return UsageError{*unknown};
+
+    // CLI11 takes the arguments last first, without the program's name.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    if (!reversed.empty()) reversed.pop_back();
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        return HelpRequest{app.help()};
+    } catch (const CLI::CallForAllHelp&) {
+        return HelpRequest{app.help("", CLI::AppFormatMode::All)};
+    } catch (const CLI::CallForVersion&) {
+        return HelpRequest{std::string("duvovo ") + DUVOVO_VERSION + "\n"};
+    } catch (const CLI::ParseError& error) {
+        return UsageError{error.what()};
+    } catch (const std::exception& error) {
+        return UsageError{error.what()};
+    }
+    if (flyCommand->parsed()) return fly;
+    if (playCommand->parsed()) return play;
+    if (planCommand->parsed()) return planShow;
+    return show;
+}

@@ -1,0 +1,312 @@
+#include "tools/command/PlayCommand.h"
+
+#include "tools/command/ExitStatus.h"
+#include "tools/flight/ComponentHost.h"
+#include "tools/flight/ControlEventSink.h"
+#include "tools/flight/FlightStatistics.h"
+#include "tools/flight/PlanSegments.h"
+#include "tools/flight/PlayClock.h"
+#include "tools/flight/PlayTimeline.h"
+#include "tools/flight/PlayedPlan.h"
+#include "tools/flight/ProgressLine.h"
+#include "tools/flight/SimulatedClock.h"
+#include "tools/input/PathText.h"
+#include "tools/input/PlanFile.h"
+#include "tools/output/OutputFiles.h"
+#include "tools/output/ReplacementFile.h"
+#include "tools/output/TextFormat.h"
+
+#include "viewer/SimViewer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <locale>
+#include <sstream>
+
+namespace {
+
+// A play that does not end by itself within this many ticks is stopped and reported.
+constexpr int64_t kMaxPlayTicks = 1'000'000;
+// How often a play looks whether an output has failed (a full disk, say), so that it stops
+// soon rather than playing on in vain.
+constexpr int64_t kTicksBetweenOutputChecks = 4096;
+// How long the paused playback routine sleeps between looks at the state.
+constexpr DWORD kPausePoll = 10;
+
+struct PlayError {
+    int status;
+    std::string message;
+};
+
+enum class PlayEnd { PlayedOut, TickLimit };
+
+LONG StateOf(IFlyControl* control) {
+    LONG state = FST_Stopped;
+    control->get_State(&state);
+    return state;
+}
+
+double PositionOf(IFlyControl* control) {
+    double position = 0;
+    control->get_Position(&position);
+    return position;
+}
+
+// The segment (1-based, within the list) that a playback position lies in.
+int SegmentAt(double position, size_t count) {
+    if (!(position >= 0)) return 1;
+    const double index = std::floor(position);
+    return index >= static_cast<double>(count) ? static_cast<int>(count)
+                                               : static_cast<int>(index) + 1;
+}
+
+// The controller as the plan sets it up. Its events are connected only afterwards, so the
+// events file holds what the play itself caused.
+void Configure(IFlyControl* control, const PlanSettings& s) {
+    control->put_Speed(s.speed);
+    control->put_TimeInterval(s.timeInterval);
+    control->SetAttitudeTarget(0, s.headingOffset);
+    control->SetAttitudeTarget(1, s.targetTilt);
+    control->EnableAttitudeControl(0, s.headingControl ? VARIANT_TRUE : VARIANT_FALSE);
+    control->EnableAttitudeControl(1, s.tiltControl ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+std::string KindCounts(const FlightPlan& plan) {
+    const std::pair<PlanSegmentKind, const char*> kinds[] = {
+        {PlanSegmentKind::Line, "line"},
+        {PlanSegmentKind::Circle, "circle"},
+        {PlanSegmentKind::Free, "free flight"}};
+    std::string text;
+    for (const auto& [kind, noun] : kinds) {
+        const auto n = std::count_if(plan.segments.begin(), plan.segments.end(),
+                                     [&](const PlanSegment& s) { return s.kind == kind; });
+        if (n > 0) text += (text.empty() ? "" : ", ") + Counted(n, noun);
+    }
+    return text;
+}
+
+class CPlay {
+public:
+    CPlay(const PlayOptions& options, std::ostream& errors)
+        : options_(options), errors_(errors), clock_(!options.realtime) {}
+
+    std::optional<PlayError> Run(std::ostream& out) {
+        std::string error;
+        if (!LoadPlanFile(options_.planPath, &plan_, &error))
+            return PlayError{kExitBadInput, error};
+        if (auto unfit = PlayUnfit(plan_))
+            return PlayError{kExitBadInput, Printable(options_.planPath) + ": " + *unfit};
+        if (auto prepareError = outputs_.Prepare(OutputPaths(options_.tracks, options_.picture)))
+            return PlayError{kExitBadInput, *prepareError};
+        if (auto eventsError = PrepareEvents()) return PlayError{kExitBadInput, *eventsError};
+
+        // Before the controller, whose thread sleeps on it.
+        const CSimulatedClock simulated(clock_.Simulated());
+        if (auto failure = CreateObjects()) return failure;
+        CSimViewer viewer(ViewerOptions());
+        flight_.name = plan_.name.empty() ? FileStem(options_.planPath) : plan_.name;
+        flight_.frameRate = 1000.0 / plan_.settings.timeInterval;
+        outputs_.Begin(flight_);
+        std::optional<PlayError> failure = Play(viewer);
+        // What the outputs mark is known only now; their writers read it when they finish.
+        if (!failure) {
+            flight_.route = PlayedPoints();
+            flight_.plan =
+                std::make_shared<const PlayedPlan>(PlayedPlanOf(plan_, timeline_.Marks()));
+        }
+        // The controller goes first, while its clock is still driven; the viewer's camera after.
+        const bool released = clock_.DriveDuring([&] {
+            sink_->Disconnect();
+            control_.Reset();
+            segments_.clear();
+        });
+        if (failure) return failure;
+        if (!released) return PlayError{kExitFlightFailed, "the controller did not shut down"};
+
+        if (auto writeError = outputs_.Finish(statistics_.Statistics()))
+            return PlayError{kExitBadInput, *writeError};
+        if (auto eventsError = WriteEvents()) return PlayError{kExitBadInput, *eventsError};
+        WriteSummary(out);
+        return std::nullopt;
+    }
+
+private:
+    // The events file is opened before the play, as the other outputs are.
+    std::optional<std::string> PrepareEvents() {
+        if (!options_.events) return std::nullopt;
+        std::string reason;
+        events_ = CReplacementFile::Open(*options_.events, &reason);
+        if (!events_) return "cannot write " + *options_.events + ": " + reason;
+        return std::nullopt;
+    }
+
+    std::optional<PlayError> CreateObjects() {
+        if (auto error = CreatePlanSegments(plan_, &segments_))
+            return PlayError{kExitFlightFailed, *error};
+        if (const HRESULT hr = CreateComponentObject(CLSID_FlyControl, &control_); FAILED(hr))
+            return PlayError{kExitFlightFailed,
+                             "cannot create a flight controller: " + StatusText(hr)};
+        Configure(control_.Get(), plan_.settings);
+        for (const ComPtr<IFlySegment>& segment : segments_) control_->AddSegment(segment.Get());
+        sink_ = CControlEventSink::Create([this] { return Seconds(); });
+        if (!sink_->Connect(control_.Get()))
+            return PlayError{kExitFlightFailed, "the flight controller offers no events"};
+        return std::nullopt;
+    }
+
+    SimViewerOptions ViewerOptions() {
+        SimViewerOptions options;
+        options.flyFrames = 0;  // the controller flies far moves itself, tick by tick
+        options.recordCapacity = 0;
+        options.listener = [this](const CameraCall& call) {
+            if (call.op == CameraOp::SetPosition || call.op == CameraOp::FlyToPosition)
+                ++placements_;
+        };
+        const PlanPoint& start = plan_.start;
+        options.initialView = {start.longitude, start.latitude, start.altitude,
+                               plan_.settings.targetTilt, 0.0};
+        return options;
+    }
+
+    double Seconds() const { return static_cast<double>(clock_.Now()) / 1000; }
+
+    std::optional<PlayError> Play(CSimViewer& viewer) {
+        IFlyControl* control = control_.Get();
+        Record(0, viewer, 1);
+        control->put_Camera(viewer.Camera());
+        if (control->Start(0.0) != S_OK || StateOf(control) != FST_Playing)
+            return PlayError{kExitFlightFailed,
+                             Printable(options_.planPath) + ": the controller did not start"};
+        const int64_t limit = options_.ticks.value_or(kMaxPlayTicks);
+        CProgressLine progress(errors_, StderrIsTerminal());
+        double position = 0;  // of the sample computed next, which the camera shows next
+        uint64_t shown = 0;
+        int64_t tick = 0;
+        for (;;) {
+            if (!clock_.WaitForSleeper([&] { return StateOf(control) == FST_Stopped; }))
+                return PlayError{kExitFlightFailed,
+                                 "the controller neither ticked nor ended in time"};
+            if (const uint64_t placed = placements_.load(); placed != shown) {
+                shown = placed;
+                const int segment = SegmentAt(position, segments_.size());
+                Record(++tick, viewer, segment);
+                if (progress.Due())
+                    progress.Show("segment " + std::to_string(segment) + " of " +
+                                  std::to_string(segments_.size()) + "   " + Counted(tick, "tick"));
+                if (tick % kTicksBetweenOutputChecks == 0)
+                    if (auto failure = outputs_.Failure())
+                        return PlayError{kExitBadInput, *failure};
+            }
+            if (StateOf(control) == FST_Stopped) break;
+            timeline_.CarryOut(Seconds(), control, viewer.Camera());
+            position = PositionOf(control);  // after a speed change, which computes again
+            if (tick >= limit) {
+                end_ = PlayEnd::TickLimit;
+                break;
+            }
+            const DWORD interval = static_cast<DWORD>(plan_.settings.timeInterval);
+            clock_.Advance(StateOf(control) == FST_Paused ? kPausePoll : interval);
+        }
+        progress.Clear();
+        return end_ == PlayEnd::TickLimit ? StopAtLimit(limit) : std::nullopt;
+    }
+
+    std::optional<PlayError> StopAtLimit(int64_t limit) {
+        double ignored = 0;
+        if (!clock_.DriveDuring([&] { control_->Stop(&ignored); }))
+            return PlayError{kExitFlightFailed, "the controller did not stop"};
+        if (options_.ticks) return std::nullopt;
+        return PlayError{kExitFlightFailed,
+                         Printable(options_.planPath) + ": the play did not end within " +
+                             Counted(limit, "tick") + " (give --ticks N to cut it short)"};
+    }
+
+    // The camera after a tick; the time runs on while the play is paused.
+    void Record(int64_t tick, const CSimViewer& viewer, int segment) {
+        const CameraView view = viewer.View();
+        last_ = {tick,          Seconds(), view.longitude, view.latitude,
+                 view.altitude, view.tilt, view.heading,   segment};
+        statistics_.Add(last_);
+        outputs_.Add(last_);
+    }
+
+    // Where each segment the camera reached began (the controller sets each later start
+    // where the one before ended), and where the play ended: the points the outputs mark.
+    RouteSnapshot PlayedPoints() const {
+        RouteSnapshot points;
+        for (int i = 0; i < last_.leg; ++i) {
+            FlyPoint3D p{};
+            segments_[static_cast<size_t>(i)]->GetStartPoint(&p.Longitude, &p.Latitude,
+                                                             &p.Altitude);
+            p.Speed = plan_.settings.speed;
+            points.points.push_back(p);
+        }
+        points.points.push_back({last_.longitude, last_.latitude, last_.altitude, 0, 0, 0, 0});
+        return points;
+    }
+
+    std::optional<std::string> WriteEvents() {
+        if (!events_) return std::nullopt;
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
+        WriteEventsCsv(text, sink_->Events());
+        events_->Write(text.str());
+        std::string reason = events_->Complete();
+        if (reason.empty()) reason = events_->Replace();
+        if (reason.empty()) return std::nullopt;
+        return "cannot write " + *options_.events + ": " + reason;
+    }
+
+    void WriteSummary(std::ostream& out) const {
+        const FlightStatistics& s = statistics_.Statistics();
+        const std::string end = end_ == PlayEnd::PlayedOut
+                                    ? "the controller played the list out"
+                                    : "stopped after " + Counted(s.frames, "tick") + " (--ticks)";
+        out << "Played " << Printable(options_.planPath) << '\n'
+            << "  segments   " << plan_.segments.size() << " (" << KindCounts(plan_) << ")\n"
+            << "  ticks      " << s.frames << ", one every " << plan_.settings.timeInterval
+            << " ms\n"
+            << "  duration   " << Fixed(s.duration, 1) << " s simulated\n"
+            << "  distance   " << Fixed(s.distance / 1000, 2) << " km flown\n"
+            << "  altitude   " << Fixed(s.lowest, 0) << " to " << Fixed(s.highest, 0) << " m\n"
+            << "  events     " << sink_->Events().size() << '\n'
+            << "  end        " << end << '\n';
+        for (const std::string& path : outputs_.Paths()) out << "Wrote " << path << '\n';
+        if (options_.events) out << "Wrote " << *options_.events << '\n';
+    }
+
+    const PlayOptions& options_;
+    std::ostream& errors_;
+    CPlayClock clock_;
+    FlightPlan plan_;
+    CPlayTimeline timeline_{plan_.timeline};
+    FlightInfo flight_;  // before the outputs, whose writers read it until they stop
+    COutputFiles outputs_;
+    std::unique_ptr<CReplacementFile> events_;
+    CStatisticsCounter statistics_;
+    FlightSample last_;  // the camera after the latest tick
+    std::vector<ComPtr<IFlySegment>> segments_;
+    ComPtr<IFlyControl> control_;
+    ComPtr<CControlEventSink> sink_;
+    std::atomic<uint64_t> placements_{0};  // the camera's, counted on the playback thread
+    PlayEnd end_ = PlayEnd::PlayedOut;
+};
+
+}  // namespace
+
+std::optional<std::string> PlayUnfit(const FlightPlan& plan) {
+    if (plan.segments.empty()) return "the plan has no segments to play";
+    // The controller then shows the same sample at every tick, for ever.
+    if (plan.settings.timeInterval == 0) return "a time interval of 0 ms never moves the camera on";
+    return std::nullopt;
+}
+
+int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& errors) {
+    const CComInitialisation com;
+    CPlay play(options, errors);
+    if (const auto failure = play.Run(out)) {
+        errors << "duvovo: " << failure->message << '\n';
+        return failure->status;
+    }
+    return kExitSuccess;
+}

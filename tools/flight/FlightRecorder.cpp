@@ -1,0 +1,18 @@
+#include "tools/flight/FlightRecorder.h"
+
+CFlightRecorder::CFlightRecorder(const FlightInfo& flight)
+    : frameRate_(flight.frameRate), legs_(flight.route) {}
+
+FlightSample CFlightRecorder::Record(int64_t frame, const CameraPose& pose) {
+    legs_.Follow(pose.longitude, pose.latitude);
+    FlightSample sample;
+    sample.frame = frame;
+    sample.time = static_cast<double>(frame) / frameRate_;
+    sample.longitude = pose.longitude;
+    sample.latitude = pose.latitude;
+    sample.altitude = pose.altitude;
+    sample.tilt = pose.tilt;
+    sample.heading = pose.heading;
+    sample.leg = legs_.Leg();
+    return sample;
+}

@@ -1,0 +1,47 @@
+#include "tools/flight/FlightStatistics.h"
+
+#include "tools/flight/GlobeDistance.h"
+#include "tools/output/TextFormat.h"
+
+#include <algorithm>
+#include <cmath>
+
+void CStatisticsCounter::Add(const FlightSample& sample) {
+    FlightStatistics& s = statistics_;
+    if (!any_) {
+        any_ = true;
+        first_ = last_ = sample;
+        s.lowest = s.highest = sample.altitude;
+        return;
+    }
+    s.distance += FlownDistance(last_.longitude, last_.latitude, last_.altitude, sample.longitude,
+                                sample.latitude, sample.altitude);
+    s.lowest = std::min(s.lowest, sample.altitude);
+    s.highest = std::max(s.highest, sample.altitude);
+    s.turned += HeadingChange(last_.heading, sample.heading);
+    s.frames = sample.frame - first_.frame;
+    s.duration = sample.time - first_.time;
+    last_ = sample;
+}
+
+FlightStatistics StatisticsOf(const FlightTrack& track) {
+    CStatisticsCounter counter;
+    for (const FlightSample& sample : track.samples) counter.Add(sample);
+    return counter.Statistics();
+}
+
+double HeadingChange(double from, double to) {
+    double change = std::fmod(to - from, 360.0);
+    if (change > 180) change -= 360;
+    if (change <= -180) change += 360;
+    return change;
+}
+
+std::string Headline(const FlightInfo& flight, const FlightStatistics& statistics) {
+    std::string text = KindName(flight) + ", ";
+    if (flight.route.mode != FMD_PointFly)
+        text += Counted(LegCount(flight.route), LegNoun(flight)) + ", ";
+    const char* frame = flight.plan ? "tick" : "frame";  // a plan plays one sample a tick
+    return text + Counted(statistics.frames, frame) + ", " + Fixed(statistics.duration, 1) +
+           " s, " + Fixed(statistics.distance / 1000, 2) + " km";
+}

@@ -1,0 +1,37 @@
+// The figures a flight is summed up by, counted as its samples come.
+#pragma once
+
+#include "tools/flight/FlightTrack.h"
+
+#include <cstdint>
+#include <string>
+
+struct FlightStatistics {
+    int64_t frames = 0;    // frames run (the samples after the initial view)
+    double duration = 0;   // simulated seconds
+    double distance = 0;   // metres flown by the camera
+    double lowest = 0;     // altitude range (metres)
+    double highest = 0;
+    double turned = 0;     // degrees the view's heading turned, clockwise positive
+};
+
+class CStatisticsCounter {
+public:
+    void Add(const FlightSample& sample);
+    const FlightStatistics& Statistics() const { return statistics_; }
+
+private:
+    FlightStatistics statistics_;
+    FlightSample first_;
+    FlightSample last_;
+    bool any_ = false;
+};
+
+FlightStatistics StatisticsOf(const FlightTrack& track);
+
+// The signed change from one heading to the next the short way round (degrees).
+double HeadingChange(double from, double to);
+
+// One line for titles: "path flight, 6 legs, 4213 frames, 70.2 s, 17.34 km" (a point
+// flight has no legs to count).
+std::string Headline(const FlightInfo& flight, const FlightStatistics& statistics);

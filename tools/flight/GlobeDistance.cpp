@@ -1,0 +1,60 @@
+// Haversine form: well conditioned for the short hops between frames, where the cosine
+// form loses all its digits.
+#include "tools/flight/GlobeDistance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+
+double Haversine(double angle) {
+    const double s = std::sin(angle / 2);
+    return s * s;
+}
+
+}  // namespace
+
+double SurfaceDistance(double longitude1, double latitude1, double longitude2, double latitude2) {
+    const double phi1 = latitude1 * kRadiansPerDegree;
+    const double phi2 = latitude2 * kRadiansPerDegree;
+    const double h = Haversine(phi2 - phi1) + std::cos(phi1) * std::cos(phi2) *
+                                                  Haversine((longitude2 - longitude1) * kRadiansPerDegree);
+    // Rounding can push h just past 1 for antipodal points.
+    return 2 * kGlobeRadius * std::asin(std::sqrt(std::clamp(h, 0.0, 1.0)));
+}
+
+double FlownDistance(double longitude1, double latitude1, double altitude1, double longitude2,
+                     double latitude2, double altitude2) {
+    const double meanRadius = kGlobeRadius + (altitude1 + altitude2) / 2;
+    const double arc = SurfaceDistance(longitude1, latitude1, longitude2, latitude2) *
+                       meanRadius / kGlobeRadius;
+    return std::hypot(arc, altitude2 - altitude1);
+}
+
+double InitialCourse(double longitude1, double latitude1, double longitude2, double latitude2) {
+    const double phi1 = latitude1 * kRadiansPerDegree;
+    const double phi2 = latitude2 * kRadiansPerDegree;
+    const double dLambda = (longitude2 - longitude1) * kRadiansPerDegree;
+    const double y = std::sin(dLambda) * std::cos(phi2);
+    const double x = std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda);
+    if (x == 0 && y == 0) return 0;
+    const double course = std::atan2(y, x) / kRadiansPerDegree;
+    return course < 0 ? course + 360 : course;
+}
+
+GlobePoint Destination(double longitude, double latitude, double course, double distance) {
+    const double phi1 = latitude * kRadiansPerDegree;
+    const double theta = course * kRadiansPerDegree;
+    const double delta = distance / kGlobeRadius;
+    const double sinPhi2 = std::clamp(std::sin(phi1) * std::cos(delta) +
+                                          std::cos(phi1) * std::sin(delta) * std::cos(theta),
+                                      -1.0, 1.0);
+    const double phi2 = std::asin(sinPhi2);
+    const double lambda = std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
+                                     std::cos(delta) - std::sin(phi1) * sinPhi2);
+    return {std::remainder(longitude + lambda / kRadiansPerDegree, 360.0),
+            phi2 / kRadiansPerDegree};
+}

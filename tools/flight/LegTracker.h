@@ -1,0 +1,38 @@
+// Which leg of its route the camera is flying, told from the camera's positions alone.
+//
+// A leg runs from route point k to point k + 1. The camera comes ever closer to point
+// k + 1 while it flies leg k, and moves away from it once it has turned into the next
+// leg (in a slide flight: once it leaves after dwelling there), so the leg ends at the
+// camera's closest approach to its end point. This holds whether the camera follows the
+// motion's positions exactly or cuts the corners while a FlyTo is still animating. Only a
+// camera that has come at least half-way to the end point can be leaving it: near a leg's
+// start the camera may still drift (settling at the motion's first position, finishing
+// the previous corner) without the leg being over.
+#pragma once
+
+#include "tools/flight/FlightTrack.h"
+
+class CLegTracker {
+public:
+    explicit CLegTracker(const RouteSnapshot& route);
+
+    // The camera's position after a frame (degrees).
+    void Follow(double longitude, double latitude);
+
+    int Leg() const { return leg_ + 1; }         // 1-based, of the position just followed
+    int LegCount() const { return legCount_; }
+    int RoundsDone() const { return rounds_; }   // times the last leg has been completed
+
+private:
+    void BeginLeg(int leg, double distanceToEnd);
+    double LegLength(int leg) const;
+
+    std::vector<FlyPoint3D> points_;
+    int legCount_ = 1;
+    bool followsPoints_ = false;  // path and slide flights with two points or more
+    int leg_ = 0;                 // 0-based
+    int rounds_ = 0;
+    double closest_ = 0;          // closest approach so far to the leg's end point (metres)
+    double distance_ = 0;         // distance now to the leg's end point (metres)
+    double length_ = 0;           // of the current leg (metres)
+};

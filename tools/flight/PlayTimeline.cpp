@@ -1,0 +1,32 @@
+#include "tools/flight/PlayTimeline.h"
+
+#include "tools/output/TextFormat.h"
+
+void CPlayTimeline::CarryOut(double now, IFlyControl* control, IHostCamera* camera) {
+    if (resumeAt_ && now >= *resumeAt_) {
+        control->Resume();
+        resumeAt_.reset();
+    }
+    while (next_ < actions_.size() && actions_[next_].at <= now) {
+        const PlanAction& a = actions_[next_++];
+        switch (a.kind) {
+        case PlanActionKind::Pause: {
+            double ignored = 0;
+            control->Pause(&ignored);
+            resumeAt_ = now + a.duration;
+            marks_.push_back(
+                {PlayMarkKind::Pause, now, a.duration, "pause " + Trimmed(a.duration, 3) + " s"});
+            break;
+        }
+        case PlanActionKind::Speed:
+            control->put_Speed(a.speed);
+            marks_.push_back({PlayMarkKind::Speed, now, 0, Trimmed(a.speed, 3) + " km/h"});
+            break;
+        case PlanActionKind::View:
+            if (a.heading) camera->put_Heading(*a.heading);
+            if (a.tilt) camera->put_Tilt(*a.tilt);
+            marks_.push_back({PlayMarkKind::View, now, 0, "view"});
+            break;
+        }
+    }
+}

@@ -1,0 +1,65 @@
+#include "tools/input/RouteLoader.h"
+
+#include "platform/ComBstr.h"
+#include "route/RouteFile.h"
+#include "tools/flight/ComponentHost.h"
+#include "tools/input/PathText.h"
+
+namespace {
+
+// The route object answers S_FALSE whatever is wrong; the route file says what it is.
+std::string RefusalOf(const std::string& path, BSTR widePath) {
+    CRouteFileContent ignored;
+    CRouteFileProblem problem;
+    if (LoadRouteFile(widePath, &ignored, &problem) == S_OK) return path + " is not a route file";
+    const std::string reason = DescribeRouteFileProblem(problem);
+    if (problem.unreadable) return "cannot read " + path + ": " + reason;
+    return path + " is not a route file: " + reason;
+}
+
+}  // namespace
+
+RouteSnapshot SnapshotOf(IFlyRoute* route) {
+    RouteSnapshot data;
+    route->get_Mode(&data.mode);
+    LONG count = 0;
+    route->get_PointCount(&count);
+    for (LONG i = 0; i < count; ++i) {
+        FlyPoint3D point{};
+        if (route->GetPoint(i, &point) == S_OK) data.points.push_back(point);
+    }
+    route->get_FlyPoint(&data.flyPoint);
+    route->get_TimeInterval(&data.timeInterval);
+    return data;
+}
+
+bool LoadRoute(const std::string& path, LoadedRoute* loaded, std::string* error) {
+    const std::optional<std::u16string> widePath = ExactUtf16(path);
+    if (!widePath) {
+        *error = "cannot read " + Printable(path) +
+                 ": the path is not valid UTF-8, so it cannot be passed on exactly";
+        return false;
+    }
+    ComPtr<IFlyRoute> route;
+    if (const HRESULT hr = CreateComponentObject(CLSID_FlyRoute, &route); FAILED(hr)) {
+        *error = "cannot create a route object: " + StatusText(hr);
+        return false;
+    }
+    const CComBSTR bstrPath(*widePath);
+    if (bstrPath.Get() == nullptr) {
+        *error = "cannot read " + path + ": out of memory";
+        return false;
+    }
+    const HRESULT hr = route->LoadFromFile(bstrPath.Get());
+    if (hr == S_FALSE) {
+        *error = RefusalOf(path, bstrPath.Get());
+        return false;
+    }
+    if (hr != S_OK) {
+        *error = "cannot load " + path + ": " + StatusText(hr);
+        return false;
+    }
+    loaded->route = std::move(route);
+    loaded->data = SnapshotOf(loaded->route.Get());
+    return true;
+}

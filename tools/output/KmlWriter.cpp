@@ -1,0 +1,103 @@
+#include "tools/output/KmlWriter.h"
+
+#include "tools/output/TextFormat.h"
+
+namespace {
+
+// The document's description sums up the whole flight, so room is kept for it at the top
+// and filled in at the end; what it leaves over is blank space between elements.
+constexpr size_t kDescriptionRoom = 1024;
+
+void PutCoordinates(CTextRow& row, double longitude, double latitude, double altitude) {
+    row.PutFixed(FoldedLongitude(longitude), 7);
+    row.Put(',');
+    row.PutFixed(latitude, 7);
+    row.Put(',');
+    row.PutFixed(altitude, 2);
+}
+
+std::string Coordinates(double longitude, double latitude, double altitude) {
+    CTextRow row;
+    PutCoordinates(row, longitude, latitude, altitude);
+    return std::string(row.View());
+}
+
+// The description element padded to exactly kDescriptionRoom bytes, the text shortened
+// if it would not fit (it always does for a real flight).
+std::string DescriptionLine(std::string text) {
+    for (;;) {
+        std::string line = "    <description>" + XmlEscaped(text) + "</description>";
+        if (line.size() < kDescriptionRoom) return line + std::string(kDescriptionRoom - 1 - line.size(), ' ') + '\n';
+        text.resize(text.size() / 2);
+    }
+}
+
+std::string PointDescription(const RouteSnapshot& route, const FlyPoint3D& p) {
+    std::string text = "altitude " + Trimmed(p.Altitude, 2) + " m, tilt " + Trimmed(p.Tilt, 3) +
+                       "\xC2\xB0";
+    if (route.mode != FMD_PointFly) text += ", heading " + Trimmed(p.Heading, 3) + "\xC2\xB0";
+    if (route.mode != FMD_SlideFly) text += ", speed " + Trimmed(p.Speed, 6);
+    return text;
+}
+
+// Written a point at a time: a route may have a hundred thousand of them.
+void WriteRoutePoints(CTrackOutput& out, const RouteSnapshot& route) {
+    out.Write("    <Folder>\n"
+              "      <name>Route points</name>\n");
+    const auto points = ShownPoints(route);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const FlyPoint3D& p = points[i];
+        out.Write("      <Placemark>\n"
+                  "        <name>" + std::to_string(i + 1) + "</name>\n"
+                  "        <description>" + XmlEscaped(PointDescription(route, p)) + "</description>\n"
+                  "        <styleUrl>#route-point</styleUrl>\n"
+                  "        <Point>\n"
+                  "          <altitudeMode>absolute</altitudeMode>\n"
+                  "          <coordinates>" + Coordinates(p.Longitude, p.Latitude, p.Altitude) +
+                  "</coordinates>\n"
+                  "        </Point>\n"
+                  "      </Placemark>\n");
+    }
+    out.Write("    </Folder>\n");
+}
+
+}  // namespace
+
+CKmlWriter::CKmlWriter(CTrackOutput& out, const FlightInfo& flight) : out_(out), flight_(flight) {
+    out_.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+               "  <Document>\n"
+               "    <name>" + XmlEscaped(flight.name) + "</name>\n");
+    descriptionAt_ = out_.Size();
+    out_.Write(std::string(kDescriptionRoom - 1, ' ') + '\n');
+    out_.Write("    <Style id=\"camera-path\">\n"
+               "      <LineStyle><color>ff1f77ff</color><width>3</width></LineStyle>\n"
+               "    </Style>\n"
+               "    <Style id=\"route-point\">\n"
+               "      <IconStyle><scale>0.8</scale></IconStyle>\n"
+               "    </Style>\n"
+               "    <Placemark>\n"
+               "      <name>Camera path</name>\n"
+               "      <styleUrl>#camera-path</styleUrl>\n"
+               "      <LineString>\n"
+               "        <altitudeMode>absolute</altitudeMode>\n"
+               "        <coordinates>\n");
+}
+
+void CKmlWriter::Add(const FlightSample& s) {
+    row_.Clear();
+    row_.Put("          ");
+    PutCoordinates(row_, s.longitude, s.latitude, s.altitude);
+    row_.Put('\n');
+    out_.Write(row_.View());
+}
+
+void CKmlWriter::Finish(const FlightStatistics& statistics) {
+    out_.Write("        </coordinates>\n"
+               "      </LineString>\n"
+               "    </Placemark>\n");
+    WriteRoutePoints(out_, flight_.route);
+    out_.Write("  </Document>\n"
+               "</kml>\n");
+    out_.Overwrite(descriptionAt_, DescriptionLine(Headline(flight_, statistics)));
+}

@@ -1,0 +1,23 @@
+// The track as KML 2.2: the camera's path as one LineString at absolute altitudes, and
+// the route points as numbered Placemarks, for any globe viewer that reads KML.
+// Longitudes are folded into [-180, 180].
+#pragma once
+
+#include "tools/output/TextFormat.h"
+#include "tools/output/TrackWriter.h"
+
+#include <string>
+
+class CKmlWriter final : public CTrackWriter {
+public:
+    // `flight` must outlive the writer.
+    CKmlWriter(CTrackOutput& out, const FlightInfo& flight);
+    void Add(const FlightSample& sample) override;
+    void Finish(const FlightStatistics& statistics) override;
+
+private:
+    CTrackOutput& out_;
+    const FlightInfo& flight_;
+    uint64_t descriptionAt_ = 0;  // where the room for the description begins
+    CTextRow row_;
+};

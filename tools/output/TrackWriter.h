@@ -1,0 +1,19 @@
+// An output written as the flight goes: Add for each sample in order, then Finish once
+// with the flight's figures. Nothing of the track is kept but what a format needs at its
+// end (the picture's thinned track), so a flight of any length writes in bounded memory.
+#pragma once
+
+#include "tools/flight/FlightStatistics.h"
+#include "tools/flight/FlightTrack.h"
+#include "tools/output/TextFormat.h"
+#include "tools/output/TrackOutput.h"
+
+// Longitude folded into [-180, 180] (degrees), as the exchange formats want it.
+double FoldedLongitude(double longitude);
+
+class CTrackWriter {
+public:
+    virtual ~CTrackWriter() = default;
+    virtual void Add(const FlightSample& sample) = 0;
+    virtual void Finish(const FlightStatistics& statistics) = 0;
+};
