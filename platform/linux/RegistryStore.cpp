@@ -279,7 +279,12 @@ void KeepWritten(const std::string& path, const timespec& writtenFrom, std::stri
 
 // Replaces the store whole: after a crash it holds the old content or the new, never a part.
 DWORD ReplaceStoreFile(const std::string& path, const std::string& text) {
-    if (ReplaceFileContentsW(Utf16FromUtf8(path).c_str(), text.data(), text.size()))
+    // Never written in place, where a reader or a crash could find it half-written; and
+    // never made writable by others, who could then choose the modules processes load.
+    CReplaceOptions options;
+    options.refuseLinkedTarget = true;
+    options.ownerWritesNewFile = true;
+    if (ReplaceFileContentsW(Utf16FromUtf8(path).c_str(), text.data(), text.size(), options))
         return ERROR_SUCCESS;
     const DWORD error = GetLastError();
     return error == ERROR_DIRECTORY_NOT_SUPPORTED || error == ERROR_BAD_FILE_TYPE ? ERROR_BADDB

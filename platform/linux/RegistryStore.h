@@ -6,7 +6,14 @@
 // lock on the file beside it, STORE.lock, shared by every process), reads the store, and
 // replaces the file by renaming a complete, flushed new one over it (platform/WholeFile.h),
 // so a reader sees the old or the new store whole. A file that does not parse is refused
-// with ERROR_BADDB and never overwritten.
+// with ERROR_BADDB and never overwritten. A store that other users may write is not used at
+// all (ERROR_INVALID_SECURITY_DESCR): they could choose the modules every process loads. A
+// store with several hard links is read but never changed (ERROR_TOO_MANY_LINKS), since it
+// could only be written in place. A new store is writable by its owner alone.
+//
+// A process keeps the store's last parse and reads the file again only when its stamp (the
+// file's identity, size and times) changed, or when it changed so recently that another
+// change within the same tick of the file system's clock would keep the stamp.
 #pragma once
 
 #include "platform/LastError.h"

@@ -200,10 +200,10 @@ void RemoveLeftovers(const CTarget& target) {
 }
 
 // A new file of our own beside the target, locked for its whole life, with the permissions
-// the umask gives a new file.
+// the umask gives a new file of `mode`.
 class CTemporary {
 public:
-    explicit CTemporary(const CTarget& target) {
+    CTemporary(const CTarget& target, mode_t mode) {
         static std::atomic<unsigned> counter{0};
         const std::string prefix = target.folder + "/" + TemporaryPrefix(target.name);
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -214,7 +214,7 @@ public:
                           counter.fetch_add(1, std::memory_order_relaxed),
                           static_cast<unsigned long>(now.tv_nsec));
             path_ = prefix + suffix;
-            fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd_ >= 0 || errno != EEXIST) break;
         }
         if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
@@ -313,18 +313,19 @@ BOOL WriteThrough(CTemporary& temporary, const CTarget& target, const char* data
     return TRUE;
 }
 
-BOOL Replace(const std::string& path, const char* data, size_t size) {
+BOOL Replace(const std::string& path, const char* data, size_t size, const CReplaceOptions& options) {
     const std::optional<CTarget> target = ResolveTarget(path);
     if (!target) return FALSE;
+    const bool linked = target->existing && target->existing->st_nlink > 1;
+    if (linked && options.refuseLinkedTarget) return Fail(ERROR_TOO_MANY_LINKS);
     RemoveLeftovers(*target);
-    CTemporary temporary(*target);
+    CTemporary temporary(*target, options.ownerWritesNewFile ? 0644 : 0666);
     if (!temporary.IsOpen()) return FailWithErrno(ERROR_ACCESS_DENIED);
     // Flushed before the target is touched, so that after a crash the name holds the old
     // bytes or the new ones, never an empty file.
     if (!WriteAllAt(temporary.Get(), data, size, 0) || fsync(temporary.Get()) != 0)
         return FailWithErrno(ERROR_WRITE_FAULT);
-    if (target->existing && target->existing->st_nlink > 1)
-        return WriteThrough(temporary, *target, data, size);
+    if (linked) return WriteThrough(temporary, *target, data, size);
     if (target->existing && !TakeOverAttributes(temporary.Get(), *target->existing))
         return FailWithErrno(ERROR_ACCESS_DENIED);
     if (!PutInPlace(temporary, *target)) return FALSE;
@@ -354,11 +355,16 @@ BOOL ReadRegularFileW(LPCWSTR path, size_t maxBytes, std::string* bytes) {
 }
 
 BOOL ReplaceFileContentsW(LPCWSTR path, const void* data, size_t size) {
+    return ReplaceFileContentsW(path, data, size, CReplaceOptions{});
+}
+
+BOOL ReplaceFileContentsW(LPCWSTR path, const void* data, size_t size,
+                          const CReplaceOptions& options) {
     if (data == nullptr && size != 0) return Fail(ERROR_INVALID_PARAMETER);
     try {
         const std::optional<std::string> native = NativePath(path);
         if (!native) return FALSE;
-        return Replace(*native, static_cast<const char*>(data), size);
+        return Replace(*native, static_cast<const char*>(data), size, options);
     } catch (const std::bad_alloc&) {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
