@@ -1,7 +1,8 @@
 // Internal to the platform: the one lock and condition that every kernel wait shares.
-// Events, thread ends and the manual clock change state under the lock and wake all
-// waiters, so a wait on several handles, or on a handle with a simulated timeout, needs no
-// registration with each source and cannot miss a change.
+// Events and thread ends change state under the lock and wake all waiters, so a wait on
+// several handles needs no registration with each source and cannot miss a change. A wait
+// with a deadline on the manual clock has a condition of its own besides, which the clock
+// wakes only once the deadline has passed.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -13,10 +14,13 @@
 std::mutex& KernelLock();
 std::condition_variable& KernelChanged();
 
-// A thread in a wait with a deadline on the manual clock; a node of the clock's list.
+// A thread in a wait with a deadline on the manual clock; a node of the clock's list. Each
+// sleeper is woken on its own condition, so that moving the clock wakes only the sleepers
+// whose deadline it passes, not every thread that waits on the kernel.
 struct ManualSleeper {
     uint64_t deadline;
     ManualSleeper* next;
+    std::condition_variable wake;
 };
 
 // The manual clock as waits see it; read and changed under the kernel lock.
@@ -38,19 +42,38 @@ struct ManualTime {
 };
 ManualTime& ManualTimeState();
 
+// With the kernel lock held: tells every waiter that a kernel object changed (an event was
+// set, a thread ended), the manual clock's sleepers among them.
+void NotifyKernelChanged();
+
+// How a sleeper on the manual clock first looks for a change without blocking: with the
+// kernel lock held, read the count of changes; then let the lock go, spin briefly until
+// the count differs from `seen`, and take the lock back (Timer.cpp).
+uint64_t ManualWakeCount();
+void SpinForManualWake(std::unique_lock<std::mutex>& guard, uint64_t seen);
+// With the kernel lock held: a sleeper has joined the list.
+void ManualSleeperAdded();
+
 // With the kernel lock held and the manual clock installed: waits until ready() holds, the
 // clock has been advanced by `milliseconds`, or the clock is uninstalled. Returns whether
-// ready() held.
+// ready() held. A hand-over between the thread that drives the clock and the sleeper is
+// the cost of every simulated tick, so the sleeper first spins briefly, without the lock,
+// for a sign of change before it blocks.
 template <class Ready>
 bool WaitOnManualClock(std::unique_lock<std::mutex>& guard, DWORD milliseconds, Ready ready) {
     ManualTime& clock = ManualTimeState();
-    ManualSleeper self{clock.elapsed + milliseconds, clock.sleepers};
+    ManualSleeper self{clock.elapsed + milliseconds, clock.sleepers, {}};
     clock.sleepers = &self;
     const uint64_t epoch = clock.epoch;
-    KernelChanged().notify_all();  // a driver may be waiting for this sleeper
+    ManualSleeperAdded();  // a driver may be waiting for this sleeper
+    auto waiting = [&] { return clock.epoch == epoch && clock.elapsed < self.deadline; };
     bool done = ready();
-    while (!done && clock.epoch == epoch && clock.elapsed < self.deadline) {
-        KernelChanged().wait(guard);
+    if (!done && waiting()) {
+        SpinForManualWake(guard, ManualWakeCount());
+        done = ready();
+    }
+    while (!done && waiting()) {
+        self.wake.wait(guard);
         done = ready();
     }
     for (ManualSleeper** link = &clock.sleepers; *link != nullptr; link = &(*link)->next) {

@@ -128,8 +128,8 @@ BOOL SetEvent(HANDLE handle) {
         KernelObject* event = Resolve(handle, KernelObject::Kind::Event);
         if (event == nullptr) return FALSE;
         event->signalled = true;
+        NotifyKernelChanged();
     }
-    KernelChanged().notify_all();
     return TRUE;
 }
 
@@ -220,8 +220,8 @@ HANDLE CreateThread(void*, size_t, LPTHREAD_START_ROUTINE start, void* parameter
                 std::lock_guard<std::mutex> guard(KernelLock());
                 object->exitCode = code;
                 object->signalled = true;
+                NotifyKernelChanged();
             }
-            KernelChanged().notify_all();
         });
         if (threadId != nullptr) *threadId = HashedThreadId(thread.get_id());
         thread.detach();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -18,6 +19,19 @@ std::atomic<DWORD> gManualNow{0};
 int64_t gCalendarMilliseconds = 0;
 uint64_t gCalendarBase = 0;
 
+// Counts the changes a manual sleeper may wait for (the clock moved, installed or
+// uninstalled, a kernel object changed); bumped under the kernel lock, read without it.
+std::atomic<uint64_t> gManualWakes{0};
+// Counts the sleepers that have joined the clock's list, for drivers waiting on them.
+std::atomic<uint64_t> gSleepersAdded{0};
+
+// How long a thread looks for a change before it blocks on the kernel: first spinning,
+// then yielding its processor to any other thread that is ready, the one it waits for
+// among them on a busy machine. A simulated tick hands over from the driver to the sleeper
+// and back in far less; a longer sleep costs this much processor time and then blocks.
+constexpr auto kSpinning = std::chrono::microseconds(5);
+constexpr auto kLookingBeforeBlocking = std::chrono::microseconds(50);
+
 constexpr int64_t kMillisecondsPerDay = 86'400'000;
 constexpr CivilDate kManualCalendarStart{2026, 1, 1};
 
@@ -26,11 +40,62 @@ std::chrono::steady_clock::time_point ProcessStart() {
     return start;
 }
 
-// Called with the kernel lock held.
+std::condition_variable& SleepersChanged() {
+    static auto* changed = new std::condition_variable;  // never destroyed, as the lock
+    return *changed;
+}
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Looks until counter differs from seen, at most kLookingBeforeBlocking; whether it did.
+bool SpinWhileUnchanged(const std::atomic<uint64_t>& counter, uint64_t seen) {
+    const auto start = std::chrono::steady_clock::now();
+    for (unsigned i = 1;; ++i) {
+        if (counter.load(std::memory_order_acquire) != seen) return true;
+        if (i % 32 != 0) {
+            CpuRelax();
+            continue;
+        }
+        const auto looked = std::chrono::steady_clock::now() - start;
+        if (looked > kLookingBeforeBlocking) return false;
+        if (looked > kSpinning) std::this_thread::yield();
+    }
+}
+
+// Takes the kernel lock back after a spin. The change the spin saw was made under the lock,
+// whose holder lets it go a moment later; a few tries spare both threads a trip through
+// the kernel.
+void RelockAfterSpin(std::unique_lock<std::mutex>& guard) {
+    constexpr int kTries = 256;
+    for (int i = 0; i < kTries; ++i) {
+        if (guard.try_lock()) return;
+        CpuRelax();
+    }
+    guard.lock();
+}
+
+// Called with the kernel lock held: every sleeper is to look again (an install or
+// uninstall, or a change of a kernel object one of them may wait for).
+void WakeEverySleeper() {
+    gManualWakes.fetch_add(1, std::memory_order_release);
+    for (ManualSleeper* s = ManualTimeState().sleepers; s != nullptr; s = s->next)
+        s->wake.notify_one();
+}
+
+// Called with the kernel lock held. Only the sleepers whose deadline this passes wake.
 void AdvanceManualClock(DWORD milliseconds) {
-    ManualTimeState().elapsed += milliseconds;
+    ManualTime& clock = ManualTimeState();
+    clock.elapsed += milliseconds;
     gManualNow.fetch_add(milliseconds);  // unsigned arithmetic wraps at 2^32, as the timer
-    KernelChanged().notify_all();
+    gManualWakes.fetch_add(1, std::memory_order_release);
+    for (ManualSleeper* s = clock.sleepers; s != nullptr; s = s->next)
+        if (s->deadline <= clock.elapsed) s->wake.notify_one();
 }
 
 int64_t LocalMilliseconds(const SYSTEMTIME& t) {
@@ -94,6 +159,24 @@ ManualTime& ManualTimeState() {
     return *state;
 }
 
+void NotifyKernelChanged() {
+    KernelChanged().notify_all();
+    WakeEverySleeper();
+}
+
+uint64_t ManualWakeCount() { return gManualWakes.load(std::memory_order_acquire); }
+
+void SpinForManualWake(std::unique_lock<std::mutex>& guard, uint64_t seen) {
+    guard.unlock();
+    SpinWhileUnchanged(gManualWakes, seen);
+    RelockAfterSpin(guard);
+}
+
+void ManualSleeperAdded() {
+    gSleepersAdded.fetch_add(1, std::memory_order_release);
+    SleepersChanged().notify_all();
+}
+
 DWORD timeGetTime() {
     if (gManualInstalled.load()) return gManualNow.load();
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -127,6 +210,7 @@ void ManualClockInstall(DWORD start) {
     ++clock.epoch;
     gManualInstalled.store(true);
     KernelChanged().notify_all();
+    WakeEverySleeper();
 }
 
 void ManualClockAdvance(DWORD milliseconds) {
@@ -146,6 +230,8 @@ void ManualClockUninstall() {
     ++clock.epoch;  // sleepers return at once
     gManualInstalled.store(false);
     KernelChanged().notify_all();
+    WakeEverySleeper();
+    SleepersChanged().notify_all();
 }
 
 DWORD ManualClockSleepers() {
@@ -156,10 +242,17 @@ DWORD ManualClockSleepers() {
 BOOL ManualClockWaitForSleepers(DWORD count, DWORD timeoutMilliseconds) {
     std::unique_lock<std::mutex> guard(KernelLock());
     const ManualTime& clock = ManualTimeState();
-    const bool reached = KernelChanged().wait_for(
-        guard, std::chrono::milliseconds(timeoutMilliseconds),
-        [&] { return clock.Sleeping() >= count; });
-    return reached ? TRUE : FALSE;
+    auto reached = [&] { return clock.Sleeping() >= count; };
+    if (reached()) return TRUE;
+    if (timeoutMilliseconds == 0) return FALSE;
+    // The sleeper is usually a moment away: look for it without blocking first.
+    const uint64_t seen = gSleepersAdded.load(std::memory_order_acquire);
+    guard.unlock();
+    SpinWhileUnchanged(gSleepersAdded, seen);
+    RelockAfterSpin(guard);
+    const bool done = SleepersChanged().wait_for(
+        guard, std::chrono::milliseconds(timeoutMilliseconds), reached);
+    return done ? TRUE : FALSE;
 }
 
 void ManualClockSetLocalTime(const SYSTEMTIME& local) {

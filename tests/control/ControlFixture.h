@@ -12,6 +12,7 @@
 #include "platform/Sync.h"
 #include "platform/ManualClock.h"
 #include "platform/Timer.h"
+#include "viewer/ClockDriver.h"
 
 #include <atomic>
 #include <chrono>
@@ -156,13 +157,13 @@ protected:
     void StartAndShowFirst(double position = 0.0) {
         ASSERT_HR(S_OK, control->put_Camera(&camera));
         ASSERT_HR(S_OK, control->Start(position));
-        ASSERT_TRUE(ManualClockWaitForSleepers(1, kPatience)) << "the first tick's sleep";
+        ASSERT_TRUE(driver.WaitForSleeper(nullptr)) << "the first tick's sleep";
     }
     // Lets the playback thread's sleep run out and waits until it sleeps after its next
     // sample (or ends).
     void ShowNext(DWORD interval = 40) {
         ManualClockAdvance(interval);
-        ASSERT_TRUE(SpinUntil([&] { return ManualClockSleepers() > 0 || Stopped(); }));
+        ASSERT_TRUE(driver.WaitForSleeper([&] { return Stopped(); }));
     }
     bool Stopped() {
         LONG state = -1;
@@ -172,7 +173,7 @@ protected:
     // Runs the clock on tick by tick until playback ends.
     ::testing::AssertionResult RunToEnd(DWORD interval = 40, int maxTicks = 100000) {
         for (int tick = 0; tick < maxTicks; ++tick) {
-            if (!SpinUntil([&] { return Stopped() || ManualClockSleepers() > 0; }))
+            if (!driver.WaitForSleeper([&] { return Stopped(); }))
                 return ::testing::AssertionFailure() << "playback neither ticks nor ends";
             if (Stopped()) return ::testing::AssertionSuccess();
             ManualClockAdvance(interval);
@@ -183,18 +184,7 @@ protected:
     // Runs call on a helper thread and, until it returns, advances the clock by 10 ms
     // whenever a thread sleeps on it (Stop's and a paused routine's polls).
     static void DriveClockDuring(const std::function<void()>& call) {
-        std::atomic<bool> done{false};
-        std::thread caller([&] {
-            call();
-            done = true;
-        });
-        const bool finished = SpinUntil([&] {
-            if (ManualClockSleepers() > 0) ManualClockAdvance(10);
-            return done.load();
-        });
-        EXPECT_TRUE(finished) << "the call did not return";
-        if (!finished) ManualClockUninstall();  // wakes every sleeper, so the join ends
-        caller.join();
+        EXPECT_TRUE(CClockDriver(kPatience).DriveDuring(call)) << "the call did not return";
     }
 
     // Where the camera was placed (SetPosition or FlyToPosition), in order, since last asked.
@@ -214,6 +204,7 @@ protected:
     }
 
     ManualClockScope clock_{0};  // outlives the controller, whose thread sleeps on it
+    CClockDriver driver{kPatience};
     ScriptedCamera camera;
     ComPtr<IFlyControl> control;
     std::vector<ComPtr<IFlySegment>> segments;

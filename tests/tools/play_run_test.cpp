@@ -71,8 +71,8 @@ protected:
         std::ofstream(In(name), std::ios::binary) << text;
         return In(name);
     }
-    ToolRun Run(const std::vector<std::string>& arguments) const {
-        return RunTool(arguments, directory.string());
+    ToolRun Run(const std::vector<std::string>& arguments, double seconds = 120) const {
+        return RunTool(arguments, directory.string(), seconds);
     }
 
     CTempFolder folder;
@@ -235,6 +235,45 @@ TEST_F(Play, stops_after_the_ticks_it_is_given) {
     EXPECT_NE(std::string::npos, run.out.find("stopped after 5 ticks (--ticks)")) << run.out;
 }
 
+// A pause on the simulated clock is crossed in one step of the clock, however long: a day's
+// pause plays out well within the run's limit (polling it away 10 ms at a time would take
+// minutes), and the camera goes on from where it stood as soon as the pause ends.
+TEST_F(Play, a_pause_of_a_day_costs_no_real_time_and_ticks_count_its_time) {
+    const std::string plan = WriteFile(
+        "wait.xml",
+        "<FlightPlan><Settings Speed='360' TimeInterval='100'/><Segments>"
+        "<Line Longitude='0.001' Latitude='0'/></Segments>"
+        "<Timeline><Pause At='0.5' Duration='86400'/></Timeline></FlightPlan>");
+    const ToolRun run = Run({"play", plan, "--track", "t.csv", "--events", "e.csv"}, 60);
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::vector<TrackRow> track = ReadTrack(In("t.csv"));
+    ASSERT_GT(track.size(), 10u);
+    size_t gaps = 0;
+    for (size_t i = 1; i < track.size(); ++i) {
+        const double gap = track[i].time - track[i - 1].time;
+        if (gap > 1) {
+            ++gaps;
+            EXPECT_NEAR(86400, gap, 0.2);
+            EXPECT_LT(Metres(track[i], track[i - 1].longitude, track[i - 1].latitude), 10.01);
+        }
+    }
+    EXPECT_EQ(1u, gaps) << "one gap in the track, the pause";
+    const auto events = ReadCells(In("e.csv"));
+    ASSERT_EQ(4u, events.size()) << Read(In("e.csv"));
+    EXPECT_NEAR(86400.5, std::stod(events[3][0]), 0.11) << "the resume, a day after the pause";
+
+    // --ticks counts the pause's time too: 100 ms a tick, so 5 s of it are 50 ticks.
+    const ToolRun cut = Run({"play", plan, "--ticks", "60", "--track", "c.csv"}, 60);
+    ASSERT_EQ(0, cut.status) << cut.err;
+    const std::vector<TrackRow> shown = ReadTrack(In("c.csv"));
+    ASSERT_FALSE(shown.empty());
+    const auto paused = static_cast<int>(60 - (shown.size() - 1));
+    EXPECT_GT(paused, 50);
+    EXPECT_NE(std::string::npos, cut.out.find("stopped after 60 ticks, " +
+                                              std::to_string(paused) + " of them paused"))
+        << cut.out;
+}
+
 TEST_F(Play, plays_at_the_pace_of_the_wall_clock_when_asked) {
     const std::string plan = WriteFile(
         "short.xml",
@@ -289,6 +328,10 @@ TEST_F(Play, a_bad_plan_gets_one_line_status_1_and_no_output_is_touched) {
         {"<FlightPlan><Settings TimeInterval='0'/><Segments><Free/></Segments></FlightPlan>",
          "a time interval of 0 ms never moves the camera on"},
         {"<FlightPlan/>", "the plan has no segments to play"},
+        {"<FlightPlan><Timeline><Pause At='1' Duration='86400.5'/></Timeline></FlightPlan>",
+         "line 1: <Pause>: Duration \"86400.5\" is over 86400 (a day)"},
+        {"<FlightPlan><Timeline><Pause At='1' Duration='1e300'/></Timeline></FlightPlan>",
+         "line 1: <Pause>: Duration \"1e300\" is over 86400 (a day)"},
         {"<Root><FlyRoute/></Root>",
          "line 1: not a flight plan (its first element is not <FlightPlan>)"},
     };

@@ -102,7 +102,8 @@ void AddFlyOptions(CLI::App& fly, FlyOptions& o) {
 void AddPlayOptions(CLI::App& play, PlayOptions& o) {
     play.add_option("PLAN.xml", o.planPath, "Flight plan to play")->required()->type_name("");
     play.add_flag("--realtime", o.realtime, "Play the ticks at the pace of the wall clock");
-    play.add_option("--ticks", o.ticks, "Stop after this many ticks")
+    play.add_option("--ticks", o.ticks,
+                    "Stop after this many ticks (a tick's worth of pause counts as one)")
         ->type_name("N")
         ->check(NumberCheck(true, 1, 1e9, "a whole number from 1 to 1000000000"));
     play.add_option("--track", o.tracks,

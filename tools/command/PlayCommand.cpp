@@ -32,6 +32,9 @@ constexpr int64_t kMaxPlayTicks = 1'000'000;
 constexpr int64_t kTicksBetweenOutputChecks = 4096;
 // How long the paused playback routine sleeps between looks at the state.
 constexpr DWORD kPausePoll = 10;
+// The most polls one step of the clock crosses: a day's worth, so that a step fits the
+// platform's 32-bit millisecond timer.
+constexpr int64_t kMostPollsAtOnce = 86'400'000 / kPausePoll;
 
 struct PlayError {
     int status;
@@ -200,20 +203,69 @@ private:
             if (StateOf(control) == FST_Stopped) break;
             timeline_.CarryOut(Seconds(), control, viewer.Camera());
             position = PositionOf(control);  // after a speed change, which computes again
-            if (tick >= limit) {
+            if (TicksCounted(tick) >= limit) {
                 end_ = PlayEnd::TickLimit;
                 break;
             }
-            const DWORD interval = static_cast<DWORD>(plan_.settings.timeInterval);
-            clock_.Advance(StateOf(control) == FST_Paused ? kPausePoll : interval);
+            if (StateOf(control) == FST_Paused)
+                AdvanceThroughPause(limit - TicksCounted(tick));
+            else
+                clock_.Advance(TickMilliseconds());
         }
         progress.Clear();
         return end_ == PlayEnd::TickLimit ? StopAtLimit(limit) : std::nullopt;
     }
 
+    // The ticks a limit counts: those the camera showed and, for --ticks, the ticks' worth
+    // of time spent paused (a limit of its own stops a play that pauses long).
+    int64_t TicksCounted(int64_t shown) const {
+        if (!options_.ticks) return shown;
+        return shown + pausedMilliseconds_ / PausedTickMilliseconds();
+    }
+    DWORD TickMilliseconds() const { return static_cast<DWORD>(plan_.settings.timeInterval); }
+    int64_t PausedTickMilliseconds() const { return std::max<int64_t>(1, TickMilliseconds()); }
+
+    // While paused the routine only polls the clock, every kPausePoll ms, and nothing
+    // happens until the timeline's next moment: the clock moves there in one step, to the
+    // first poll not before it, as polling on step by step would have (or to where the
+    // paused ticks reach the limit, `ticksLeft` from now).
+    void AdvanceThroughPause(int64_t ticksLeft) {
+        int64_t polls = kMostPollsAtOnce;
+        if (const std::optional<double> due = timeline_.NextDue()) polls = PollsUntil(*due);
+        if (options_.ticks) {
+            const int64_t tickLength = PausedTickMilliseconds();
+            const int64_t wanted = ticksLeft * tickLength - pausedMilliseconds_ % tickLength;
+            polls = std::min(polls, (wanted + kPausePoll - 1) / kPausePoll);
+        }
+        polls = std::clamp<int64_t>(polls, 1, kMostPollsAtOnce);
+        const auto milliseconds = static_cast<DWORD>(polls * kPausePoll);
+        clock_.Advance(milliseconds);
+        pausedMilliseconds_ += milliseconds;
+    }
+
+    // The fewest polls (at least one) after which the clock reads `due` seconds or later,
+    // compared as CPlayTimeline compares it.
+    int64_t PollsUntil(double due) const {
+        const int64_t now = clock_.Now();
+        auto reached = [&](int64_t polls) {
+            return static_cast<double>(now + polls * kPausePoll) / 1000 >= due;
+        };
+        const double estimate = (due * 1000 - static_cast<double>(now)) / kPausePoll;
+        int64_t polls = !(estimate > 1)                 ? 1
+                        : estimate >= kMostPollsAtOnce ? kMostPollsAtOnce
+                                                        : static_cast<int64_t>(std::ceil(estimate));
+        while (polls > 1 && reached(polls - 1)) --polls;
+        while (polls < kMostPollsAtOnce && !reached(polls)) ++polls;
+        return polls;
+    }
+
     std::optional<PlayError> StopAtLimit(int64_t limit) {
         double ignored = 0;
-        if (!clock_.DriveDuring([&] { control_->Stop(&ignored); }))
+        const auto stopping = [&] {
+            const LONG state = StateOf(control_.Get());
+            return state == FST_Stopping || state == FST_Stopped;
+        };
+        if (!clock_.DriveDuring([&] { control_->Stop(&ignored); }, stopping))
             return PlayError{kExitFlightFailed, "the controller did not stop"};
         if (options_.ticks) return std::nullopt;
         return PlayError{kExitFlightFailed,
@@ -257,11 +309,17 @@ private:
         return "cannot write " + *options_.events + ": " + reason;
     }
 
+    std::string TicksText(int64_t shown) const {
+        const int64_t paused = TicksCounted(shown) - shown;
+        if (paused == 0) return Counted(shown, "tick");
+        return Counted(shown + paused, "tick") + ", " + std::to_string(paused) + " of them paused";
+    }
+
     void WriteSummary(std::ostream& out) const {
         const FlightStatistics& s = statistics_.Statistics();
         const std::string end = end_ == PlayEnd::PlayedOut
                                     ? "the controller played the list out"
-                                    : "stopped after " + Counted(s.frames, "tick") + " (--ticks)";
+                                    : "stopped after " + TicksText(s.frames) + " (--ticks)";
         out << "Played " << Printable(options_.planPath) << '\n'
             << "  segments   " << plan_.segments.size() << " (" << KindCounts(plan_) << ")\n"
             << "  ticks      " << s.frames << ", one every " << plan_.settings.timeInterval
@@ -290,6 +348,7 @@ private:
     ComPtr<CControlEventSink> sink_;
     std::atomic<uint64_t> placements_{0};  // the camera's, counted on the playback thread
     PlayEnd end_ = PlayEnd::PlayedOut;
+    int64_t pausedMilliseconds_ = 0;  // simulated time advanced while paused
 };
 
 }  // namespace

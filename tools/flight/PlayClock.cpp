@@ -8,10 +8,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool Expired(Clock::time_point since) {
-    return Clock::now() - since > std::chrono::milliseconds(CPlayClock::kPatience);
-}
-
 }  // namespace
 
 CPlayClock::CPlayClock(bool simulated) : simulated_(simulated), start_(Clock::now()) {}
@@ -26,12 +22,7 @@ bool CPlayClock::WaitForSleeper(const std::function<bool()>& ended) const {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return true;
     }
-    const Clock::time_point since = Clock::now();
-    while (ManualClockSleepers() == 0 && !ended()) {
-        if (Expired(since)) return false;
-        ManualClockWaitForSleepers(1, 1);
-    }
-    return true;
+    return driver_.WaitForSleeper(ended);
 }
 
 void CPlayClock::Advance(DWORD milliseconds) {
@@ -40,30 +31,12 @@ void CPlayClock::Advance(DWORD milliseconds) {
     simulatedNow_ += milliseconds;
 }
 
-bool CPlayClock::DriveDuring(const std::function<void()>& call) {
+bool CPlayClock::DriveDuring(const std::function<void()>& call,
+                             const std::function<bool()>& mayAdvance) {
     if (!simulated_) {
         call();
         return true;
     }
-    std::atomic<bool> done{false};
-    std::thread caller([&] {
-        call();
-        done = true;
-    });
-    const Clock::time_point since = Clock::now();
-    bool returned = true;
-    while (!done) {
-        if (Expired(since)) {
-            returned = false;
-            break;
-        }
-        if (ManualClockSleepers() > 0)
-            Advance(10);
-        else
-            std::this_thread::yield();
-    }
-    // A call that hangs on the clock is let go on real time, so the tool still ends.
-    if (!returned) ManualClockUninstall();
-    caller.join();
-    return returned;
+    return driver_.DriveDuring(
+        call, {mayAdvance, [this](DWORD milliseconds) { simulatedNow_ += milliseconds; }});
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/WinTypes.h"
+#include "viewer/ClockDriver.h"
 
 #include <atomic>
 #include <chrono>
@@ -27,15 +28,19 @@ public:
     void Advance(DWORD milliseconds);
 
     // Runs call on a helper thread and, until it returns, moves simulated time on 10 ms
-    // whenever a thread sleeps on the clock: the controller's Stop and a paused playback
-    // routine poll the clock. In real time it just makes the call. False when the call did
-    // not return within kPatience real milliseconds (it is then waited for on real time).
-    bool DriveDuring(const std::function<void()>& call);
+    // whenever a thread sleeps on the clock (CClockDriver::DriveDuring): the controller's
+    // Stop and a paused playback routine poll the clock. In real time it just makes the
+    // call. False when the call did not return within kPatience real milliseconds (it is
+    // then waited for on real time).
+    // `mayAdvance` as CClockDriver::DriveHooks has it.
+    bool DriveDuring(const std::function<void()>& call,
+                     const std::function<bool()>& mayAdvance = nullptr);
 
     static constexpr DWORD kPatience = 10000;
 
 private:
     bool simulated_;
+    CClockDriver driver_{kPatience};
     std::atomic<int64_t> simulatedNow_{0};
     std::chrono::steady_clock::time_point start_;
 };

@@ -30,3 +30,9 @@ void CPlayTimeline::CarryOut(double now, IFlyControl* control, IHostCamera* came
         }
     }
 }
+
+std::optional<double> CPlayTimeline::NextDue() const {
+    std::optional<double> due = resumeAt_;
+    if (next_ < actions_.size() && (!due || actions_[next_].at < *due)) due = actions_[next_].at;
+    return due;
+}

@@ -19,6 +19,10 @@ public:
     // a pause's resume comes before the actions of its moment.
     void CarryOut(double now, IFlyControl* control, IHostCamera* camera);
 
+    // The earliest moment (simulated seconds) at which CarryOut has something to do: the
+    // resume of the pause under way or the next action; none when nothing is left.
+    std::optional<double> NextDue() const;
+
     // The actions carried out, with the moments they were, for the picture.
     const std::vector<PlayMark>& Marks() const { return marks_; }
 

@@ -71,6 +71,12 @@ public:
                       (lowest == 0 ? " is negative" : " is below " + std::to_string(lowest)));
     }
 
+    bool AtMost(const char* name, double value, double highest, const char* said) const {
+        if (value <= highest) return true;
+        return Refuse(std::string(name) + " " + Quoted(element_.Attribute(name)) +
+                      " is over " + said);
+    }
+
     bool Positive(const char* name, double value) const {
         if (value > 0) return true;
         return Refuse(std::string(name) + " " + Quoted(element_.Attribute(name)) +
@@ -176,7 +182,8 @@ bool ReadAction(const CElementReader& e, PlanAction* action) {
         action->kind = PlanActionKind::Pause;
         return e.OnlyAttributes({kAt, kDuration}) && e.NoContent() && e.Number(kAt, &action->at) &&
                e.AtLeast(kAt, action->at, 0) && e.Number(kDuration, &action->duration) &&
-               e.AtLeast(kDuration, action->duration, 0);
+               e.AtLeast(kDuration, action->duration, 0) &&
+               e.AtMost(kDuration, action->duration, kLongestPause, "86400 (a day)");
     }
     if (IsNamed(e.Element(), kSpeedChange)) {
         action->kind = PlanActionKind::Speed;

@@ -48,4 +48,8 @@ inline constexpr const char* kValue = "Value";
 inline constexpr const char* kHeading = "Heading";
 inline constexpr const char* kTilt = "Tilt";
 
+// The longest pause a plan may hold, seconds: a day. A pause costs a simulated play no
+// real time, but the simulated clock and the tracks' times must still hold its end.
+inline constexpr double kLongestPause = 86'400;
+
 }  // namespace planfile

@@ -1,0 +1,51 @@
+#include "viewer/ClockDriver.h"
+
+#include "platform/ManualClock.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The longest a single wait for a sleeper blocks before ended() is asked again.
+constexpr DWORD kLookAgain = 1;
+
+}  // namespace
+
+bool CClockDriver::WaitForSleeper(const std::function<bool()>& ended) const {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(patience_);
+    for (;;) {
+        if (ManualClockWaitForSleepers(1, kLookAgain)) return true;
+        if (ended && ended()) return true;
+        if (Clock::now() > deadline) return false;
+    }
+}
+
+bool CClockDriver::DriveDuring(const std::function<void()>& call, const DriveHooks& hooks) const {
+    std::atomic<bool> done{false};
+    std::thread caller([&] {
+        call();
+        done = true;
+    });
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(patience_);
+    bool returned = true;
+    while (!done) {
+        if (Clock::now() > deadline) {
+            returned = false;
+            break;
+        }
+        const bool may = !hooks.mayAdvance || hooks.mayAdvance();
+        if (may && ManualClockSleepers() > 0) {
+            ManualClockAdvance(kPoll);
+            if (hooks.advanced) hooks.advanced(kPoll);
+        } else {
+            std::this_thread::yield();
+        }
+    }
+    if (!returned) ManualClockUninstall();
+    caller.join();
+    return returned;
+}
