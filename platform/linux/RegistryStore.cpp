@@ -138,6 +138,7 @@ DWORD ReadStoreText(const std::string& path, std::string* text) {
         case ERROR_DIRECTORY_NOT_SUPPORTED:
         case ERROR_BAD_FILE_TYPE:
         case ERROR_FILE_TOO_LARGE: return ERROR_BADDB;
+        case ERROR_NOT_ENOUGH_MEMORY: return ERROR_OUTOFMEMORY;
         default: return error;
     }
 }
@@ -287,6 +288,7 @@ DWORD ReplaceStoreFile(const std::string& path, const std::string& text) {
     if (ReplaceFileContentsW(Utf16FromUtf8(path).c_str(), text.data(), text.size(), options))
         return ERROR_SUCCESS;
     const DWORD error = GetLastError();
+    if (error == ERROR_NOT_ENOUGH_MEMORY) return ERROR_OUTOFMEMORY;  // the registry's own word
     return error == ERROR_DIRECTORY_NOT_SUPPORTED || error == ERROR_BAD_FILE_TYPE ? ERROR_BADDB
                                                                                    : error;
 }
