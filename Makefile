@@ -4,7 +4,9 @@
 # (fuzz/options/NAME, extra libFuzzer flags) where it has them.
 
 PACKAGES := cmake ninja-build g++ clang pkg-config libtinyxml-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev libgeographiclib-dev libcli11-dev nlohmann-json3-dev
+            libbenchmark-dev libgeographiclib-dev libcli11-dev nlohmann-json3-dev locales
+# A locale with a decimal comma, for the tests that read and write numbers under one.
+COMMA_LOCALE := de_DE
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 FUZZ_SECONDS ?= 60
 # CI builds the same folders through its own presets, which treat warnings as errors.
@@ -24,6 +26,9 @@ deps:
 	  $(SUDO) apt-get update -q && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q --no-install-recommends $$missing; \
 	fi
+	@locale -a 2>/dev/null | grep -qix '$(COMMA_LOCALE).utf-\?8' || \
+	  { echo "Making the locale $(COMMA_LOCALE).UTF-8"; \
+	    $(SUDO) localedef -i $(COMMA_LOCALE) -c -f UTF-8 -A /usr/share/locale/locale.alias $(COMMA_LOCALE).UTF-8; }
 
 # The MinGW-w64 cross compiler, Wine, and TinyXML and GoogleTest built for Windows.
 windows-deps:

@@ -54,7 +54,7 @@ struct TickRig {
         FlySample sample;
         if (!impl->FillQueue() || !impl->TakeSample(sample))
             throw std::runtime_error("the line ended");
-        manager.Apply(sample, &camera, targets, 2.0, flags);
+        manager.Apply(sample, &camera, &targets, 2.0);
     }
 
     ScriptedCamera camera;
@@ -62,8 +62,7 @@ struct TickRig {
     ComPtr<IFlySegment> segment;
     CFlyControl* impl = nullptr;
     CFlyPosMgr manager;
-    const double targets[3] = {15.0, 45.0, 0.0};
-    const bool flags[3] = {true, true, false};
+    const AttitudeTargets targets{true, 15.0, true, 45.0};
 };
 
 // The reference: the same line stepped bare, 40 ms a step.

@@ -10,6 +10,8 @@
 //
 //   build/default/bench/bench_tool_outputs [--benchmark_filter=...]
 //   DUVOVO_BENCH_POINTS=20000 (default): a route of that many points, about 245 frames a leg.
+#include "ChildProcess.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,52 +19,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ChildCost {
-    double wallSeconds = 0;
-    double processorSeconds = 0;
-    double peakMegabytes = 0;
-    int status = -1;
-};
-
 ChildCost Run(const std::vector<std::string>& arguments) {
-    std::vector<std::string> words{DUVOVO_EXECUTABLE};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = -1;
-    ChildCost cost;
-    if (posix_spawn(&child, words[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) return cost;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    cost.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cost.processorSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    cost.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024;
-    cost.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return cost;
+    return RunChild(DUVOVO_EXECUTABLE, arguments);
 }
 
 // A wandering path route of `count` points about 980 m apart, at speed 0.2 (4 m a frame).

@@ -7,9 +7,10 @@ namespace {
 
 constexpr DWORD kShutdownWait = 10000;  // milliseconds the worker thread is given to end
 constexpr DWORD kStatePoll = 10;        // milliseconds between Stop's looks at the state
-constexpr LONG kAxes = 3;
-
-bool IsAxis(LONG axis) { return axis >= 0 && axis < kAxes; }
+// The attitude axes: the heading, the tilt, and a third that the interface accepts and that
+// steers nothing.
+constexpr LONG kHeadingAxis = 0;
+constexpr LONG kTiltAxis = 1;
 
 // A state in which a playback routine runs.
 bool IsActive(FlyState state) { return state == FST_Playing || state == FST_Paused; }
@@ -25,7 +26,12 @@ HRESULT AnswerLocked(CFlyControl* control, Out* out, Read read) {
 
 }  // namespace
 
-// ---- Lock ----
+// ---- Lock and life ----
+
+ComPtr<IUnknown> CFlyControl::HoldWhileFiring() {
+    return ComPtr<IUnknown>(GetControllingUnknown());
+}
+
 
 CFlyControl::ObjectLock::ObjectLock(CFlyControl* control) : control_(control) {
     control_->Lock();
@@ -189,6 +195,7 @@ HRESULT CFlyControl::get_Speed(double* speed) {
 }
 
 HRESULT CFlyControl::put_Speed(double speed) {
+    const ComPtr<IUnknown> self = HoldWhileFiring();
     if (!(speed > 0.0)) return S_FALSE;  // also NaN, which would make every position NaN
     if (speed_.Is(speed)) return S_OK;
     ObjectLock lock(this);
@@ -214,6 +221,7 @@ HRESULT CFlyControl::put_Camera(IHostCamera* camera) {
 }
 
 HRESULT CFlyControl::put_UserValue(double value) {
+    const ComPtr<IUnknown> self = HoldWhileFiring();
     if (value < 0.0) return S_FALSE;
     ObjectLock lock(this);
     userValue_.Set(value);
@@ -226,6 +234,7 @@ HRESULT CFlyControl::get_UserValue(double* value) {
 }
 
 HRESULT CFlyControl::put_TimeInterval(LONG milliseconds) {
+    const ComPtr<IUnknown> self = HoldWhileFiring();
     if (milliseconds < 0) return S_FALSE;
     ObjectLock lock(this);
     timeInterval_.Set(milliseconds);
@@ -238,15 +247,19 @@ HRESULT CFlyControl::get_TimeInterval(LONG* milliseconds) {
 }
 
 HRESULT CFlyControl::SetAttitudeTarget(LONG axis, double degrees) {
+    const ComPtr<IUnknown> self = HoldWhileFiring();
     ObjectLock lock(this);
-    if (IsAxis(axis)) attitudeTargets_[axis] = degrees;
+    if (axis == kHeadingAxis) attitude_.headingOffset = degrees;
+    if (axis == kTiltAxis) attitude_.tilt = degrees;
     Fire_OnSettingsChanged(axis, degrees);
     return S_OK;
 }
 
 HRESULT CFlyControl::EnableAttitudeControl(LONG axis, VARIANT_BOOL enable) {
+    const ComPtr<IUnknown> self = HoldWhileFiring();
     ObjectLock lock(this);
-    if (IsAxis(axis)) attitudeFlags_[axis] = enable == VARIANT_TRUE;
+    if (axis == kHeadingAxis) attitude_.steerHeading = enable == VARIANT_TRUE;
+    if (axis == kTiltAxis) attitude_.steerTilt = enable == VARIANT_TRUE;
     Fire_OnSettingsChanged();
     return S_OK;
 }
@@ -254,6 +267,7 @@ HRESULT CFlyControl::EnableAttitudeControl(LONG axis, VARIANT_BOOL enable) {
 // ---- Play commands ----
 
 HRESULT CFlyControl::Start(double position) {
+    const ComPtr<IUnknown> self = HoldWhileFiring();
     if (state_.Is(FST_Playing)) return S_FALSE;
     if (position < 0.0) position = 0.0;
     ObjectLock lock(this);
@@ -273,6 +287,7 @@ HRESULT CFlyControl::Start(double position) {
 // routine that ends meanwhile must not be left behind a state that waits for it (a pause or
 // a stop of playback that has ended would never end).
 HRESULT CFlyControl::Pause(double* position) {
+    const ComPtr<IUnknown> self = HoldWhileFiring();
     if (position == nullptr) return E_POINTER;
     *position = positionManager_.GetPlayPosition();
     if (!state_.SetIf([](FlyState s) { return s == FST_Playing; }, FST_Paused)) return S_FALSE;
@@ -281,12 +296,14 @@ HRESULT CFlyControl::Pause(double* position) {
 }
 
 HRESULT CFlyControl::Resume() {
+    const ComPtr<IUnknown> self = HoldWhileFiring();
     if (state_.SetIf([](FlyState s) { return s == FST_Paused; }, FST_Playing))
         Fire_OnStateChanged(state_.Get());
     return S_OK;
 }
 
 HRESULT CFlyControl::Stop(double* position) {
+    const ComPtr<IUnknown> self = HoldWhileFiring();
     if (position == nullptr) return E_POINTER;
     *position = positionManager_.GetPlayPosition();
     if (!state_.SetIf(IsActive, FST_Stopping)) return S_FALSE;

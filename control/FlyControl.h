@@ -11,8 +11,15 @@
 // call) and on a thread that holds the object lock (in a handler of an event fired under
 // it), it sets FST_Stopping, reports the state it finds and returns.
 //
-// Ownership: one reference per segment in the list and one on the camera; the worker thread
-// holds none (the final release stops playback and waits for the routine to return).
+// Ownership: one reference per segment in the list and one on the camera. The camera, the
+// segments and the sinks are the client's objects, and any of them may let the last
+// reference to the controller go while the controller calls it. So every method that fires
+// an event holds a reference across it, and the routine holds a life reference across each
+// stretch of calls into the camera and the segments (its set-up, each tick), released after
+// the last of them and outside every lock; between stretches (asleep, paused) it holds none,
+// so a client's final release stops playback and waits for the routine to return. A final
+// release that falls to the routine's own release runs on the playback thread, where it
+// waits for nothing, and the routine then returns without touching the controller.
 #pragma once
 
 #include "DADuvovo.h"
@@ -92,6 +99,7 @@ public:
     HRESULT CloseHandle(HANDLE object) override;
 
     // ---- The playback routine's steps (FlyPlayback.cpp), on the worker thread ----
+    void WaitWhilePaused();
     bool NextTick();
     bool FillQueue();
     bool ComputeSample(LONG& index, const COleDateTime& time, FlySample& out);
@@ -100,8 +108,25 @@ public:
     // under the camera to the sample it shows.
     void Resync();
 
+    // A test seam: runs on the playback thread at the routine's way out, after its last
+    // look at the state and before it stops the controller. Set it before Start.
+    void SetWayOutHook(void (*hook)(void* context), void* context) {
+        wayOutHook_ = hook;
+        wayOutContext_ = context;
+    }
+
 private:
-    HRESULT Play();
+    // How a stretch of the routine ended: go on, end the run, or the controller is gone
+    // (the release of the routine's hold was its final release).
+    enum class RunStep { kGoOn, kEnd, kGone };
+    template <class Calls>
+    RunStep Held(Calls calls);
+    RunStep Play(HRESULT* result);
+    bool BeginRun(HRESULT* result);
+    bool PlayTick();
+    // A reference for a method that fires, taken before its lock and so let go after it:
+    // a sink may let the last other one go.
+    ComPtr<IUnknown> HoldWhileFiring();
     bool HoldsObjectLock() const;
     bool OnWorkerThread() const;
     bool InList(LONG index) const;
@@ -122,10 +147,11 @@ private:
     std::deque<FlySample> sampleQueue_;
     CFlyPosMgr positionManager_;
     CSafeType<double> speed_{50.0};  // km/h
-    bool attitudeFlags_[3] = {false, false, false};   // steer heading, steer tilt, stored
-    double attitudeTargets_[3] = {0.0, 0.0, 0.0};     // heading offset, tilt, stored (degrees)
+    AttitudeTargets attitude_;
     double segmentHeading_ = 0.0;                     // radians
     ComPtr<IHostCamera> camera_;
     CSafeType<double> userValue_{60.0};
     CSafeType<LONG> timeInterval_{40};  // milliseconds
+    void (*wayOutHook_)(void*) = nullptr;
+    void* wayOutContext_ = nullptr;
 };

@@ -21,6 +21,18 @@ VARIANT TimeVariant(const COleDateTime& time) {
     return v;
 }
 
+// The end of a segment just stepped to `time`, the point at progress 1: a step of no time
+// there. (The point the passing step reached lies beyond the end, on the curve's
+// continuation; started from there, the next segment would fly the overshoot twice.)
+CPoint3D EndPoint(IFlySegment* segment, const COleDateTime& time, double speed) {
+    segment->put_Progress(1.0);
+    double remaining = 0.0;
+    segment->Advance(TimeVariant(time), speed, &remaining);
+    CPoint3D end;
+    segment->GetCurrentPoint(&end.x, &end.y, &end.z);
+    return end;
+}
+
 // COM for one run of the routine, balanced when it ends.
 class CComRun {
 public:
@@ -39,49 +51,78 @@ HRESULT CFlyControl::Execute(DWORD_PTR, HANDLE) {
     ResetEvent(playEvent_);  // so that the next Start can signal it again
     // A Start counted after this signals the event after the reset: a run of its own follows.
     servedStarts_ = state_.Starts();
-    const HRESULT hr = Play();
+    HRESULT hr = S_OK;
+    if (Play(&hr) == RunStep::kGone) return hr;  // the controller went with the routine's hold
+    if (wayOutHook_ != nullptr) wayOutHook_(wayOutContext_);
     // Every way out leaves the controller stopped, but for a Start this run came too late
     // to take up: the run that Start's signal brings plays it.
     state_.StopUnlessStartedSince(servedStarts_);
     return hr;
 }
 
-HRESULT CFlyControl::Play() {
-    {
-        ObjectLock lock(this);
-        if (!camera_) return S_FALSE;
-        positionManager_.RestartClock();
-        const LONG index = positionManager_.SegmentIndex();
-        if (!InList(index)) return S_OK;
-        double heading = 0.0;
-        camera_->get_Heading(&heading);
-        IFlySegment* segment = segments_[index].Get();
-        segment->put_StartTime(TimeVariant(positionManager_.GetStartTime()));
-        segment->put_Heading(heading);
-        segment->Begin(positionManager_.GetPlayPosition() - index);
-    }
-    while (NextTick()) {
-        FlySample sample;
-        if (!TakeSample(sample)) break;
-        ComPtr<IHostCamera> camera;  // let go after the lock
-        {
-            ObjectLock lock(this);
-            camera = camera_;
-            if (!camera) break;  // cleared mid-flight: playback ends as at the end of the list
-            positionManager_.SetHeading(segmentHeading_);
-            positionManager_.Apply(sample, camera.Get(), attitudeTargets_, kMaxTurnPerTick,
-                                   attitudeFlags_);
-        }
+// Runs calls, a stretch of calls into the client's objects, holding the controller's life.
+// Whatever calls kept (the lock, a camera reference) is let go when it returns, so the hold
+// is released after all of it. No hold is taken once the final release is due: it is under
+// way on another thread and waits for this routine, which ends.
+template <class Calls>
+CFlyControl::RunStep CFlyControl::Held(Calls calls) {
+    if (!TryAddLifeReference()) return RunStep::kEnd;
+    const bool goOn = calls();
+    if (ReleaseLifeReference() == 0) return RunStep::kGone;
+    return goOn ? RunStep::kGoOn : RunStep::kEnd;
+}
+
+CFlyControl::RunStep CFlyControl::Play(HRESULT* result) {
+    RunStep step = Held([&] { return BeginRun(result); });
+    while (step == RunStep::kGoOn) {
+        WaitWhilePaused();
+        step = Held([&] { return PlayTick(); });
+        if (step != RunStep::kGoOn) break;
         const LONG interval = timeInterval_.Get();
         // Stop ends the sleep early; Pause lets it run out.
         const DWORD milliseconds = interval < 1 ? kShortestTick : static_cast<DWORD>(interval);
         WaitForSingleObject(stopEvent_, milliseconds);
     }
-    return S_OK;
+    return step;
+}
+
+bool CFlyControl::BeginRun(HRESULT* result) {
+    ObjectLock lock(this);
+    const ComPtr<IHostCamera> camera = camera_;  // kept should a call let it go
+    if (!camera) {
+        *result = S_FALSE;
+        return false;
+    }
+    positionManager_.RestartClock();
+    const LONG index = positionManager_.SegmentIndex();
+    if (!InList(index)) return false;
+    double heading = 0.0;
+    camera->get_Heading(&heading);
+    const ComPtr<IFlySegment> segment = segments_[index];
+    segment->put_StartTime(TimeVariant(positionManager_.GetStartTime()));
+    if (std::isfinite(heading)) segment->put_Heading(heading);  // else it keeps its own
+    segment->Begin(positionManager_.GetPlayPosition() - index);
+    return true;
+}
+
+// One tick but its sleep: the next sample, written to the camera.
+bool CFlyControl::PlayTick() {
+    if (!NextTick()) return false;
+    FlySample sample;
+    if (!TakeSample(sample)) return false;
+    ObjectLock lock(this);
+    const ComPtr<IHostCamera> camera = camera_;  // let go after the lock
+    if (!camera) return false;  // cleared mid-flight: playback ends as at the end of the list
+    positionManager_.SetHeading(segmentHeading_);
+    positionManager_.Apply(sample, camera.Get(), &attitude_, kMaxTurnPerTick);
+    return true;
+}
+
+void CFlyControl::WaitWhilePaused() {
+    while (state_.Is(FST_Paused)) Sleep(kPausePoll);
 }
 
 bool CFlyControl::NextTick() {
-    while (state_.Is(FST_Paused)) Sleep(kPausePoll);
     // A Start that made the state playing meanwhile (one while paused) is this run's now.
     return state_.TakeUpIfPlaying(&servedStarts_) && FillQueue();
 }
@@ -107,19 +148,25 @@ bool CFlyControl::FillQueue() {
 }
 
 // Called under the object lock with index in the list. A segment passed by the step hands
-// its point beyond the end and the overshoot to the next, which is stepped at the same time;
-// so a chain of segments shorter than the overshoot is crossed in one call.
+// the overshoot to the next, which starts at the passed one's end and is stepped at the same
+// time; so a chain of segments shorter than the overshoot is crossed in one call, and a
+// chain is flown at exactly the speed times the time, no point extrapolated beyond an end.
+// The camera and the segment are held for the sample: a call into either may let the
+// controller's reference to it go.
 bool CFlyControl::ComputeSample(LONG& index, const COleDateTime& time, FlySample& out) {
     for (;;) {
-        if (!camera_) return false;
-        IFlySegment* segment = segments_[index].Get();
+        const ComPtr<IHostCamera> camera = camera_;
+        if (!camera) return false;
+        const ComPtr<IFlySegment> segment = segments_[index];
         double heading = 0.0, tilt = 0.0;
-        camera_->get_Heading(&heading);
-        camera_->get_Tilt(&tilt);
-        segment->put_Heading(heading);
-        segment->put_Tilt(tilt);
+        camera->get_Heading(&heading);
+        camera->get_Tilt(&tilt);
+        // A camera that reports no number keeps the segment steered as it was.
+        if (std::isfinite(heading)) segment->put_Heading(heading);
+        if (std::isfinite(tilt)) segment->put_Tilt(tilt);
+        const double speed = speed_.Get();
         double remaining = 0.0;
-        segment->Advance(TimeVariant(time), speed_.Get(), &remaining);
+        segment->Advance(TimeVariant(time), speed, &remaining);
         if (remaining >= 0.0) {
             CPoint3D& p = out.point;
             segment->GetCurrentPoint(&p.x, &p.y, &p.z);
@@ -132,12 +179,11 @@ bool CFlyControl::ComputeSample(LONG& index, const COleDateTime& time, FlySample
         ++index;
         positionManager_.SetPlayPosition(index);
         if (!InList(index)) return false;  // the list is played out
-        CPoint3D beyond;
-        segment->GetCurrentPoint(&beyond.x, &beyond.y, &beyond.z);
-        IFlySegment* next = segments_[index].Get();
-        next->SetStartPoint(beyond.x, beyond.y, beyond.z);
+        const CPoint3D end = EndPoint(segment.Get(), time, speed);
+        const ComPtr<IFlySegment> next = segments_[index];
+        next->SetStartPoint(end.x, end.y, end.z);
         next->put_StartTime(TimeVariant(time));
-        next->Begin(std::fabs(remaining));
+        next->Begin(std::isnan(remaining) ? 0.0 : -remaining);
     }
 }
 

@@ -9,6 +9,10 @@ constexpr double kPi = 3.141592653589793;
 // Farther than this (degrees of longitude or latitude) the camera flies instead of jumping.
 constexpr double kNearDegrees = 1.0;
 
+bool IsFinite(const CPoint3D& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
 }  // namespace
 
 void CFlyPosMgr::Reset() {
@@ -28,32 +32,38 @@ LONG CFlyPosMgr::SegmentIndex() const {
     return static_cast<LONG>(whole);
 }
 
-void CFlyPosMgr::Apply(const FlySample& sample, IHostCamera* camera, const double* targets,
-                       double maxStep, const bool* flags) {
+void CFlyPosMgr::Apply(const FlySample& sample, IHostCamera* camera,
+                       const AttitudeTargets* targets, double maxStep) {
     currentSample_ = sample;
-    ApplyToHost(camera, targets, maxStep, flags, heading_);
+    ApplyToHost(camera, targets, maxStep, heading_);
 }
 
-void CFlyPosMgr::ApplyToHost(IHostCamera* camera, const double* targets, double maxStep,
-                             const bool* flags, double heading) {
-    if (targets == nullptr || flags == nullptr) return;
+void CFlyPosMgr::ApplyToHost(IHostCamera* camera, const AttitudeTargets* targets,
+                             double maxStep, double heading) {
+    if (targets == nullptr) return;
     const CPoint3D& p = currentSample_.point;
     double longitude = 0.0, latitude = 0.0, unused = 0.0;
     camera->GetPosition(&longitude, &latitude, &unused);
-    if (std::fabs(longitude - p.x) > kNearDegrees || std::fabs(latitude - p.y) > kNearDegrees)
-        camera->FlyToPosition(p.x, p.y, p.z);
-    else
-        camera->SetPosition(p.x, p.y, p.z);
-    if (flags[0]) {
-        const double target = heading * 180.0 / kPi + targets[0];
+    // No value that is not a number reaches the camera: a point, an angle or a target that
+    // is none leaves that write out.
+    if (IsFinite(p)) {
+        if (std::fabs(longitude - p.x) > kNearDegrees || std::fabs(latitude - p.y) > kNearDegrees)
+            camera->FlyToPosition(p.x, p.y, p.z);
+        else
+            camera->SetPosition(p.x, p.y, p.z);
+    }
+    if (targets->steerHeading) {
+        const double target = heading * 180.0 / kPi + targets->headingOffset;
         double current = 0.0;
         camera->get_Heading(&current);
-        camera->Turn(0.0, 0.0, StepToward(current, target, maxStep));
+        if (std::isfinite(current) && std::isfinite(target))
+            camera->Turn(0.0, 0.0, StepToward(current, target, maxStep));
     }
-    if (flags[1]) {
+    if (targets->steerTilt) {
         double tilt = 0.0;
         camera->get_Tilt(&tilt);
-        camera->put_Tilt(tilt + StepToward(tilt, targets[1], maxStep));
+        const double tilted = tilt + StepToward(tilt, targets->tilt, maxStep);
+        if (std::isfinite(tilted) && std::isfinite(targets->tilt)) camera->put_Tilt(tilted);
     }
 }
 

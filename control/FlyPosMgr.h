@@ -22,6 +22,15 @@ struct FlySample {
     LONG segmentIndex = 0;   // the segment that produced it
 };
 
+// What a client asked of the camera's attitude: whether to steer its heading and its tilt,
+// and towards what (degrees; the heading's target is an offset from the segment's heading).
+struct AttitudeTargets {
+    bool steerHeading = false;
+    double headingOffset = 0.0;
+    bool steerTilt = false;
+    double tilt = 0.0;
+};
+
 class CFlyPosMgr {
 public:
     CFlyPosMgr() = default;
@@ -46,12 +55,11 @@ public:
     void SetHeading(double radians) { heading_ = radians; }
     FlySample GetCurrentSample() const { return currentSample_; }
 
-    // Makes the sample current and writes it to the camera. targets and flags are three
-    // entries each (heading, tilt, unused); null for either writes nothing.
-    void Apply(const FlySample& sample, IHostCamera* camera, const double* targets,
-               double maxStep, const bool* flags);
-    void ApplyToHost(IHostCamera* camera, const double* targets, double maxStep,
-                     const bool* flags, double heading);
+    // Makes the sample current and writes it to the camera; null targets write nothing.
+    void Apply(const FlySample& sample, IHostCamera* camera, const AttitudeTargets* targets,
+               double maxStep);
+    void ApplyToHost(IHostCamera* camera, const AttitudeTargets* targets, double maxStep,
+                     double heading);
 
     // The signed step (degrees) from current towards target: the magnitude of the
     // difference of the folded angles, at most maxStep, in the direction of the shorter way.

@@ -21,7 +21,12 @@ const CObjectMapEntry kClassTable[] = {
     {&CLSID_LineFlySegment, &CLineFlySegment::CreateInstance, IDR_LINEFLYSEGMENT},
 };
 
-constexpr char16_t kAppId[] = u"{246EEBB7-E0CF-4C7D-BC06-E246BD89D44A}";
+// %APPID%: the application identifier of DADuvovo.h in its registry text form.
+OleString AppIdText() {
+    OLECHAR text[39] = {};
+    StringFromGUID2(APPID_DADuvovo, text, 39);
+    return text;
+}
 
 // A namespace-scope object, so it is the current module before any object exists.
 CDADuvovoModule gModule;
@@ -31,12 +36,12 @@ CDADuvovoModule gModule;
 CDADuvovoModule::CDADuvovoModule() : CAtlDllModule(kClassTable, ModuleResources()) {}
 
 void CDADuvovoModule::AddCommonRGSReplacements(CRegistrar& registrar) {
-    registrar.AddReplacement(u"APPID", kAppId);
+    registrar.AddReplacement(OLESTR("APPID"), AppIdText());
 }
 
 HRESULT CDADuvovoModule::RunRegistryScript(UINT script, bool doRegister) {
     if (script != IDR_DADUVOVO) return UpdateRegistryFromResource(script, doRegister);
-    const CRegistrarReplacement appId[] = {{u"APPID", kAppId}};
+    const CRegistrarReplacement appId[] = {{OLESTR("APPID"), AppIdText()}};
     return UpdateRegistryFromResource(script, doRegister, appId);
 }
 

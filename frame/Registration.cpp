@@ -27,21 +27,16 @@ HRESULT UnderWriteLock(const std::function<HRESULT()>& registration) {
     return FAILED(hr) || committed == ERROR_SUCCESS ? hr : HRESULT_FROM_WIN32(committed);
 }
 
-// No class of the table declares component categories, so registering and removing them
-// writes nothing; the steps stay where the sequence has them.
-HRESULT UpdateCategories(const CObjectMapEntry&, bool) { return S_OK; }
-
 }  // namespace
 
 HRESULT RegisterModule(std::span<const CObjectMapEntry> classes, UINT appIdScript,
                        const CRegistryScriptRunner& run) {
     CSystemLocaleScope locale;
+    // No class of the table declares component categories: there are none to register.
     return UnderWriteLock([&] {
         HRESULT hr = run(appIdScript, true);
-        for (size_t i = 0; SUCCEEDED(hr) && i < classes.size(); ++i) {
+        for (size_t i = 0; SUCCEEDED(hr) && i < classes.size(); ++i)
             hr = run(classes[i].registryScript, true);
-            if (SUCCEEDED(hr)) hr = UpdateCategories(classes[i], true);
-        }
         return FAILED(hr) ? hr : S_OK;
     });
 }
@@ -51,10 +46,8 @@ HRESULT UnregisterModule(std::span<const CObjectMapEntry> classes, UINT appIdScr
     CSystemLocaleScope locale;
     return UnderWriteLock([&] {
         HRESULT hr = S_OK;
-        for (size_t i = 0; SUCCEEDED(hr) && i < classes.size(); ++i) {
-            hr = UpdateCategories(classes[i], false);
-            if (SUCCEEDED(hr)) hr = run(classes[i].registryScript, false);
-        }
+        for (size_t i = 0; SUCCEEDED(hr) && i < classes.size(); ++i)
+            hr = run(classes[i].registryScript, false);
         if (SUCCEEDED(hr)) hr = run(appIdScript, false);
         return FAILED(hr) ? hr : S_OK;
     });

@@ -108,8 +108,11 @@ private:
             case 1: CheckPoint(input, startPoint, model_.start, "GetStartPoint"); break;
             case 2: {
                 const double date = PickNumber(input);
-                Require(s->put_StartTime(TimeOf(date, input)) == S_OK, "put_StartTime status");
-                model_.startTime = model_.lastTime = date;
+                // A time that is not a number is refused and changes nothing.
+                const bool isTime = std::isfinite(date);
+                Require(s->put_StartTime(TimeOf(date, input)) == (isTime ? S_OK : E_INVALIDARG),
+                        "put_StartTime status");
+                if (isTime) model_.startTime = model_.lastTime = date;
                 break;
             }
             case 3: {
@@ -167,7 +170,10 @@ private:
             case 17: {
                 const double progress = PickNumber(input);
                 const double date = PickNumber(input);
-                Require(s->Resume(progress, TimeOf(date, input)) == S_OK, "Resume status");
+                const bool isTime = std::isfinite(date);
+                Require(s->Resume(progress, TimeOf(date, input)) == (isTime ? S_OK : E_INVALIDARG),
+                        "Resume status");
+                if (!isTime) break;
                 model_.progress = progress;
                 model_.lastTime = date;
                 break;
@@ -182,10 +188,11 @@ private:
         const double speed = PickNumber(input);
         double remaining = 0;
         const bool nullOut = PickNullOut(input);
+        const bool isTime = std::isfinite(date);
         Require(segment_->Advance(TimeOf(date, input), speed, nullOut ? nullptr : &remaining) ==
-                    (nullOut ? E_POINTER : S_OK),
+                    (nullOut ? E_POINTER : isTime ? S_OK : E_INVALIDARG),
                 "Advance status");
-        if (nullOut) return;
+        if (nullOut || !isTime) return;
         model_.lastTime = date;
         model_.progress.reset();
         model_.current.reset();

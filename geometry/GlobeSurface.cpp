@@ -31,19 +31,26 @@ CPoint3D CGlobeSurface::ToGeographic(CPoint3D c, double r) const {
     return CPoint3D(RadToDeg(std::atan2(c.y, c.x)), RadToDeg(std::asin(sinPhi)), n - r);
 }
 
-double CGlobeSurface::AzimuthBetween(double lat1, double lon1, double lat2,
-                                     double lon2) const {
-    const double phi1 = DegToRad(lat1), lambda1 = DegToRad(lon1);
-    const double phi2 = DegToRad(lat2), lambda2 = DegToRad(lon2);
+BearingEnd BearingEndOf(double latitude, double longitude) {
+    const double phi = DegToRad(latitude);
+    return {std::sin(phi), std::cos(phi), DegToRad(longitude)};
+}
+
+double BearingBetween(const BearingEnd& from, const BearingEnd& to) {
     // w runs anticlockwise from north, hence the final 2 pi - w.
-    const double y = std::cos(phi2) * std::sin(lambda1 - lambda2);
-    const double x = std::cos(phi1) * std::sin(phi2) -
-                     std::sin(phi1) * std::cos(phi2) * std::cos(lambda1 - lambda2);
+    const double y = to.cosPhi * std::sin(from.lambda - to.lambda);
+    const double x = from.cosPhi * to.sinPhi -
+                     from.sinPhi * to.cosPhi * std::cos(from.lambda - to.lambda);
     double w = std::atan2(y, x);
     if (w < 0.0) w += globe::kTwoPi;
     const double bearing = globe::kTwoPi - w;
     // A w a hair below 0 rounds up to a full turn: that is north, which is 2 pi here.
     return bearing == 0.0 ? globe::kTwoPi : bearing;
+}
+
+double CGlobeSurface::AzimuthBetween(double lat1, double lon1, double lat2,
+                                     double lon2) const {
+    return BearingBetween(BearingEndOf(lat1, lon1), BearingEndOf(lat2, lon2));
 }
 
 double CGlobeSurface::GreatCircleLatitude(double a, double lat0, double lon, double lon0,

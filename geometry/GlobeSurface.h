@@ -9,6 +9,15 @@
 #include "geometry/GlobeMath.h"
 #include "geometry/Point3D.h"
 
+// What a bearing takes of one of its ends: the latitude's sine and cosine and the longitude
+// in radians. A curve that keeps one end fixed works these out once.
+struct BearingEnd {
+    double sinPhi, cosPhi, lambda;
+};
+BearingEnd BearingEndOf(double latitude, double longitude);  // degrees
+// The initial great-circle bearing from one end to the other, as AzimuthBetween gives it.
+double BearingBetween(const BearingEnd& from, const BearingEnd& to);
+
 class CGlobeSurface {
 public:
     CGlobeSurface() = default;

@@ -18,8 +18,13 @@ void CGlobeSurfaceCircle::Prepare() {
     chord = ChordDistance(circleStart, center, radius);
     azimuth = AzimuthBetween(circleStart.y, circleStart.x, center.y, center.x);
     frame = LocalFrame(center, radius);
-    D3DXMatrixTranslation(&alongChord, 0.0f, 0.0f, static_cast<float>(-chord));
+    const auto pitch = static_cast<float>(-elevation);
+    sinPitch = std::sin(pitch);
+    cosPitch = std::cos(pitch);
+    // The translation's element as the product with it leaves it: a zero comes out +0.
+    chordShift = 0.0f + static_cast<float>(-chord);
     centerCartesian = ToCartesian(center, radius);
+    centerBearingEnd = BearingEndOf(center.y, center.x);
 }
 
 double CGlobeSurfaceCircle::ChordDistance(CPoint3D p, CPoint3D q, double r) const {
@@ -55,7 +60,11 @@ D3DXMATRIX CGlobeSurfaceCircle::LocalFrame(CPoint3D p, double r) const {
         E = E.normalize();
     const CNBPoint3D N = CNBPoint3D::cross(U, E);
 
-    D3DXMATRIX m{};
+    // Zeroed element by element: the system's matrix type has a constructor that leaves its
+    // elements as they were, so `{}` does not zero it there.
+    D3DXMATRIX m;
+    for (auto& row : m.m)
+        for (float& element : row) element = 0.0f;
     const CNBPoint3D* const axes[3] = {&E, &N, &U};
     for (int col = 0; col < 3; ++col) {
         m.m[0][col] = static_cast<float>(axes[col]->x);
@@ -66,32 +75,73 @@ D3DXMATRIX CGlobeSurfaceCircle::LocalFrame(CPoint3D p, double r) const {
     return m;
 }
 
+// AzimuthBetween(current, center) + pi / 2, with the centre's end of the bearing kept.
 double CGlobeSurfaceCircle::CurveHeading() const {
-    return AzimuthBetween(current.y, current.x, center.y, center.x) + globe::kHalfPi;
+    return BearingBetween(BearingEndOf(current.y, current.x), centerBearingEnd) + globe::kHalfPi;
 }
 
 double CGlobeSurfaceCircle::Length() const { return 0.0; }
 
 // Moving the local origin back along the chord, tilted by the elevation and turned by the
 // roll, and then out of the local frame, lands on the circle: the fourth row of the
-// inverse is that image of the origin, that is c cos e U - c sin e (sin r E + cos r N).
+// inverse of M = frame * R * T (R the yaw-pitch-roll rotation with yaw 0 and pitch -e, T
+// the shift by -c along z) is that image of the origin, c cos e U - c sin e (sin r E +
+// cos r N). That row is computed here as the single-precision cofactor inverse computes
+// it, operation for operation and so bit for bit, with only the products and sums that
+// the zeros and ones of M's fourth row and column make exact left out. A sum that starts
+// from +0, as every element of a product does, is never -0, which is what lets a zero term
+// go: adding a zero to it changes nothing. Where a zero's sign can reach the result, the
+// operation stays.
 CPoint3D CGlobeSurfaceCircle::PointAt(double t) {
     if (chord == 0.0) {
         current = circleStart;
         return current;
     }
     const double theta = t * sweep;
-    D3DXMATRIX R, W, M, I;
-    D3DXMatrixRotationYawPitchRoll(&R, 0.0f, static_cast<float>(-elevation),
-                                   static_cast<float>(azimuth + theta));
-    D3DXMatrixMultiply(&W, &R, &alongChord);
-    D3DXMatrixMultiply(&M, &frame, &W);
+    const auto roll = static_cast<float>(azimuth + theta);
+    const float sr = std::sin(roll), cr = std::cos(roll);
+    const float sp = sinPitch, cp = cosPitch;
+    constexpr float sy = 0.0f, cy = 1.0f;  // the sine and cosine of the yaw, 0
+    // R's upper 3x3, as D3DXMatrixRotationYawPitchRoll multiplies it out, each element as
+    // the product with T leaves it (0 + x).
+    const float w[3][3] = {
+        {0.0f + (cr * cy + sr * sp * sy), 0.0f + sr * cp, 0.0f + (sr * sp * cy - cr * sy)},
+        {0.0f + (cr * sp * sy - sr * cy), 0.0f + cr * cp, 0.0f + (sr * sy + cr * sp * cy)},
+        {0.0f + cp * sy, 0.0f + -sp, 0.0f + cp * cy}};
+    // M's upper 3x3; its fourth column is (0, 0, 0, 1) and its fourth row (0, 0, h, 1).
+    float a[3][3];
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            float sum = 0.0f;
+            for (int k = 0; k < 3; ++k) sum += frame.m[row][k] * w[k][col];
+            a[row][col] = sum;
+        }
+    const float h = chordShift;
+    constexpr float z = 0.0f;  // M's zeros
+    // The minors and the determinant as the general inverse forms them.
+    const float s0 = a[0][0] * a[1][1] - a[1][0] * a[0][1];
+    const float s1 = a[0][0] * a[1][2] - a[1][0] * a[0][2];
+    const float s2 = a[0][0] * z - a[1][0] * z;
+    const float s3 = a[0][1] * a[1][2] - a[1][1] * a[0][2];
+    const float s4 = a[0][1] * z - a[1][1] * z;
+    const float s5 = a[0][2] * z - a[1][2] * z;
+    const float c5 = a[2][2] - h * z;
+    const float c4 = a[2][1] - z * z;
+    const float c3 = a[2][1] * h - z * a[2][2];
+    const float c2 = a[2][0] - z * z;
+    const float c1 = a[2][0] * h - z * a[2][2];
+    const float c0 = a[2][0] * z - z * a[2][1];
+    const float det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
     // Only a frame without axes (a centre at the globe's centre) is singular.
-    if (D3DXMatrixInverse(&I, nullptr, &M) == nullptr) {
+    if (det == 0.0f || !std::isfinite(det)) {
         current = circleStart;
         return current;
     }
+    const float k = 1.0f / det;
+    const float x = (-a[1][0] * c3 + a[1][1] * c1 - a[1][2] * c0) * k;
+    const float y = (a[0][0] * c3 - a[0][1] * c1 + a[0][2] * c0) * k;
+    const float up = (-z * s3 + z * s1 - h * s0) * k;
     const CPoint3D& c = centerCartesian;
-    current = ToGeographic(CPoint3D(I._41 + c.x, I._42 + c.y, I._43 + c.z), radius);
+    current = ToGeographic(CPoint3D(x + c.x, y + c.y, up + c.z), radius);
     return current;
 }

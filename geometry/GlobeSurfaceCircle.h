@@ -50,6 +50,8 @@ private:
     double chord = 0.0;      // metres
     double sweep = 0.0;      // radians
     D3DXMATRIX frame{};  // east-north-up rotation at the centre
-    D3DXMATRIX alongChord{};  // translation by -chord along the local z axis
+    float sinPitch = 0.0f, cosPitch = 1.0f;  // of the pitch -elevation, single precision
+    float chordShift = 0.0f;  // the shift by -chord along the local z axis
     CPoint3D centerCartesian;  // Earth-centred point of the centre
+    BearingEnd centerBearingEnd{0.0, 1.0, 0.0};  // of the centre, for the heading
 };

@@ -1,6 +1,5 @@
 #include "motion/FlyMotionProbe.h"
 
-
 std::optional<CFlyMotionProbe> CFlyMotionProbe::Of(IFlyMotion* motion) {
     // Checked: an interface pointer that is not our object (a proxy, another
     // implementation) gives no probe.
@@ -11,9 +10,10 @@ std::optional<CFlyMotionProbe> CFlyMotionProbe::Of(IFlyMotion* motion) {
 
 std::vector<FlyPoint3D> CFlyMotionProbe::PathList() const {
     CFlyMotion::ObjectLock lock(motion_);
-    if (!motion_->slidePoints_.empty()) return motion_->slidePoints_;
+    const CPathList& list = motion_->pathList_;
+    if (!list.SlidePoints().empty()) return list.SlidePoints();
     // A copy, so that the flight's own window is left as it is.
-    CLegPositions leg = motion_->Leg();
+    CLegPositions leg = list.Leg();
     std::vector<FlyPoint3D> positions;
     const LONG size = leg.Size();
     for (LONG j = 0; j < size; ++j) positions.push_back(leg.Position(j));
@@ -22,5 +22,5 @@ std::vector<FlyPoint3D> CFlyMotionProbe::PathList() const {
 
 void CFlyMotionProbe::RebuildPath() const {
     CFlyMotion::ObjectLock lock(motion_);
-    motion_->RebuildPath();
+    motion_->path_.RebuildPath();
 }

@@ -23,7 +23,7 @@ public:
     void MakeLegAfresh(Take&& take) const {
         CFlyMotion::ObjectLock lock(motion_);
         CLegPositions leg;
-        leg.Begin(motion_->Leg().Leg());
+        leg.Begin(motion_->pathList_.Leg().Leg());
         const LONG size = leg.Size();
         for (LONG j = 0; j < size; ++j) take(leg.Position(j));
     }

@@ -14,8 +14,10 @@
 #include <array>
 
 // The flight's own constants are single-precision values, kept exactly as such.
-inline constexpr double kDegreeFactor = static_cast<double>(0.017453292f);  // degrees to radians
-inline constexpr double kHalfTurn = static_cast<double>(3.1415927f);        // radians to degrees
+// kDegreeFactor multiplies degrees into radians; kHalfTurn is pi, half a turn in radians,
+// which radians are multiplied by 180 and divided by to give degrees.
+inline constexpr double kDegreeFactor = static_cast<double>(0.017453292f);
+inline constexpr double kHalfTurn = static_cast<double>(3.1415927f);
 static_assert(kDegreeFactor == 0.01745329238474369 && kHalfTurn == 3.1415927410125732);
 
 // What a leg is built from.

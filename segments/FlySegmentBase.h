@@ -22,6 +22,7 @@
 #include "platform/AtlCom.h"
 #include "platform/OleDateTime.h"
 
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -40,6 +41,7 @@ public:
         return LoadPoint(startPoint, longitude, latitude, altitude);
     }
     HRESULT put_StartTime(VARIANT time) override {
+        if (!IsTime(DateOf(time))) return E_INVALIDARG;
         Guard guard(this);
         startTime = DateOf(time);
         lastTime = startTime;
@@ -69,14 +71,17 @@ public:
         if (remaining == nullptr) return E_POINTER;
         Guard guard(this);
         const COleDateTime now = DateOf(time);
+        if (!IsTime(now)) return Refuse(remaining);
         StepAlongCurve(StepDistance(now, speed));
-        heading = HeadingAfterStep();
+        headingRadians = HeadingAfterStep();
         *remaining = Remaining();
         lastTime = now;
         return S_OK;
     }
-    HRESULT put_Heading(double value) override { return Store(heading, value); }
-    HRESULT get_Heading(double* value) override { return Load(heading, value); }
+    // The curve's heading value, radians; the free segment reports the heading it is
+    // steered by instead.
+    HRESULT put_Heading(double value) override { return Store(headingRadians, value); }
+    HRESULT get_Heading(double* value) override { return Load(headingRadians, value); }
     HRESULT put_Tilt(double value) override { return Store(tilt, value); }
     HRESULT get_Tilt(double* value) override { return Load(tilt, value); }
     HRESULT put_WorldRadius(double value) override { return Store(worldRadius, value); }
@@ -85,6 +90,7 @@ public:
         return LoadPoint(currentPoint, longitude, latitude, altitude);
     }
     HRESULT Resume(double value, VARIANT time) override {
+        if (!IsTime(DateOf(time))) return E_INVALIDARG;
         Guard guard(this);
         progress = value;
         covered = length * value;
@@ -128,6 +134,15 @@ protected:
         length = curveLength;
         covered = distance;
         progress = length == 0.0 ? 0.0 : distance / length;
+    }
+
+    // A time that is not a number would become the last step's time and make every later
+    // step none either: it is refused, E_INVALIDARG with nothing changed (a step reports
+    // the distance left as it was).
+    static bool IsTime(const COleDateTime& time) { return std::isfinite(time.m_dt); }
+    HRESULT Refuse(double* remaining) const {
+        *remaining = Remaining();
+        return E_INVALIDARG;
     }
 
     // Metres flown from the last step's time to `now` at `speed` km/h.
@@ -198,9 +213,9 @@ protected:
     double userValue = 0.0;
     double progress = 0.0;  // fraction of the curve covered; not limited to [0, 1]
     COleDateTime lastTime;
-    // Line and circle: the curve's heading value after the last step, radians. Free
-    // segment: the heading it is steered by, degrees.
-    double heading = 0.0;
+    // Line and circle: the curve's heading value after the last step, radians. The free
+    // segment keeps a heading of its own, in degrees.
+    double headingRadians = 0.0;
     double tilt = 0.0;  // degrees
     double worldRadius = kGlobeRadius;  // metres; stored and reported only
     double length = 0.0;          // metres

@@ -16,7 +16,6 @@ constexpr double kNorthSpan = 3.0;  // degrees of latitude planned by a turn due
 }  // namespace
 
 HRESULT CFreeFlySegment::FinalConstruct() {
-    heading = -1.0;
     climb = 0.0;
     slope = 0.0;
     return ConstructSegment(&line);
@@ -28,6 +27,7 @@ HRESULT CFreeFlySegment::Advance(VARIANT time, double speed, double* remaining) 
     if (remaining == nullptr) return E_POINTER;
     Guard guard(this);
     const COleDateTime now = DateOf(time);
+    if (!IsTime(now)) return Refuse(remaining);
     const double metres = StepDistance(now, speed);
     StepAlongCurve(metres);
     if (HasLength()) {
@@ -44,8 +44,8 @@ HRESULT CFreeFlySegment::Advance(VARIANT time, double speed, double* remaining) 
 
 HRESULT CFreeFlySegment::put_Heading(double value) {
     Guard guard(this);
-    const bool same = std::fabs(heading - value) < kSameHeading;
-    heading = value;
+    const bool same = std::fabs(headingDegrees - value) < kSameHeading;
+    headingDegrees = value;
     if (same) return S_OK;
 
     const CPoint3D from = line.GetCurrent();
@@ -63,6 +63,8 @@ HRESULT CFreeFlySegment::put_Heading(double value) {
     return S_OK;
 }
 
+HRESULT CFreeFlySegment::get_Heading(double* value) { return Load(headingDegrees, value); }
+
 HRESULT CFreeFlySegment::put_Tilt(double value) {
     Guard guard(this);
     tilt = value;
@@ -72,7 +74,7 @@ HRESULT CFreeFlySegment::put_Tilt(double value) {
 
 void CFreeFlySegment::BuildCurve(double distance) {
     target.x = startPoint.x + kBeginSpan;
-    target.y = line.GreatCircleLatitude(heading, startPoint.y, startPoint.x, target.x, nullptr);
+    target.y = line.GreatCircleLatitude(headingDegrees, startPoint.y, startPoint.x, target.x, nullptr);
     PlanLine(startPoint, distance);
     // The line's last point is where the segment begins, so a turn made before the first
     // step plans from there.

@@ -2,8 +2,6 @@
 // camera's heading and climbs or descends with its tilt. Every change of heading plans a
 // new short line from the line's last point; the height gained from the tilt (the climb)
 // comes on top of the line's own altitude, which runs down towards 0 at each plan's end.
-//
-// Here `heading` is the heading it is steered by, in degrees, as the host gives it.
 #pragma once
 
 #include "geometry/GlobeSurfaceLine.h"
@@ -26,6 +24,8 @@ public:
     HRESULT Advance(VARIANT time, double speed, double* remaining) override;
     // Degrees; a heading that changed re-plans the line from its last point.
     HRESULT put_Heading(double heading) override;
+    // The heading it is steered by, degrees.
+    HRESULT get_Heading(double* heading) override;
     // Degrees; sets the climb per metre flown, except that a tilt of 0 keeps it.
     HRESULT put_Tilt(double tilt) override;
 
@@ -38,4 +38,6 @@ private:
     CPoint3D target;     // the planned line's end; its altitude stays 0
     double climb = 0.0;  // metres gained since creation, on top of the line's altitude
     double slope = 0.0;  // metres of climb per metre flown
+    // The heading it is steered by, degrees, as the host gives it; -1 until one is given.
+    double headingDegrees = -1.0;
 };

@@ -25,8 +25,9 @@ bool CClockDriver::WaitForSleeper(const std::function<bool()>& ended) const {
 }
 
 bool CClockDriver::DriveDuring(const std::function<void()>& call, const DriveHooks& hooks) const {
-    std::atomic<bool> done{false};
+    std::atomic<bool> started{false}, done{false};
     std::thread caller([&] {
+        started = true;
         call();
         done = true;
     });
@@ -37,7 +38,8 @@ bool CClockDriver::DriveDuring(const std::function<void()>& call, const DriveHoo
             returned = false;
             break;
         }
-        const bool may = !hooks.mayAdvance || hooks.mayAdvance();
+        // Not before the call has begun: the clock would run on while the thread starts.
+        const bool may = started && (!hooks.mayAdvance || hooks.mayAdvance());
         if (may && ManualClockSleepers() > 0) {
             ManualClockAdvance(kPoll);
             if (hooks.advanced) hooks.advanced(kPoll);

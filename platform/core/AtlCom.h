@@ -17,6 +17,7 @@
 #include "platform/Sync.h"
 
 #include <climits>
+#include <cstdint>
 #include <new>
 
 // ---- Module lock ----
@@ -159,6 +160,29 @@ public:
         CComObjectRootEx* object_;
     };
 
+    // A reference on the object's own life for a thread of the object's own, which must
+    // neither outlive the object nor bring it back: taken only while the count that decides
+    // the object's life is above zero (false once its final release is due). Released
+    // through the wrapper, so the release that ends the count destroys the object; the
+    // result is the count left, 0 when the object is gone.
+    bool TryAddLifeReference() {
+        if (lifeOwner_ == nullptr) return false;
+        LONG seen = __atomic_load_n(lifeCount_, __ATOMIC_SEQ_CST);
+        while (seen != 0) {
+            if (__atomic_compare_exchange_n(lifeCount_, &seen, seen + 1, false,
+                                            __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+                return true;
+        }
+        return false;
+    }
+    ULONG ReleaseLifeReference() { return lifeOwner_->Release(); }
+    // Set by the wrapper: its own unknown and the count its Release decides by.
+    void SetLifeOwner(IUnknown* owner, LONG* count) {
+        lifeOwner_ = owner;
+        lifeCount_ = count;
+    }
+    LONG* OwnCount() { return &refCount_; }
+
     void SetOuterUnknown(IUnknown* outer) { outerUnknown_ = outer; }
     IUnknown* OuterUnknown() const { return outerUnknown_; }
 
@@ -168,6 +192,8 @@ public:
 private:
     LONG refCount_ = 0;
     IUnknown* outerUnknown_ = nullptr;  // set while the object lives inside an aggregate
+    IUnknown* lifeOwner_ = nullptr;     // the wrapper whose count decides the object's life
+    LONG* lifeCount_ = nullptr;
     typename ThreadModel::CriticalSection critSec_;
 };
 
@@ -243,7 +269,7 @@ struct ComInterfaceMap {
 template <class Base>
 class CComObject final : private CModuleLockUnit, public Base {
 public:
-    CComObject() = default;
+    CComObject() { this->SetLifeOwner(Base::InterfaceMap::Unknown(this), this->OwnCount()); }
     ~CComObject() {
         this->InternalBeginDestruction();
         this->FinalRelease();
@@ -279,7 +305,9 @@ public:
 template <class Base>
 class CComAggObject final : private CModuleLockUnit, public IUnknown {
 public:
-    explicit CComAggObject(IUnknown* outer) : contained_(outer) {}
+    explicit CComAggObject(IUnknown* outer) : contained_(outer) {
+        contained_.SetLifeOwner(this, &refCount_);
+    }
     ~CComAggObject() {
         __atomic_store_n(&refCount_, kDestructionCount, __ATOMIC_SEQ_CST);
         contained_.FinalRelease();

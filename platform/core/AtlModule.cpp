@@ -6,13 +6,13 @@
 namespace {
 
 // The full path of the module file holding `address`.
-HRESULT ModulePath(const void* address, std::u16string* path) {
+HRESULT ModulePath(const void* address, OleString* path) {
     HMODULE module = nullptr;
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                                 GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                             static_cast<LPCWSTR>(address), &module))
         return HRESULT_FROM_WIN32(GetLastError());
-    std::u16string buffer(4096, u'\0');
+    OleString buffer(4096, OLESTR('\0'));
     const DWORD length =
         GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0 || length >= buffer.size()) return HRESULT_FROM_WIN32(GetLastError());
@@ -55,12 +55,12 @@ HRESULT CAtlDllModule::UpdateRegistryFromResource(UINT id, bool doRegister,
         if (resource.id == id && resource.type == "REGISTRY") script = &resource;
     if (script == nullptr) return HRESULT_FROM_WIN32(ERROR_RESOURCE_TYPE_NOT_FOUND);
     try {
-        std::u16string modulePath;
+        OleString modulePath;
         // The module object lives in the module's own data, so its address names the file.
         const HRESULT found = ModulePath(this, &modulePath);
         if (FAILED(found)) return found;
         CRegistrar registrar;
-        registrar.AddReplacement(u"MODULE", modulePath);
+        registrar.AddReplacement(OLESTR("MODULE"), modulePath);
         AddCommonRGSReplacements(registrar);
         for (const CRegistrarReplacement& replacement : extra)
             registrar.AddReplacement(replacement.name, replacement.value);

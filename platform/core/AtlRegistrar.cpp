@@ -68,14 +68,14 @@ private:
 enum class CMarker { None, NoRemove, ForceRemove };
 
 struct CScriptValue {
-    std::u16string name;
-    std::u16string data;
+    OleString name;
+    OleString data;
 };
 
 struct CScriptKey {
     CMarker marker = CMarker::None;
-    std::u16string name;
-    std::optional<std::u16string> defaultValue;
+    OleString name;
+    std::optional<OleString> defaultValue;
     std::vector<CScriptValue> values;
     std::vector<CScriptKey> subkeys;
 };
@@ -92,9 +92,12 @@ bool SameWord(std::string_view word, std::string_view keyword) {
     return true;
 }
 
-bool SameName(std::u16string_view a, std::u16string_view b) {
+bool SameName(OleStringView a, OleStringView b) {
     if (a.size() != b.size()) return false;
-    auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+    auto fold = [](OLECHAR c) {
+        if (c < OLESTR('A') || c > OLESTR('Z')) return c;
+        return static_cast<OLECHAR>(c - OLESTR('A') + OLESTR('a'));
+    };
     for (size_t i = 0; i < a.size(); ++i)
         if (fold(a[i]) != fold(b[i])) return false;
     return true;
@@ -132,29 +135,29 @@ private:
     bool IsName() const { return token_.kind == CTokenKind::Word || token_.kind == CTokenKind::Quoted; }
 
     // A name or text token, converted and with its replacements made.
-    bool TakeText(std::u16string* text) {
+    bool TakeText(OleString* text) {
         if (!IsName()) return false;
         std::string raw(token_.text);
         if (token_.kind == CTokenKind::Quoted)
             for (size_t at = raw.find("''"); at != std::string::npos; at = raw.find("''", at + 1))
                 raw.erase(at, 1);
-        std::u16string converted;
+        OleString converted;
         if (!Utf16FromUtf8(raw, &converted, true) || !Replace(converted, text)) return false;
         return Advance();
     }
 
-    bool Replace(const std::u16string& text, std::u16string* out) const {
+    bool Replace(const OleString& text, OleString* out) const {
         out->clear();
         for (size_t at = 0; at < text.size(); ++at) {
-            if (text[at] != u'%') {
+            if (text[at] != OLESTR('%')) {
                 out->push_back(text[at]);
                 continue;
             }
-            const size_t end = text.find(u'%', at + 1);
-            if (end == std::u16string::npos) return false;
-            const std::u16string_view name(text.data() + at + 1, end - at - 1);
+            const size_t end = text.find(OLESTR('%'), at + 1);
+            if (end == OleString::npos) return false;
+            const OleStringView name(text.data() + at + 1, end - at - 1);
             if (name.empty()) {
-                out->push_back(u'%');
+                out->push_back(OLESTR('%'));
             } else {
                 const CRegistrarReplacement* found = Find(name);
                 if (found == nullptr) return false;
@@ -165,14 +168,14 @@ private:
         return true;
     }
 
-    const CRegistrarReplacement* Find(std::u16string_view name) const {
+    const CRegistrarReplacement* Find(OleStringView name) const {
         for (const CRegistrarReplacement& replacement : replacements_)
             if (SameName(replacement.name, name)) return &replacement;
         return nullptr;
     }
 
     // `= s TEXT`
-    bool ParseAssignment(std::u16string* data) {
+    bool ParseAssignment(OleString* data) {
         if (!Expect(CTokenKind::Equals)) return false;
         if (token_.kind != CTokenKind::Word || !SameWord(token_.text, "s")) return false;
         return Advance() && TakeText(data);
@@ -233,7 +236,7 @@ private:
     HKEY key_ = nullptr;
 };
 
-LSTATUS SetString(HKEY key, const std::u16string* name, const std::u16string& data) {
+LSTATUS SetString(HKEY key, const OleString* name, const OleString& data) {
     return RegSetValueExW(key, name == nullptr ? nullptr : name->c_str(), 0, REG_SZ,
                           reinterpret_cast<const BYTE*>(data.c_str()),
                           static_cast<DWORD>((data.size() + 1) * sizeof(WCHAR)));
@@ -302,14 +305,14 @@ HRESULT UnregisterKey(HKEY parent, const CScriptKey& key) {
 
 }  // namespace
 
-void CRegistrar::AddReplacement(std::u16string_view name, std::u16string_view value) {
+void CRegistrar::AddReplacement(OleStringView name, OleStringView value) {
     for (CRegistrarReplacement& replacement : replacements_) {
         if (SameName(replacement.name, name)) {
-            replacement.value = std::u16string(value);
+            replacement.value = OleString(value);
             return;
         }
     }
-    replacements_.push_back({std::u16string(name), std::u16string(value)});
+    replacements_.push_back({OleString(name), OleString(value)});
 }
 
 HRESULT CRegistrar::StringRegister(std::string_view script) { return Run(script, true); }

@@ -32,6 +32,7 @@
 // stops the run with its status as an HRESULT; what was written before it stays.
 #pragma once
 
+#include "platform/OleString.h"
 #include "platform/WinTypes.h"
 
 #include <string>
@@ -39,14 +40,14 @@
 #include <vector>
 
 struct CRegistrarReplacement {
-    std::u16string name;
-    std::u16string value;
+    OleString name;
+    OleString value;
 };
 
 class CRegistrar {
 public:
     // Adds %name%, or replaces its value.
-    void AddReplacement(std::u16string_view name, std::u16string_view value);
+    void AddReplacement(OleStringView name, OleStringView value);
 
     // The script is UTF-8 text.
     HRESULT StringRegister(std::string_view script);

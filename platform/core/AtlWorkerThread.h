@@ -33,8 +33,9 @@ inline constexpr DWORD ATL_WORKER_THREAD_WAIT = 10000;  // milliseconds
 
 // How the worker thread is started.
 struct DefaultThreadTraits {
-    static HANDLE CreateThread(void* security, DWORD stackSize, LPTHREAD_START_ROUTINE start,
-                               void* parameter, DWORD flags, DWORD* threadId) {
+    static HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, DWORD stackSize,
+                               LPTHREAD_START_ROUTINE start, void* parameter, DWORD flags,
+                               DWORD* threadId) {
         return ::CreateThread(security, stackSize, start, parameter, flags, threadId);
     }
 };

@@ -12,7 +12,7 @@ class CComBSTR {
 public:
     CComBSTR() = default;
     // Null when the string cannot be allocated.
-    explicit CComBSTR(std::u16string_view text)
+    explicit CComBSTR(OleStringView text)
         : text_(text.size() > std::numeric_limits<UINT>::max() / sizeof(OLECHAR)
                     ? nullptr
                     : SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}

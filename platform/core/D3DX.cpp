@@ -4,9 +4,13 @@
 
 namespace {
 
+// Every element written: the system's matrix type has a constructor that leaves them as
+// they were, so `{}` would not zero it there.
 D3DXMATRIX Identity() {
-    D3DXMATRIX identity{};
-    for (int i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
+    D3DXMATRIX identity;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            identity.m[row][column] = row == column ? 1.0f : 0.0f;
     return identity;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/CodePage.h"
+#include "platform/OleString.h"
 
 #include <limits>
 #include <string>
@@ -10,7 +11,7 @@
 
 // UTF-8 to UTF-16. Each maximal invalid subsequence becomes U+FFFD, or, when `strict`,
 // fails the whole conversion (false, *text empty).
-inline bool Utf16FromUtf8(std::string_view utf8, std::u16string* text, bool strict = false) {
+inline bool Utf16FromUtf8(std::string_view utf8, OleString* text, bool strict = false) {
     text->clear();
     if (utf8.empty()) return true;
     if (utf8.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
@@ -24,15 +25,15 @@ inline bool Utf16FromUtf8(std::string_view utf8, std::u16string* text, bool stri
 }
 
 // Empty when the text is too long for the conversion's int counts.
-inline std::u16string Utf16FromUtf8(std::string_view utf8) {
-    std::u16string text;
+inline OleString Utf16FromUtf8(std::string_view utf8) {
+    OleString text;
     Utf16FromUtf8(utf8, &text);
     return text;
 }
 
 // UTF-16 to UTF-8. Each lone surrogate becomes U+FFFD, or, when `strict`, fails the whole
 // conversion (false, *utf8 empty).
-inline bool Utf8FromUtf16(std::u16string_view text, std::string* utf8, bool strict = false) {
+inline bool Utf8FromUtf16(OleStringView text, std::string* utf8, bool strict = false) {
     utf8->clear();
     if (text.empty()) return true;
     if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
@@ -46,7 +47,7 @@ inline bool Utf8FromUtf16(std::u16string_view text, std::string* utf8, bool stri
     return true;
 }
 
-inline std::string Utf8FromUtf16(std::u16string_view text) {
+inline std::string Utf8FromUtf16(OleStringView text) {
     std::string utf8;
     Utf8FromUtf16(text, &utf8);
     return utf8;

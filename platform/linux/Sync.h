@@ -40,7 +40,11 @@ inline BOOL TryEnterCriticalSection(CRITICAL_SECTION* section) {
 
 // Events: manual- or auto-reset, waited on with WaitForSingleObject / WaitForMultipleObjects.
 // Null when the table cannot grow.
-HANDLE CreateEventW(void* security, BOOL manualReset, BOOL initialState, LPCWSTR name);
+// Security descriptors are not modelled: callers pass null.
+struct SECURITY_ATTRIBUTES;
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+
+HANDLE CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState, LPCWSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 // Any handle of the table; the object goes once no waiter holds it.
@@ -58,7 +62,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
 // system's stack size. Null when the thread cannot be started.
 using LPTHREAD_START_ROUTINE = DWORD (*)(void* parameter);
 inline constexpr DWORD STILL_ACTIVE = 259;
-HANDLE CreateThread(void* security, size_t stackSize, LPTHREAD_START_ROUTINE start,
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, size_t stackSize, LPTHREAD_START_ROUTINE start,
                     void* parameter, DWORD creationFlags, DWORD* threadId);
 // STILL_ACTIVE while the thread runs, then its start routine's result.
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);

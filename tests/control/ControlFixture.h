@@ -104,7 +104,7 @@ public:
         if (onInvoke) onInvoke();
         return invokeResult;
     }
-    LONG References() const { return refs_; }
+    LONG References() const { return __atomic_load_n(&refs_, __ATOMIC_SEQ_CST); }
 
 private:
     RecordingSink() = default;

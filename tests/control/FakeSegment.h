@@ -54,7 +54,7 @@ public:
         std::lock_guard lock(mutex_);
         return headingGiven_;
     }
-    LONG References() { return refs_; }
+    LONG References() { return __atomic_load_n(&refs_, __ATOMIC_SEQ_CST); }
 
     HRESULT QueryInterface(REFIID iid, void** result) override {
         if (result == nullptr) return E_POINTER;

@@ -3,7 +3,9 @@
 // under the lock, the final release while playing, and COM balanced on the thread.
 #include "control/ControlFixture.h"
 
-#include <random>
+#include "control/FlyControl.h"
+
+#include <future>
 
 namespace {
 
@@ -83,41 +85,64 @@ TEST_F(PlaybackLimits, stop_from_a_camera_call_on_the_playback_thread_returns_wi
     camera.OnCall(nullptr);
 }
 
+// Parks the playback routine at its first way out, after its last look at the state and
+// before it stops the controller, until the test opens the gate. Real-time waits, bounded.
+class WayOutGate {
+public:
+    explicit WayOutGate(IFlyControl* control) {
+        static_cast<CFlyControl*>(control)->SetWayOutHook(&WayOutGate::Park, this);
+    }
+    bool AwaitParked() { return parked_.get_future().wait_for(Patience()) == std::future_status::ready; }
+    void Open() { open_.set_value(); }
+
+private:
+    static std::chrono::milliseconds Patience() { return std::chrono::milliseconds(kPatience); }
+    static void Park(void* context) {
+        auto* gate = static_cast<WayOutGate*>(context);
+        if (gate->ways_.fetch_add(1) != 0) return;
+        gate->parked_.set_value();
+        gate->openFuture_.wait_for(Patience());
+    }
+
+    std::atomic<int> ways_{0};
+    std::promise<void> parked_;
+    std::promise<void> open_;
+    std::shared_future<void> openFuture_{open_.get_future().share()};
+};
+
+// The controller goes before the gate its routine may call.
+class PlaybackWayOut : public ControlTest {
+protected:
+    ~PlaybackWayOut() override { ReleaseControl(); }
+    WayOutGate gate{control.Get()};
+};
+
 // A Start that comes while a stopped routine is on its way out belongs to the routine's
-// next run; the run it came too late for must not leave the controller stopped. The routine
-// and Stop both poll a paused state on the clock, so one advance wakes them together; the
-// Start then follows after a varying delay, to land once in a while between the routine's
-// last look at the state and its end.
-TEST_F(PlaybackLimits, a_start_while_a_stopped_routine_ends_is_played) {
+// next run; the run it came too late for must not leave the controller stopped.
+TEST_F(PlaybackWayOut, a_start_while_a_stopped_routine_ends_is_played) {
     AddFakes({1e9});
     StartAndShowFirst();
-    std::minstd_rand random(11);
-    for (int round = 0; round < 1500; ++round) {
-        double position = 0;
-        ASSERT_HR(S_OK, control->Pause(&position));
-        ManualClockAdvance(40);  // the tick's sleep runs out; then the routine polls the pause
-        ASSERT_TRUE(SpinUntil([] { return ManualClockSleepers() == 1; })) << round;
-        std::atomic<bool> stopped{false};
-        std::thread stopper([&] {
-            double at = 0;
-            control->Stop(&at);
-            stopped = true;
-        });
-        ASSERT_TRUE(SpinUntil([] { return ManualClockSleepers() == 2; })) << round;
-        ManualClockAdvance(10);
-        const auto start = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 60);
-        while (std::chrono::steady_clock::now() < start) {
-        }
-        const HRESULT started = control->Start(0.0);
-        ASSERT_TRUE(SpinUntil([&] {
-            if (ManualClockSleepers() > 0 && !stopped) ManualClockAdvance(10);
-            return stopped.load();
-        }));
-        stopper.join();
-        ASSERT_HR(S_OK, started) << round;
-        ASSERT_TRUE(SpinUntil([&] { return Stopped() || ManualClockSleepers() > 0; }));
-        ASSERT_EQ(FST_Playing, State(control.Get())) << "the Start of round " << round << " was lost";
-    }
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        double at = 0;
+        control->Stop(&at);
+        stopped = true;
+    });
+    ASSERT_TRUE(gate.AwaitParked()) << "the stopped routine on its way out";
+    const HRESULT started = control->Start(0.0);
+    gate.Open();
+    const bool returned = SpinUntil([&] {
+        if (ManualClockSleepers() > 0 && !stopped) ManualClockAdvance(10);
+        return stopped.load();
+    });
+    if (!returned) ManualClockUninstall();  // wakes the poll, so the join ends
+    stopper.join();
+    ASSERT_TRUE(returned) << "Stop returned";
+    ASSERT_HR(S_OK, started);
+    ASSERT_TRUE(SpinUntil([&] { return Stopped() || ManualClockSleepers() > 0; }));
+    EXPECT_EQ(FST_Playing, State(control.Get())) << "the Start was lost";
+    ShowNext();
+    EXPECT_EQ(FST_Playing, State(control.Get())) << "its run plays";
 }
 
 TEST_F(PlaybackLimits, the_final_release_stops_playing_and_paused_playback) {

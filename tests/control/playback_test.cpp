@@ -31,8 +31,8 @@ TEST_F(Playback, passes_the_overshoot_into_the_next_segment) {
     ASSERT_EQ(1u, fakes[1]->Begins().size());
     EXPECT_NEAR(2.0, fakes[1]->Begins()[0], 1e-3);
     const std::vector<double> start = fakes[1]->StartPoint();
-    EXPECT_NEAR(112.0, start[0] / FakeSegment::kDegreesPerMetre, 1e-3)
-        << "the next segment starts at the point beyond the first one's end";
+    EXPECT_NEAR(110.0, start[0] / FakeSegment::kDegreesPerMetre, 1e-3)
+        << "the next segment starts at the first one's end";
     const std::vector<ScriptedCall> placed = TakePlacements();
     ASSERT_EQ(1u, placed.size());
     EXPECT_NEAR(2.0, (placed[0].args[0] - start[0]) / FakeSegment::kDegreesPerMetre, 1e-3)
@@ -40,6 +40,39 @@ TEST_F(Playback, passes_the_overshoot_into_the_next_segment) {
     EXPECT_EQ(1.0, Position(control.Get()));
     EXPECT_NEAR(fakes[0]->StartTime() + 28 * 0.04 / 86400.0, fakes[1]->StartTime(), 1e-9)
         << "the second segment starts at the 28th sample's time";
+}
+
+// 100 lines of 9.6 m climbing 3 m each, from 1,200 m to 1,500 m, at 20 m per 1 ms tick:
+// every step crosses two or three lines. Each sample lies speed times time along the chain
+// (the time being the sample dates', whose resolution makes a step 20.003 m), so the flight
+// climbs steadily with the lines and ends on the last one, under 1,500 m by less than a step.
+TEST_F(Playback, flies_a_chain_of_short_climbing_lines_at_speed_times_time) {
+    constexpr int kLines = 100;
+    constexpr double kLineMetres = 9.6, kClimb = 3.0, kLow = 1200.0, kHigh = 1500.0;
+    const double degreesPerLine = kLineMetres / 6378137.0 * 180.0 / 3.141592653589793;
+    for (int i = 0; i < kLines; ++i) {
+        ComPtr<ILineFlySegment> line = CreateComponent<ILineFlySegment>(CLSID_LineFlySegment);
+        line->SetStartPoint(i * degreesPerLine, 0.0, kLow + kClimb * i);
+        line->SetEndPoint((i + 1) * degreesPerLine, 0.0, kLow + kClimb * (i + 1));
+        ASSERT_HR(S_OK, control->AddSegment(Query<IFlySegment>(line.Get()).Get()));
+    }
+    ASSERT_HR(S_OK, control->put_Speed(72000.0));  // 20 m per millisecond
+    ASSERT_HR(S_OK, control->put_TimeInterval(1));
+    StartAndShowFirst();
+    ASSERT_TRUE(RunToEnd(1));
+    EXPECT_EQ(100.0, Position(control.Get())) << "every line was flown";
+    const std::vector<ScriptedCall> placed = TakePlacements();
+    ASSERT_FALSE(placed.empty());
+    const double step = placed[0].args[0] / degreesPerLine * kLineMetres;
+    EXPECT_NEAR(20.0, step, 0.01);
+    for (size_t k = 0; k < placed.size(); ++k) {
+        const double along = step * static_cast<double>(k + 1);
+        EXPECT_NEAR(along, placed[k].args[0] / degreesPerLine * kLineMetres, 1e-3) << k;
+        EXPECT_NEAR(kLow + along / kLineMetres * kClimb, placed[k].args[2], 1e-3) << k;
+    }
+    const double last = placed.back().args[2];
+    EXPECT_LE(last, kHigh);
+    EXPECT_GT(last, kHigh - step / kLineMetres * kClimb) << "the last sample is on the last line";
 }
 
 TEST_F(Playback, crosses_a_chain_of_short_segments_in_one_step) {

@@ -32,26 +32,22 @@ TEST(CFlyPosMgr, places_the_camera_near_with_set_position_and_far_with_fly_to_po
         {10.0, 80.0, 10.0, 78.5, "FlyToPosition"},
         {-179.5, 0.0, 179.5, 0.0, "FlyToPosition"},  // no wrap across the antimeridian
     };
-    const bool flags[3] = {false, false, false};
-    const double targets[3] = {0.0, 0.0, 0.0};
+    const AttitudeTargets targets;
     for (const Case& c : cases) {
         ScriptedCamera camera;
         camera.ReportPosition(c.cameraLongitude, c.cameraLatitude, 9000.0);
         CFlyPosMgr manager;
-        manager.Apply(SampleAt(c.longitude, c.latitude), &camera, targets, 2.0, flags);
+        manager.Apply(SampleAt(c.longitude, c.latitude), &camera, &targets, 2.0);
         const std::vector<ScriptedCall> expected = {
             {"GetPosition", {}}, {c.expected, {c.longitude, c.latitude, 500.0}}};
         EXPECT_EQ(expected, camera.TakeCalls()) << c.longitude << ", " << c.latitude;
     }
 }
 
-TEST(CFlyPosMgr, writes_nothing_without_targets_or_flags) {
+TEST(CFlyPosMgr, writes_nothing_without_targets) {
     ScriptedCamera camera;
     CFlyPosMgr manager;
-    const bool flags[3] = {true, true, false};
-    const double targets[3] = {0.0, 0.0, 0.0};
-    manager.Apply(SampleAt(1.0, 1.0), &camera, nullptr, 2.0, flags);
-    manager.Apply(SampleAt(1.0, 1.0), &camera, targets, 2.0, nullptr);
+    manager.Apply(SampleAt(1.0, 1.0), &camera, nullptr, 2.0);
     EXPECT_TRUE(camera.TakeCalls().empty());
     EXPECT_EQ(1.0, manager.GetCurrentSample().point.x) << "the sample is current all the same";
 }
@@ -73,9 +69,10 @@ TEST(CFlyPosMgr, turns_the_heading_towards_the_segment_heading_plus_the_offset) 
         camera.ReportHeading(c.camera);
         CFlyPosMgr manager;
         manager.SetHeading(c.segmentDegrees * 3.141592653589793 / 180.0);
-        const bool flags[3] = {true, false, false};
-        const double targets[3] = {c.offset, 0.0, 0.0};
-        manager.Apply(SampleAt(0.0, 0.0), &camera, targets, 2.0, flags);
+        AttitudeTargets targets;
+        targets.steerHeading = true;
+        targets.headingOffset = c.offset;
+        manager.Apply(SampleAt(0.0, 0.0), &camera, &targets, 2.0);
         const std::vector<ScriptedCall> calls = camera.TakeCalls();
         ASSERT_EQ(4u, calls.size());
         EXPECT_EQ("get_Heading", calls[2].method);
@@ -90,11 +87,12 @@ TEST(CFlyPosMgr, steers_the_tilt_from_30_to_45_in_eight_ticks) {
     ScriptedCamera camera;
     camera.ReportTilt(30.0);
     CFlyPosMgr manager;
-    const bool flags[3] = {false, true, false};
-    const double targets[3] = {0.0, 45.0, 0.0};
+    AttitudeTargets targets;
+    targets.steerTilt = true;
+    targets.tilt = 45.0;
     std::vector<double> tilts;
     for (int tick = 0; tick < 9; ++tick) {
-        manager.Apply(SampleAt(0.0, 0.0), &camera, targets, 2.0, flags);
+        manager.Apply(SampleAt(0.0, 0.0), &camera, &targets, 2.0);
         for (const ScriptedCall& call : camera.TakeCalls())
             if (call.method == "put_Tilt") tilts.push_back(call.args[0]);
     }

@@ -16,6 +16,12 @@ run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer)
 if(EXISTS ${prefix}/bin/duvovo)
     run(${prefix}/bin/duvovo --help)
+    # Its manual page and shell completion come with it.
+    foreach(installed share/man/man1/duvovo.1 share/bash-completion/completions/duvovo)
+        if(NOT EXISTS ${prefix}/${installed})
+            message(FATAL_ERROR "the install lacks ${installed}")
+        endif()
+    endforeach()
 endif()
 if(EXISTS ${WORK_DIR}/build/viewer_consumer)
     run(${WORK_DIR}/build/viewer_consumer)
@@ -28,7 +34,11 @@ if(EXISTS ${prefix}/include/DADuvovo/viewer/SimViewer.h)
         -DCMAKE_BUILD_RPATH=${prefix}/lib)
     run(${CMAKE_COMMAND} --build ${WORK_DIR}/host)
     run(${WORK_DIR}/host/fly_route)
-    run(${WORK_DIR}/host/fly_route ${EXAMPLE_ROUTE})
+    # Every example route ends: path and slide flights by themselves, a point flight when the
+    # host stops it.
+    foreach(route tour point slide)
+        run(${WORK_DIR}/host/fly_route ${EXAMPLE_DIR}/${route}.xml)
+    endforeach()
 endif()
 
 # Every C++ block of the documentation compiles as it is shown.

@@ -19,6 +19,28 @@ TEST(Guid, literal_parses_into_the_windows_fields) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(tail[i], g.Data4[i]) << i;
 }
 
+// The interface maps' constants restate the system's IIDs, which a Windows build declares
+// extern; they must give the system's values.
+TEST(Guid, the_standard_interfaces_constants_are_the_systems_identifiers) {
+    const struct {
+        const IID& constant;
+        const IID& system;
+    } kStandard[] = {
+        {kIidOf<IUnknown>, IID_IUnknown},
+        {kIidOf<IClassFactory>, IID_IClassFactory},
+        {kIidOf<IMarshal>, IID_IMarshal},
+        {kIidOf<IRunnableObject>, IID_IRunnableObject},
+        {kIidOf<IDispatch>, IID_IDispatch},
+        {kIidOf<ITypeInfo>, IID_ITypeInfo},
+        {kIidOf<ITypeLib>, IID_ITypeLib},
+        {kIidOf<IConnectionPointContainer>, IID_IConnectionPointContainer},
+        {kIidOf<IEnumConnectionPoints>, IID_IEnumConnectionPoints},
+        {kIidOf<IConnectionPoint>, IID_IConnectionPoint},
+        {kIidOf<IEnumConnections>, IID_IEnumConnections},
+    };
+    for (const auto& iid : kStandard) EXPECT_EQ(TextOf(iid.system), TextOf(iid.constant));
+}
+
 TEST(Guid, text_form_round_trips_in_upper_case) {
     const std::u16string text = TextOf(IID_IFlyRoute);
     EXPECT_EQ(u"{A543C09C-27A1-4CC0-8874-3A4B3B604B33}", text);

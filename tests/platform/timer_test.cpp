@@ -1,5 +1,6 @@
 #include "support/ComTestSupport.h"
 #include "support/ManualClockScope.h"
+#include "support/SpinUntil.h"
 
 #include "platform/Automation.h"
 #include "platform/OleDateTime.h"
@@ -59,9 +60,6 @@ TEST(ManualClock, advances_from_several_threads_lose_no_step) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(1000u + kThreads * kSteps, timeGetTime());
 }
-
-// Bounds every wait of these tests in real time.
-constexpr DWORD kPatience = 5000;
 
 TEST(ManualClock, sleep_returns_only_once_the_clock_passes_its_deadline) {
     ManualClockScope clock(1000);

@@ -5,7 +5,9 @@
 #include "route/RoutePath.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -390,6 +392,9 @@ TEST_F(RouteFile, saves_the_same_bytes_and_reads_the_same_numbers_under_a_comma_
         EXPECT_STREQ(name, std::setlocale(LC_ALL, nullptr)) << "the process locale is untouched";
         return;
     }
+    // CI makes one (make deps), so there a missing one is a fault rather than a gap.
+    if (const char* ci = std::getenv("CI"); ci != nullptr && std::string_view(ci) == "true")
+        FAIL() << "no locale with a comma decimal separator is installed (make deps makes one)";
     GTEST_SKIP() << "no locale with a comma decimal separator is installed";
 }
 

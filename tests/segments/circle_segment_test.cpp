@@ -91,6 +91,23 @@ TEST(CircleFlySegment, keeps_the_start_altitude_and_takes_its_points_at_Begin_on
     EXPECT_GT(std::fabs(LengthOf(circle.Get()) - length), 1.0) << "the new centre and angle";
 }
 
+// A centre antipodal to the start puts the start on the centre's axis, as a centre at the
+// start does: no circle, so the segment is left at its first step, its progress 0 and its
+// point the start, rather than a progress in the billions from a radius of rounding.
+TEST(CircleFlySegment, a_start_on_the_centres_axis_is_left_at_the_first_step) {
+    const Point centres[] = {{20, 10.1, 0}, {-160, -10.1, 0}};
+    for (const Point& centre : centres) {
+        SCOPED_TRACE(centre.lon);
+        ComPtr<ICircleFlySegment> circle = NewCircle();
+        circle->SetCenter(centre.lon, centre.lat, centre.alt);
+        ASSERT_HR(S_OK, circle->Begin(0.0));
+        const double remaining = AdvanceTo(circle.Get(), 2.0, kSpeed);
+        EXPECT_NEAR(-2.0 * kMetresPerSecond, remaining, 1e-9) << "the distance covered, passed";
+        EXPECT_EQ(0.0, ProgressOf(circle.Get()));
+        EXPECT_TRUE(PointNear({20, 10.1, 0}, CurrentPointOf(circle.Get()), 1e-12, 1e-9));
+    }
+}
+
 TEST(CircleFlySegment, centre_reads_back_what_was_stored) {
     ComPtr<ICircleFlySegment> circle = CreateComponent<ICircleFlySegment>(CLSID_CircleFlySegment);
     ASSERT_TRUE(circle);

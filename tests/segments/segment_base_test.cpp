@@ -113,7 +113,7 @@ TEST_P(EverySegment, reads_a_time_as_the_date_in_its_value_bytes_whatever_its_ty
     VARIANT time;
     VariantInit(&time);
     time.vt = VT_BSTR;
-    time.bstrVal = SysAllocString(u"earlier");
+    time.bstrVal = SysAllocString(OLESTR("earlier"));
     EXPECT_HR(S_OK, segment->get_StartTime(&time));
     EXPECT_EQ(VT_R8, time.vt);
     EXPECT_EQ(40000.5, time.dblVal);
@@ -235,7 +235,8 @@ TEST_P(ZeroLength, stays_at_the_start_and_reports_the_distance_covered_as_oversh
 INSTANTIATE_TEST_SUITE_P(Segments, ZeroLength, ::testing::ValuesIn(ZeroCases()),
                          [](const auto& test) { return std::string(test.param.name); });
 
-// Numbers that are not finite are stored and computed as given; nothing crashes or loops.
+// Numbers that are not finite are stored and computed as given, but for times; nothing
+// crashes or loops.
 TEST_P(EverySegment, takes_numbers_that_are_not_finite_as_given) {
     const double inf = std::numeric_limits<double>::infinity();
     ComPtr<IFlySegment> segment = Create();
@@ -248,11 +249,6 @@ TEST_P(EverySegment, takes_numbers_that_are_not_finite_as_given) {
     EXPECT_FALSE(std::isfinite(ProgressOf(segment.Get()))) << "an infinite speed";
     EXPECT_FALSE(std::isfinite(remaining));
 
-    EXPECT_HR(S_OK, segment->put_StartTime(TimeAt(kNaN)));
-    EXPECT_TRUE(std::isnan(StartTimeOf(segment.Get())));
-    EXPECT_HR(S_OK, segment->Begin(0.0));
-    EXPECT_HR(S_OK, segment->Advance(TimeAt(10.0), 100.0, &remaining));
-    EXPECT_TRUE(std::isnan(remaining)) << "a step from a NaN time";
 
     for (double bad : {kNaN, inf, -inf}) {
         EXPECT_HR(S_OK, segment->put_Heading(bad));
@@ -261,11 +257,42 @@ TEST_P(EverySegment, takes_numbers_that_are_not_finite_as_given) {
         EXPECT_HR(S_OK, segment->put_StartTime(TimeAt(0.0)));
         EXPECT_HR(S_OK, segment->Begin(bad));
         EXPECT_HR(S_OK, segment->Advance(TimeAt(1.0), 100.0, &remaining));
-        EXPECT_HR(S_OK, segment->Resume(bad, TimeAt(bad)));
+        EXPECT_HR(S_OK, segment->Resume(bad, TimeAt(1.0)));
         EXPECT_HR(S_OK, segment->Advance(TimeAt(2.0), bad, &remaining));
         double tilt = 0.0;
         segment->get_Tilt(&tilt);
         EXPECT_EQ(std::isnan(bad), std::isnan(tilt));
+    }
+}
+
+// A time that is not a number is refused wherever a segment takes one: nothing changes, so
+// the next step with a time goes on from the last one.
+TEST_P(EverySegment, refuses_a_time_that_is_not_a_number_and_goes_on_after_it) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double bad : {kNaN, inf, -inf}) {
+        SCOPED_TRACE(bad);
+        ComPtr<IFlySegment> segment = Create();
+        ASSERT_TRUE(segment);
+        segment->SetStartPoint(20, 10, 0);
+        segment->put_Heading(90.0);
+        ASSERT_HR(S_OK, segment->put_StartTime(TimeAt(0.0)));
+        segment->Begin(0.0);
+        const double before = AdvanceTo(segment.Get(), 10.0, 100.0);
+        const double progress = ProgressOf(segment.Get());
+
+        double remaining = kNaN;
+        EXPECT_HR(E_INVALIDARG, segment->Advance(TimeAt(bad), 100.0, &remaining));
+        EXPECT_EQ(before, remaining) << "the distance left as it was";
+        EXPECT_HR(E_INVALIDARG, segment->put_StartTime(TimeAt(bad)));
+        EXPECT_EQ(0.0, StartTimeOf(segment.Get()));
+        EXPECT_HR(E_INVALIDARG, segment->Resume(0.5, TimeAt(bad)));
+        EXPECT_EQ(progress, ProgressOf(segment.Get()));
+
+        // 10 s more at 100 km/h: 277.8 m, as from the last good step.
+        const double after = AdvanceTo(segment.Get(), 20.0, 100.0);
+        EXPECT_NEAR(before - 1000.0 / 3.6, after, 1e-6);
+        const Point p = CurrentPointOf(segment.Get());
+        EXPECT_TRUE(std::isfinite(p.lon) && std::isfinite(p.lat) && std::isfinite(p.alt));
     }
 }
 

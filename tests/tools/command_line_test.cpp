@@ -1,5 +1,6 @@
 // The command line: what each accepted form sets, and one clear reason for each refusal.
 #include "tools/command/CommandLine.h"
+#include "tools/command/NearestWord.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,17 @@ TEST(CommandLine, answers_help_with_the_usage_of_the_command) {
     // One own value brings in all four.
     EXPECT_NE(std::string::npos, flyHelp->text.find("all four of its own values")) << flyHelp->text;
 
+    // The global examples are the top level's alone; the registry commands are listed there.
+    const ParsedCommand planShow = Parse({"plan", "show", "--help"});
+    const auto* planShowHelp = std::get_if<HelpRequest>(&planShow);
+    ASSERT_NE(nullptr, planShowHelp);
+    EXPECT_NE(std::string::npos, planShowHelp->text.find("PLAN.xml")) << planShowHelp->text;
+    EXPECT_EQ(std::string::npos, planShowHelp->text.find("Examples")) << planShowHelp->text;
+    EXPECT_EQ(std::string::npos, planShowHelp->text.find("regsvr")) << planShowHelp->text;
+    const std::string subcommands = top->text.substr(top->text.find("Subcommands:"));
+    for (const char* name : {"\n  regsvr ", "\n  registry "})
+        EXPECT_NE(std::string::npos, subcommands.find(name)) << name << " in\n" << top->text;
+
     const ParsedCommand version = Parse({"--version"});
     const auto* versionText = std::get_if<HelpRequest>(&version);
     ASSERT_NE(nullptr, versionText);
@@ -123,6 +135,12 @@ TEST(CommandLine, refuses_what_it_cannot_run_with_one_line) {
         {{"route"}, "route needs a command"},
         {{"route", "show"}, "ROUTE.xml"},
         {{"route", "list", "r.xml"}, "list"},
+        // The words in the order given, and the option a misspelt one most likely meant.
+        {{"fly", "r.xml", "--trak", "keep.csv"},
+         "not expected: --trak keep.csv; did you mean --track?"},
+        {{"play", "p.xml", "--frames", "3", "--evnts=e.csv"},
+         "not expected: --frames 3 --evnts=e.csv; did you mean --events?"},
+        {{"fly", "r.xml", "one.xml", "two.xml"}, "not expected: one.xml two.xml"},
     };
     for (const RefusalCase& c : cases) {
         std::ostringstream command;
@@ -134,6 +152,22 @@ TEST(CommandLine, refuses_what_it_cannot_run_with_one_line) {
             << command.str() << "-> " << error->message;
         EXPECT_EQ(std::string::npos, error->message.find('\n')) << command.str();
     }
+}
+
+TEST(CommandLine, suggests_only_a_near_option) {
+    const std::vector<std::string> options = {"--track", "--tilt", "--picture", "--frames"};
+    const struct {
+        const char* word;
+        std::optional<std::string> nearest;
+    } cases[] = {
+        {"--trak", "--track"},      // a letter left out
+        {"--tarck", "--track"},     // two letters swapped
+        {"--pictures", "--picture"},
+        {"--til", "--tilt"},
+        {"--wings", std::nullopt},  // near nothing
+        {"-t", std::nullopt},       // too short to tell
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.nearest, NearestWord(c.word, options)) << c.word;
 }
 
 }  // namespace

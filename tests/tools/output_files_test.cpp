@@ -18,8 +18,10 @@
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -225,7 +227,68 @@ TEST_P(OutputFiles, replaces_the_file_a_link_names_and_keeps_the_link) {
     EXPECT_EQ(0u, Read(real).find("frame,time_s,"));
 }
 
+// A process id that no process has: a child's, once it has exited and been reaped.
+pid_t DeadProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A kill between naming the temporary and renaming it leaves the temporary behind; the
+// next output opened in the folder removes it, but never a live writer's.
+TEST_P(OutputFiles, removes_what_dead_writers_left_behind_and_nothing_else) {
+    const std::string dead = std::to_string(DeadProcess());
+    const std::string leftover = PathOf(".duvovo-" + dead + "-0-1a2b.tmp");
+    const std::string live = PathOf(".duvovo-" + std::to_string(::getpid()) + "-0-1a2b.tmp");
+    const std::string locked = PathOf(".duvovo-" + dead + "-1-1a2b.tmp");
+    const std::string unrelated = PathOf(".other-" + dead + "-0-1a2b.tmp");
+    for (const std::string& path : {leftover, live, locked, unrelated}) std::ofstream(path) << "complete track\n";
+    // As a writer in another PID namespace holds its temporary.
+    const int holder = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(0, ::flock(holder, LOCK_EX));
+
+    const FlightTrack track = SmallTrack();
+    COutputFiles outputs;
+    ASSERT_EQ(std::nullopt, outputs.Prepare({PathOf("t.csv")}));
+    Fly(outputs, track);
+    ASSERT_EQ(std::nullopt, outputs.Finish(StatisticsOf(track)));
+    ::close(holder);
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(locked));
+    EXPECT_TRUE(fs::exists(unrelated));
+    EXPECT_EQ(4u, FilesInFolder());
+}
+
 INSTANTIATE_TEST_SUITE_P(Temporaries, OutputFiles, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "named" : "unnamed"; });
+
+// Two outputs of one file would write one over the other, whichever way the paths reach it.
+TEST(SharedOutputFile, finds_two_paths_that_reach_one_file) {
+    CTempFolder folder;
+    ASSERT_TRUE(folder.Exists());
+    const fs::path d = folder.Path();
+    std::ofstream(d / "real.csv") << "earlier flight\n";
+    fs::create_symlink(d / "real.csv", d / "link.csv");
+    fs::create_directory(d / "sub");
+    fs::create_directory_symlink(d / "sub", d / "linked");
+    const auto in = [&](const std::string& name) { return (d / name).string(); };
+    struct Case {
+        std::vector<std::string> paths;
+        std::optional<std::string> shared;  // the two paths reported
+    };
+    const Case cases[] = {
+        {{in("a.csv"), in("b.csv"), in("a.csv")}, in("a.csv") + " and " + in("a.csv")},
+        {{in("a.csv"), in("sub/../a.csv")}, in("a.csv") + " and " + in("sub/../a.csv")},
+        {{in("real.csv"), in("a.kml"), in("link.csv")}, in("real.csv") + " and " + in("link.csv")},
+        {{in("sub/t.csv"), in("linked/t.csv")}, in("sub/t.csv") + " and " + in("linked/t.csv")},
+        {{in("a.csv"), in("a.kml"), in("sub/a.csv"), in("real.csv")}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto shared = SharedOutputFile(c.paths);
+        EXPECT_EQ(c.shared ? *c.shared + " name the same file" : std::optional<std::string>(), shared);
+    }
+}
 
 }  // namespace

@@ -88,6 +88,22 @@ TEST(PlanFile, the_timeline_is_read_in_order_of_time) {
     EXPECT_EQ(30.0, read.timeline[2].at);
 }
 
+// A free segment flies the camera's heading plus 90 degrees as its bearing, so a bearing
+// sets the heading 90 degrees less.
+TEST(PlanFile, a_view_by_compass_bearing_sets_the_heading_it_flies) {
+    FlightPlan read;
+    PlanProblem problem;
+    ASSERT_TRUE(Read("<FlightPlan><Timeline><View At='1' Bearing='45'/><View At='2' Bearing='0' "
+                     "Tilt='80'/><View At='3' Heading='45'/></Timeline></FlightPlan>",
+                     &read, &problem))
+        << DescribePlanProblem(problem);
+    ASSERT_EQ(3u, read.timeline.size());
+    EXPECT_EQ(-45.0, read.timeline[0].heading);
+    EXPECT_EQ(-90.0, read.timeline[1].heading);
+    EXPECT_EQ(80.0, read.timeline[1].tilt);
+    EXPECT_EQ(45.0, read.timeline[2].heading) << "a heading stays the camera's own";
+}
+
 struct BadPlan {
     const char* text;
     int line;
@@ -118,6 +134,10 @@ TEST(PlanFile, refuses_a_bad_plan_naming_the_element_its_line_and_what_is_wrong)
         {"<FlightPlan><Start Latitude='91'/></FlightPlan>", 1, "Start", "beyond a pole"},
         {"<FlightPlan><Start Longtitude='1'/></FlightPlan>", 1, "Start",
          "unknown attribute Longtitude"},
+        {"<FlightPlan><Timeline><View At='1' Heading='0' Bearing='90'/></Timeline></FlightPlan>", 1,
+         "View", "Heading and Bearing both given"},
+        {"<FlightPlan><Timeline><View At='1' Bearing='east'/></Timeline></FlightPlan>", 1, "View",
+         "Bearing \"east\" is not a number"},
         {"<FlightPlan><Segments><Circle Longitude='1' Latitude='2' "
          "Angle='-90'/></Segments></FlightPlan>",
          1, "Circle", "Angle \"-90\" is negative"},

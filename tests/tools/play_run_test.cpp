@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 
 namespace {
@@ -81,6 +82,9 @@ protected:
 
 // 360 km/h and a tick every 100 ms: 10 m a tick.
 constexpr double kTick = 10.0;
+// What the track's 7 decimals of a degree can add to the distance of two rows: half a unit
+// in each coordinate of each row, some 1.6 cm.
+const double kRowRounding = 1e-7 * (6378137.0 * 3.141592653589793 / 180) * std::sqrt(2.0);
 const char* const kThreeSegments =
     "<FlightPlan><Settings Speed='360' TimeInterval='100'/>"
     "<Start Longitude='10' Latitude='20' Altitude='1000'/><Segments>"
@@ -132,7 +136,8 @@ TEST_F(Play, the_track_starts_at_the_start_and_leaves_each_segment_where_the_nex
             // The first tick comes at once, the later ones a tick apart.
             ASSERT_NEAR(i == 1 ? 0.0 : 0.1, track[i].time - track[i - 1].time, 1e-9) << "row " << i;
             const double hop = Metres(track[i], track[i - 1].longitude, track[i - 1].latitude);
-            ASSERT_LE(hop, track[i].segment == track[i - 1].segment ? kTick + 0.01 : 2 * kTick)
+            ASSERT_LE(hop, track[i].segment == track[i - 1].segment ? kTick + kRowRounding
+                                                                    : 2 * kTick)
                 << "row " << i;
         }
         if (segments.empty() || segments.back() != track[i].segment) {
@@ -332,7 +337,7 @@ TEST_F(Play, a_bad_plan_gets_one_line_status_1_and_no_output_is_touched) {
          "line 1: <Pause>: Duration \"86400.5\" is over 86400 (a day)"},
         {"<FlightPlan><Timeline><Pause At='1' Duration='1e300'/></Timeline></FlightPlan>",
          "line 1: <Pause>: Duration \"1e300\" is over 86400 (a day)"},
-        {"<Root><FlyRoute/></Root>",
+        {"<Root><Other/></Root>",
          "line 1: not a flight plan (its first element is not <FlightPlan>)"},
     };
     WriteFile("old.csv", "old bytes");
@@ -347,10 +352,70 @@ TEST_F(Play, a_bad_plan_gets_one_line_status_1_and_no_output_is_touched) {
         EXPECT_FALSE(fs::exists(In("new.kml"))) << c.text;
         EXPECT_FALSE(fs::exists(In("new.csv"))) << c.text;
     }
+    // A route file is told for what it is.
+    for (const char* command : {"play", "plan"}) {
+        std::vector<std::string> arguments = {command, Example("tour.xml")};
+        if (arguments[0] == "plan") arguments.insert(arguments.begin() + 1, "show");
+        const ToolRun run = Run(arguments);
+        EXPECT_EQ(1, run.status) << command;
+        EXPECT_EQ("duvovo: " + Example("tour.xml") +
+                      " is a route file, not a flight plan: fly it with `duvovo fly`\n",
+                  run.err)
+            << command;
+    }
     const ToolRun missing = Run({"plan", "show", In("none.xml")});
     EXPECT_EQ(1, missing.status);
     EXPECT_EQ("duvovo: cannot read " + In("none.xml") + ": No such file or directory\n",
               missing.err);
+}
+
+// A free line runs down towards altitude 0 and on below it; the summary says where the
+// camera first reached the ground. Looking 45 degrees down loses a metre a metre flown.
+TEST_F(Play, says_when_and_where_the_camera_reaches_the_ground) {
+    const std::string plan = WriteFile("sink.xml",
+        "<FlightPlan><Settings Speed='360' TimeInterval='100'/>"
+        "<Start Longitude='10' Latitude='20' Altitude='95'/><Segments><Free/></Segments>"
+        "<Timeline><View At='0' Bearing='135' Tilt='45'/></Timeline></FlightPlan>");
+    const ToolRun run = Run({"play", plan, "--ticks", "40", "--track", "sink.csv", "--summary", "sink.json"});
+    ASSERT_EQ(0, run.status) << run.err;
+    const auto cells = ReadCells(In("sink.csv"));  // frame, time, longitude, latitude, altitude, ...
+    const auto ground = std::find_if(cells.begin() + 1, cells.end(),
+                                     [](const auto& row) { return std::stod(row[4]) <= 0; });
+    ASSERT_NE(cells.end(), ground) << run.out;
+    const double longitude = std::stod((*ground)[2]), latitude = std::stod((*ground)[3]);
+    EXPECT_GT(longitude, 10) << "bearing 135 flies south-east";
+    EXPECT_LT(latitude, 20) << "bearing 135 flies south-east";
+    std::ostringstream line;
+    line.imbue(std::locale::classic());
+    line << std::fixed << "  ground     reached after " << std::setprecision(1) << std::stod((*ground)[1])
+         << " s (tick " << (*ground)[0] << ") at longitude " << std::setprecision(6) << longitude
+         << ", latitude " << latitude << '\n';
+    EXPECT_NE(std::string::npos, run.out.find(line.str())) << run.out;
+    const nlohmann::json summary = nlohmann::json::parse(Read(In("sink.json")));
+    EXPECT_EQ("play", summary["command"]);
+    EXPECT_EQ(40, summary["ticks"]);
+    EXPECT_EQ(std::stoll((*ground)[0]), summary["ground"]["tick"]);
+    EXPECT_NEAR(longitude, summary["ground"]["longitude_deg"].get<double>(), 1e-7);
+    EXPECT_EQ(1, summary["segments"]["free"]);
+
+    // Neither a camera that stays aloft nor one that flies at 0 from the start reaches it.
+    const std::string level = WriteFile("level.xml",
+        "<FlightPlan><Settings Speed='360' TimeInterval='100'/>"
+        "<Segments><Line Longitude='0.01' Latitude='0'/></Segments></FlightPlan>");
+    for (const std::string& played : {Example("plan.xml"), level}) {
+        const ToolRun aloft = Run({"play", played});
+        ASSERT_EQ(0, aloft.status) << aloft.err;
+        EXPECT_EQ(std::string::npos, aloft.out.find("ground")) << aloft.out;
+    }
+}
+
+TEST_F(Play, refuses_two_outputs_of_one_file_before_touching_either) {
+    WriteFile("old.csv", "old bytes");
+    const ToolRun run = Run({"play", Example("plan.xml"), "--track", "old.csv", "--events", "old.csv"});
+    EXPECT_EQ(2, run.status);
+    EXPECT_EQ("duvovo: old.csv and old.csv name the same file\n", run.err);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ("old bytes", Read(In("old.csv")));
 }
 
 }  // namespace

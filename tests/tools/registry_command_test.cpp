@@ -57,6 +57,37 @@ TEST(RegistryCommands, register_list_and_unregister_a_module) {
     EXPECT_EQ("Registry store  " + store.Path() + "\nNo classes are registered.\n", run.out);
 }
 
+// regsvr -u cannot remove what a module that has gone registered, having nothing to load.
+TEST(RegistryCommands, remove_the_classes_whose_module_is_missing_and_nothing_else) {
+    CRegistryStoreScope store;
+    ASSERT_EQ(0, RunTool({"regsvr", kModule}).status);
+    ToolRun run = RunTool({"registry", "--remove-missing"});
+    EXPECT_EQ(0, run.status) << run.err;
+    EXPECT_EQ("No class in " + store.Path() + " names a missing module.\n", run.out);
+
+    // The motion's class as a copy of the module registered it, the copy since deleted.
+    const std::string gone = store.Folder() / "gone.so";
+    const std::string motion = "[CLSID\\{29E0F691-E9F8-467B-9F12-0E9DAA98C7EA}\\InprocServer32]\n@=\"";
+    std::string text = store.Text();
+    const size_t at = text.find(motion);
+    ASSERT_NE(std::string::npos, at) << text;
+    const size_t value = at + motion.size();
+    text.replace(value, text.find('"', value) - value, gone);
+    store.Write(text);
+
+    run = RunTool({"registry", "--remove-missing"});
+    EXPECT_EQ(0, run.status) << run.err;
+    EXPECT_EQ("Removed {29E0F691-E9F8-467B-9F12-0E9DAA98C7EA}  FlyMotion Class (" + gone +
+                  " is missing)\nRemoved 1 class from " + store.Path() + "\n",
+              run.out);
+    const std::string left = store.Text();
+    EXPECT_EQ(std::string::npos, left.find("29E0F691")) << left;
+    EXPECT_EQ(std::string::npos, left.find("[DADuvovo.FlyMotion")) << "its ProgIDs go too";
+    EXPECT_NE(std::string::npos, left.find("[DADuvovo.FlyRoute.1]")) << left;
+    run = RunTool({"registry"});
+    EXPECT_NE(std::string::npos, run.out.find("Classes         5\n")) << run.out;
+}
+
 TEST(RegistryCommands, refuse_what_they_cannot_do_with_one_line) {
     CRegistryStoreScope store;
     const std::string text = store.Folder() / "notes.so";
@@ -69,7 +100,10 @@ TEST(RegistryCommands, refuse_what_they_cannot_do_with_one_line) {
         {{"regsvr"}, 2, "duvovo: regsvr: MODULE is required (see duvovo regsvr --help)\n"},
         {{"regsvr", "--all", kModule}, 2, "duvovo: regsvr: unknown option --all (see duvovo regsvr --help)\n"},
         {{"regsvr", kModule, kModule}, 2, "duvovo: regsvr: one MODULE only (see duvovo regsvr --help)\n"},
-        {{"registry", "CLSID"}, 2, "duvovo: registry takes no arguments (see duvovo registry --help)\n"},
+        {{"registry", "CLSID"}, 2,
+         "duvovo: registry takes no arguments but --remove-missing (see duvovo registry --help)\n"},
+        {{"registry", "--remove-missing", "CLSID"}, 2,
+         "duvovo: registry takes no arguments but --remove-missing (see duvovo registry --help)\n"},
         {{"regsvr", "libNoSuchModule.so"}, 1, "duvovo: cannot load libNoSuchModule.so: no such module\n"},
         {{"regsvr", text}, 1, "duvovo: cannot load " + text + ": not a loadable module\n"},
         {{"regsvr", DAPLATFORM_LIBRARY}, 1,

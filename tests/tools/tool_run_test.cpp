@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -126,6 +127,32 @@ TEST_F(Tool, flies_the_example_tour_from_its_first_point_to_its_last) {
     EXPECT_NE(std::string::npos,
               run.out.find("frames     " + std::to_string(csv.rows.size() - 1) + " at"))
         << run.out;
+}
+
+// The summary's figures for scripts: the same numbers as the lines, in the units named.
+TEST_F(Tool, writes_the_summary_as_json_too) {
+    const ToolRun run = RunTool({"fly", Example("tour.xml"), "--loop", "2", "--altitude", "1500", "--track",
+                                 "tour.csv", "--summary", "tour.json"},
+                                directory.string());
+    ASSERT_EQ(0, run.status) << run.err;
+    const nlohmann::json summary = nlohmann::json::parse(Read(In("tour.json")));
+    const CsvTrack csv = ReadCsv(In("tour.csv"));
+    EXPECT_EQ("fly", summary["command"]);
+    EXPECT_EQ(Example("tour.xml"), summary["file"]);
+    EXPECT_EQ("path flight", summary["mode"]);
+    EXPECT_EQ(6, summary["legs"]);
+    EXPECT_EQ(2, summary["rounds"]);
+    EXPECT_EQ(1500, summary["own_values"]["altitude_m"]);
+    EXPECT_EQ(static_cast<int>(csv.rows.size()) - 1, summary["frames"]);
+    EXPECT_EQ(60, summary["frames_per_second"]);
+    EXPECT_NEAR(csv.rows.back()[CsvTrack::Time], summary["duration_s"].get<double>(), 1e-3);
+    std::ostringstream distance;
+    distance << std::fixed << std::setprecision(2) << summary["distance_m"].get<double>() / 1000 << " km flown";
+    EXPECT_NE(std::string::npos, run.out.find("distance   " + distance.str())) << run.out;
+    EXPECT_EQ(1500, summary["altitude_m"]["lowest"]);
+    EXPECT_EQ("the motion stopped and notified the host", summary["end"]);
+    EXPECT_EQ((std::vector<std::string>{"tour.csv", "tour.json"}), summary["written"].get<std::vector<std::string>>());
+    EXPECT_NE(std::string::npos, run.out.find("Wrote tour.csv\nWrote tour.json\n")) << run.out;
 }
 
 TEST_F(Tool, writes_kml_geojson_and_svg_that_parse) {
@@ -286,13 +313,21 @@ TEST_F(Tool, refuses_bad_input_with_one_line_and_a_failing_status) {
         {{"fly", tour, "--wings"}, 2, "--wings"},
         {{"fly", tour, "--track", "@t.txt"}, 2, "must end in .csv, .kml or .geojson"},
         {{"fly", tour, "--picture", "@t.png"}, 2, "must end in .svg"},
+        {{"fly", tour, "--summary", "@t.txt"}, 2, "must end in .json"},
+        {{"fly", tour, "--summary", "@no/such/dir/s.json"}, 1,
+         "cannot write @no/such/dir/s.json: No such file or directory"},
+        {{"fly", tour, "--track", "@s.csv", "--summary", "@s.csv"}, 2, "must end in .json"},
         {{"fly", tour, "--fps", "-1"}, 2, "-1 is not a positive number"},
         {{"fly", tour, "--track", "@no/such/dir/t.csv"}, 1,
          "cannot write @no/such/dir/t.csv: No such file or directory"},
         {{"fly", tour, "--picture", "@picture.svg"}, 1, "cannot write @picture.svg: Is a directory"},
+        {{"fly", tour, "--track", "@t.csv", "--track", "@./t.csv"}, 2,
+         "@t.csv and @./t.csv name the same file"},
         {{"fly", Example("point.xml"), "--loop", "2"}, 1, "--loop applies to path flights only"},
         {{"fly", Example("slide.xml"), "--tilt", "30"}, 1, "do not apply to a slide flight"},
         {{"fly", Example("point.xml"), "--speed", "0"}, 1, "never ends: give --frames N"},
+        {{"fly", Example("plan.xml")}, 1, "plan.xml is a flight plan, not a route file: play it with `duvovo play`"},
+        {{"route", "show", Example("plan.xml")}, 1, "is a flight plan, not a route file"},
         {{"fly"}, 2, "ROUTE.xml is required"},
         {{}, 2, "a command is required"},
         {{"hover"}, 2, "unknown command hover"},
@@ -316,6 +351,47 @@ TEST_F(Tool, refuses_bad_input_with_one_line_and_a_failing_status) {
         EXPECT_EQ("", run.out) << command;
     }
     EXPECT_FALSE(fs::exists(In("t.txt")));
+}
+
+// The route reads a misspelt name as 0 or not at all, as designed; the tool says so, and
+// under --strict refuses the file and writes nothing.
+TEST_F(Tool, warns_of_route_file_typos_and_refuses_them_when_strict) {
+    const std::string route = WriteFile("typo.xml",
+        "<Root><FlyRoute Name=\"typo\" Mode=\"FMD_SlideFly\">\n"
+        "<FlyPoint3D Longitude=\"114.3\" Lattitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\"/>\n"
+        "<FlyPoint3D Longitude=\"114.4\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\"/>\n"
+        "<FlyTimeIntervall TimeInterval=\"1\"/>\n"
+        "</FlyRoute></Root>\n");
+    const std::string lines[] = {
+        route + ": line 2: <FlyPoint3D>: unknown attribute Lattitude (Longitude, Latitude, Altitude, Tilt, Heading)\n",
+        route + ": line 2: <FlyPoint3D>: missing attribute Latitude, taken as 0\n",
+        route + ": line 4: <FlyTimeIntervall>: unknown element in <FlyRoute> (FlyPoint3D, FlyTimeInterval); it is not read\n"};
+    std::string warnings, errors;
+    for (const std::string& line : lines) {
+        warnings += "duvovo: warning: " + line;
+        errors += "duvovo: " + line;
+    }
+    const ToolRun flown = RunTool({"fly", route, "--track", In("t.csv")});
+    EXPECT_EQ(0, flown.status) << flown.err;
+    EXPECT_EQ(warnings, flown.err);
+    const ToolRun shown = RunTool({"route", "show", route});
+    EXPECT_EQ(0, shown.status) << shown.err;
+    EXPECT_EQ(warnings, shown.err);
+
+    fs::remove(In("t.csv"));
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"fly", route, "--strict", "--track", In("t.csv")},
+          std::vector<std::string>{"route", "show", "--strict", route}}) {
+        const ToolRun strict = RunTool(command);
+        EXPECT_EQ(1, strict.status) << command[0];
+        EXPECT_EQ(errors, strict.err) << command[0];
+        EXPECT_EQ("", strict.out) << command[0];
+    }
+    EXPECT_EQ(1u, static_cast<size_t>(std::distance(fs::directory_iterator(directory), fs::directory_iterator())))
+        << "a strict refusal wrote something";
+    const ToolRun example = RunTool({"fly", Example("slide.xml"), "--strict"});
+    EXPECT_EQ(0, example.status) << example.err;
+    EXPECT_EQ("", example.err);
 }
 
 TEST_F(Tool, warns_of_a_leg_too_short_for_its_speed) {

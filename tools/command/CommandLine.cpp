@@ -1,5 +1,7 @@
 #include "tools/command/CommandLine.h"
 
+#include "tools/command/NearestWord.h"
+#include "tools/output/TextFormat.h"
 #include "tools/output/TrackFormat.h"
 
 #include <CLI/CLI.hpp>
@@ -48,12 +50,23 @@ const CLI::Validator kEventsFile(
     },
     "");
 
+const CLI::Validator kSummaryFile(
+    [](const std::string& path) -> std::string {
+        if (LowerExtension(path) == ".json") return "";
+        return "Summary " + path + " must end in .json";
+    },
+    "");
+
 const CLI::Validator kPictureFile(
     [](const std::string& path) -> std::string {
         if (TrackFormatOf(path) == TrackFormat::Svg) return "";
         return "Picture " + path + " must end in .svg";
     },
     "");
+
+constexpr const char* kStrictHelp =
+    "Refuse a route file with unknown elements or attributes, or attributes taken as 0, "
+    "instead of warning of them";
 
 void AddFlyOptions(CLI::App& fly, FlyOptions& o) {
     fly.add_option("ROUTE.xml", o.routePath, "Route file to fly")->required()->type_name("");
@@ -97,6 +110,10 @@ void AddFlyOptions(CLI::App& fly, FlyOptions& o) {
     fly.add_option("--picture", o.picture, "Draw the flight as a picture, FILE.svg")
         ->type_name("FILE")
         ->check(kPictureFile);
+    fly.add_option("--summary", o.summary, "Write the summary as JSON to FILE.json as well")
+        ->type_name("FILE")
+        ->check(kSummaryFile);
+    fly.add_flag("--strict", o.strict, kStrictHelp);
 }
 
 void AddPlayOptions(CLI::App& play, PlayOptions& o) {
@@ -118,6 +135,9 @@ void AddPlayOptions(CLI::App& play, PlayOptions& o) {
     play.add_option("--events", o.events, "Write the controller's events to FILE.csv")
         ->type_name("FILE")
         ->check(kEventsFile);
+    play.add_option("--summary", o.summary, "Write the summary as JSON to FILE.json as well")
+        ->type_name("FILE")
+        ->check(kSummaryFile);
 }
 
 bool IsWord(const std::vector<std::string>& arguments, size_t index) {
@@ -141,26 +161,49 @@ std::optional<std::string> UnknownCommand(const std::vector<std::string>& argume
     return std::nullopt;
 }
 
+std::vector<std::string> LongOptions(const CLI::App& command) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : command.get_options())
+        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    return names;
+}
+
+// The words that no command took, in the order given, and the option nearest to the first
+// misspelt one.
+std::optional<std::string> Unexpected(const CLI::App& app, const CLI::App& command) {
+    const std::vector<std::string> words = app.remaining(true);
+    if (words.empty()) return std::nullopt;
+    std::string message = "The following arguments were not expected:";
+    for (const std::string& word : words) message += " " + word;
+    for (const std::string& word : words) {
+        if (word.size() < 2 || word[0] != '-') continue;
+        if (auto nearest = NearestWord(word.substr(0, word.find('=')), LongOptions(command))) {
+            message += "; did you mean " + *nearest + "?";
+            break;
+        }
+    }
+    return message;
+}
+
+const char* const kExamples =
+    "\nExamples:\n"
+    "  duvovo fly examples/tour.xml --track out/tour.csv --track out/tour.kml "
+    "--picture out/tour.svg\n"
+    "  duvovo fly examples/point.xml --frames 600 --altitude 1500\n"
+    "  duvovo route show examples/slide.xml\n"
+    "  duvovo play examples/plan.xml --track out/plan.csv --events out/plan.events.csv "
+    "--picture out/plan.svg\n"
+    "  duvovo plan show examples/plan.xml\n"
+    "  duvovo regsvr build/default/libDADuvovo.so   (then: duvovo registry)\n";
+
 }  // namespace
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
     CLI::App app("Flies camera routes and plays flight plans on a simulated globe viewer and writes what the camera did.",
                  "duvovo");
     app.require_subcommand(1);
-    app.footer(
-        "\nExamples:\n"
-        "  duvovo fly examples/tour.xml --track out/tour.csv --track out/tour.kml "
-        "--picture out/tour.svg\n"
-        "  duvovo fly examples/point.xml --frames 600 --altitude 1500\n"
-        "  duvovo route show examples/slide.xml\n"
-        "  duvovo play examples/plan.xml --track out/plan.csv --events out/plan.events.csv "
-        "--picture out/plan.svg\n"
-        "  duvovo plan show examples/plan.xml\n"
-        "  duvovo regsvr build/default/libDADuvovo.so   (then: duvovo registry)\n"
-        "\nRegistry commands (see duvovo regsvr --help, duvovo registry --help):\n"
-        "  regsvr [-u] MODULE  register (-u: unregister) a module's classes\n"
-        "  registry            list the registered classes\n");
-
+    // Words no command takes are reported after the parse, in order and with a suggestion.
+    app.allow_extras();
     app.set_version_flag("--version", std::string("duvovo ") + DUVOVO_VERSION);
 
     FlyOptions fly;
@@ -179,6 +222,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
     showCommand->add_option("ROUTE.xml", show.routePath, "Route file to show")
         ->required()
         ->type_name("");
+    showCommand->add_flag("--strict", show.strict, kStrictHelp);
 
     PlayOptions play;
     CLI::App* playCommand = app.add_subcommand("play", "Play a flight plan through the flight controller");
@@ -187,10 +231,17 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
     PlanShowOptions planShow;
     CLI::App* planCommand = app.add_subcommand("plan", "Look at flight plans");
     planCommand->require_subcommand(1);
-    planCommand->add_subcommand("show", "Print a plan's settings, segments and timeline")
-        ->add_option("PLAN.xml", planShow.planPath, "Flight plan to show")
+    CLI::App* planShowCommand =
+        planCommand->add_subcommand("show", "Print a plan's settings, segments and timeline");
+    planShowCommand->add_option("PLAN.xml", planShow.planPath, "Flight plan to show")
         ->required()
         ->type_name("");
+
+    // Run before this parser reads the line (RunRegistryCommand), and listed here for the help.
+    app.add_subcommand("regsvr", "Register a module's classes: regsvr [-u] MODULE (-u: unregister)");
+    app.add_subcommand("registry", "List the registered classes");
+    // Set last, since a subcommand takes its parent's footer when it is made.
+    app.footer(kExamples);
 
     // A misspelt command would otherwise be reported as a missing one.
     if (auto unknown = UnknownCommand(arguments)) return UsageError{*unknown};
@@ -211,6 +262,11 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
     } catch (const std::exception& error) {
         return UsageError{error.what()};
     }
+    CLI::App* const commands[] = {flyCommand, playCommand, showCommand, planShowCommand};
+    const CLI::App* parsed = &app;
+    for (const CLI::App* command : commands)
+        if (command->parsed()) parsed = command;
+    if (auto unexpected = Unexpected(app, *parsed)) return UsageError{*unexpected};
     if (flyCommand->parsed()) return fly;
     if (playCommand->parsed()) return play;
     if (planCommand->parsed()) return planShow;

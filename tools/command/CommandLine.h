@@ -28,12 +28,15 @@ struct FlyOptions {
     std::optional<int64_t> frames;        // stop after this many frames
     std::vector<std::string> tracks;      // .csv, .kml, .geojson
     std::optional<std::string> picture;   // .svg
+    std::optional<std::string> summary;   // .json: the summary for scripts
+    bool strict = false;                  // the route file's warnings refuse it
 
     bool UsesOwnValues() const { return altitude || tilt || speed || heading; }
 };
 
 struct RouteShowOptions {
     std::string routePath;
+    bool strict = false;  // the route file's warnings refuse it
 };
 
 struct PlayOptions {
@@ -43,6 +46,7 @@ struct PlayOptions {
     std::vector<std::string> tracks;      // .csv, .kml, .geojson
     std::optional<std::string> picture;   // .svg
     std::optional<std::string> events;    // .csv: the controller's events
+    std::optional<std::string> summary;   // .json: the summary for scripts
 };
 
 struct PlanShowOptions {

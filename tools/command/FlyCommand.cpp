@@ -74,10 +74,16 @@ public:
 
     // Flies and writes; the status and message of a failure are returned.
     std::optional<FlightError> Run(std::ostream& out) {
+        std::vector<std::string> written = OutputPaths(options_.tracks, options_.picture);
+        if (options_.summary) written.push_back(*options_.summary);
+        if (auto shared = SharedOutputFile(written)) return FlightError{kExitUsage, *shared};
         if (auto error = outputs_.Prepare(OutputPaths(options_.tracks, options_.picture)))
             return FlightError{kExitBadInput, *error};
+        if (auto error = summaryFile_.Open(options_.summary)) return FlightError{kExitBadInput, *error};
         std::string error;
         if (!LoadRoute(options_.routePath, &loaded_, &error)) return FlightError{kExitBadInput, error};
+        if (auto refusal = ReportRouteWarnings(options_.routePath, loaded_, options_.strict, errors_))
+            return FlightError{kExitBadInput, *refusal};
         if (const HRESULT hr = CreateComponentObject(CLSID_FlyMotion, &motion_); FAILED(hr))
             return FlightError{kExitFlightFailed, "cannot create a motion object: " + StatusText(hr)};
         const OwnValues own = ConfigureMotion(motion_.Get(), loaded_.route.Get(), options_);
@@ -107,7 +113,9 @@ public:
         if (auto writeError = outputs_.Finish(statistics_.Statistics()))
             return FlightError{kExitBadInput, *writeError};
         outcome.writtenFiles = outputs_.Paths();
-        WriteFlightSummary(out, flight_, statistics_.Statistics(), outcome);
+        CSummary summary = FlightSummary(flight_, statistics_.Statistics(), outcome);
+        if (auto writeError = summaryFile_.Write(summary)) return FlightError{kExitBadInput, *writeError};
+        summary.WriteText(out);
         return std::nullopt;
     }
 
@@ -190,6 +198,7 @@ private:
     std::ostream& errors_;
     FlightInfo flight_;  // before the outputs, whose writers read it until they stop
     COutputFiles outputs_;
+    CSummaryFile summaryFile_;
     LoadedRoute loaded_;
     CStatisticsCounter statistics_;
     ComPtr<IFlyMotion> motion_;  // after the route: released before it

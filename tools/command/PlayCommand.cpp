@@ -12,6 +12,7 @@
 #include "tools/flight/SimulatedClock.h"
 #include "tools/input/PathText.h"
 #include "tools/input/PlanFile.h"
+#include "tools/output/FlightSummary.h"
 #include "tools/output/OutputFiles.h"
 #include "tools/output/ReplacementFile.h"
 #include "tools/output/TextFormat.h"
@@ -74,16 +75,27 @@ void Configure(IFlyControl* control, const PlanSettings& s) {
     control->EnableAttitudeControl(1, s.tiltControl ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
+std::vector<JsonMember> KindMembers(const FlightPlan& plan) {
+    std::vector<JsonMember> members = {JsonInteger("count", static_cast<long long>(plan.segments.size()))};
+    for (const PlanSegmentKind kind : {PlanSegmentKind::Line, PlanSegmentKind::Circle, PlanSegmentKind::Free})
+        members.push_back(JsonInteger(PlanSegmentKindName(kind),
+                                      std::count_if(plan.segments.begin(), plan.segments.end(),
+                                                    [kind](const PlanSegment& s) { return s.kind == kind; })));
+    return members;
+}
+
 std::string KindCounts(const FlightPlan& plan) {
     const std::pair<PlanSegmentKind, const char*> kinds[] = {
         {PlanSegmentKind::Line, "line"},
         {PlanSegmentKind::Circle, "circle"},
         {PlanSegmentKind::Free, "free flight"}};
     std::string text;
-    for (const auto& [kind, noun] : kinds) {
+    // Not a structured binding: C++20 lets no lambda capture one.
+    for (const auto& entry : kinds) {
+        const PlanSegmentKind kind = entry.first;
         const auto n = std::count_if(plan.segments.begin(), plan.segments.end(),
                                      [&](const PlanSegment& s) { return s.kind == kind; });
-        if (n > 0) text += (text.empty() ? "" : ", ") + Counted(n, noun);
+        if (n > 0) text += (text.empty() ? "" : ", ") + Counted(n, entry.second);
     }
     return text;
 }
@@ -94,6 +106,10 @@ public:
         : options_(options), errors_(errors), clock_(!options.realtime) {}
 
     std::optional<PlayError> Run(std::ostream& out) {
+        std::vector<std::string> written = OutputPaths(options_.tracks, options_.picture);
+        if (options_.events) written.push_back(*options_.events);
+        if (options_.summary) written.push_back(*options_.summary);
+        if (auto shared = SharedOutputFile(written)) return PlayError{kExitUsage, *shared};
         std::string error;
         if (!LoadPlanFile(options_.planPath, &plan_, &error))
             return PlayError{kExitBadInput, error};
@@ -102,6 +118,8 @@ public:
         if (auto prepareError = outputs_.Prepare(OutputPaths(options_.tracks, options_.picture)))
             return PlayError{kExitBadInput, *prepareError};
         if (auto eventsError = PrepareEvents()) return PlayError{kExitBadInput, *eventsError};
+        if (auto summaryError = summaryFile_.Open(options_.summary))
+            return PlayError{kExitBadInput, *summaryError};
 
         // Before the controller, whose thread sleeps on it.
         const CSimulatedClock simulated(clock_.Simulated());
@@ -129,7 +147,9 @@ public:
         if (auto writeError = outputs_.Finish(statistics_.Statistics()))
             return PlayError{kExitBadInput, *writeError};
         if (auto eventsError = WriteEvents()) return PlayError{kExitBadInput, *eventsError};
-        WriteSummary(out);
+        CSummary summary = Summary();
+        if (auto summaryError = summaryFile_.Write(summary)) return PlayError{kExitBadInput, *summaryError};
+        summary.WriteText(out);
         return std::nullopt;
     }
 
@@ -315,22 +335,32 @@ private:
         return Counted(shown + paused, "tick") + ", " + std::to_string(paused) + " of them paused";
     }
 
-    void WriteSummary(std::ostream& out) const {
+    CSummary Summary() const {
         const FlightStatistics& s = statistics_.Statistics();
         const std::string end = end_ == PlayEnd::PlayedOut
                                     ? "the controller played the list out"
                                     : "stopped after " + TicksText(s.frames) + " (--ticks)";
-        out << "Played " << Printable(options_.planPath) << '\n'
-            << "  segments   " << plan_.segments.size() << " (" << KindCounts(plan_) << ")\n"
-            << "  ticks      " << s.frames << ", one every " << plan_.settings.timeInterval
-            << " ms\n"
-            << "  duration   " << Fixed(s.duration, 1) << " s simulated\n"
-            << "  distance   " << Fixed(s.distance / 1000, 2) << " km flown\n"
-            << "  altitude   " << Fixed(s.lowest, 0) << " to " << Fixed(s.highest, 0) << " m\n"
-            << "  events     " << sink_->Events().size() << '\n'
-            << "  end        " << end << '\n';
-        for (const std::string& path : outputs_.Paths()) out << "Wrote " << path << '\n';
-        if (options_.events) out << "Wrote " << *options_.events << '\n';
+        CSummary summary("play", "Played", Printable(options_.planPath));
+        summary.Add("segments", std::to_string(plan_.segments.size()) + " (" + KindCounts(plan_) + ")",
+                    {JsonObject("segments", KindMembers(plan_))});
+        summary.Add("ticks", std::to_string(s.frames) + ", one every " + std::to_string(plan_.settings.timeInterval) + " ms",
+                    {JsonInteger("ticks", s.frames), JsonInteger("tick_interval_ms", plan_.settings.timeInterval)});
+        AddFigures(summary, s);
+        if (const auto& ground = s.grounded)
+            // Nothing stops a camera at the ground, so where it first got there is worth saying.
+            summary.Add("ground",
+                        "reached after " + Fixed(ground->time, 1) + " s (tick " + std::to_string(ground->frame) +
+                            ") at longitude " + Fixed(ground->longitude, 6) + ", latitude " +
+                            Fixed(ground->latitude, 6),
+                        {JsonObject("ground", {JsonNumber("time_s", ground->time, 3), JsonInteger("tick", ground->frame),
+                                               JsonNumber("longitude_deg", ground->longitude, 7),
+                                               JsonNumber("latitude_deg", ground->latitude, 7)})});
+        const auto events = static_cast<long long>(sink_->Events().size());
+        summary.Add("events", std::to_string(events), {JsonInteger("events", events)});
+        summary.Add("end", end, {JsonString("end", end)});
+        for (const std::string& path : outputs_.Paths()) summary.AddWritten(path);
+        if (options_.events) summary.AddWritten(*options_.events);
+        return summary;
     }
 
     const PlayOptions& options_;
@@ -341,6 +371,7 @@ private:
     FlightInfo flight_;  // before the outputs, whose writers read it until they stop
     COutputFiles outputs_;
     std::unique_ptr<CReplacementFile> events_;
+    CSummaryFile summaryFile_;
     CStatisticsCounter statistics_;
     FlightSample last_;  // the camera after the latest tick
     std::vector<ComPtr<IFlySegment>> segments_;

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -24,10 +25,13 @@ constexpr char kRegsvrHelp[] =
     "$XDG_DATA_HOME/DADuvovo/registry.txt (~/.local/share/DADuvovo/registry.txt).\n";
 
 constexpr char kRegistryHelp[] =
-    "Usage: duvovo registry\n"
+    "Usage: duvovo registry [--remove-missing]\n"
     "\n"
     "Lists the classes in the registry store: class identifier, ProgID, threading model\n"
-    "and the module that serves them.\n";
+    "and the module that serves them.\n"
+    "\n"
+    "  --remove-missing  remove the classes whose module file no longer exists, with their\n"
+    "                    ProgIDs (regsvr -u cannot, having no module to load)\n";
 
 using EntryPoint = HRESULT (*)();
 
@@ -139,6 +143,18 @@ std::u16string ValueOf(const std::u16string& key, const char16_t* name = nullptr
     return value;
 }
 
+std::vector<std::u16string> ClassIdentifiers(HKEY classes) {
+    std::vector<std::u16string> identifiers;
+    WCHAR name[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD chars = 256;
+        if (RegEnumKeyExW(classes, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        identifiers.emplace_back(name, chars);
+    }
+    return identifiers;
+}
+
 int RunList(std::ostream& out, std::ostream& errors) {
     const std::string store = RegistryStorePath();
     HKEY classes = nullptr;
@@ -158,12 +174,7 @@ int RunList(std::ostream& out, std::ostream& errors) {
     }
     std::ostringstream listing;
     int count = 0;
-    WCHAR name[256];
-    for (DWORD i = 0;; ++i) {
-        DWORD chars = 256;
-        if (RegEnumKeyExW(classes, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        const std::u16string clsid(name, chars);
+    for (const std::u16string& clsid : ClassIdentifiers(classes)) {
         const std::u16string key = u"CLSID\\" + clsid;
         const std::string module = Utf8(ValueOf(key + u"\\InprocServer32"));
         std::error_code error;
@@ -185,6 +196,61 @@ int RunList(std::ostream& out, std::ostream& errors) {
     return kExitSuccess;
 }
 
+// A class's module is missing when its registered path, which registration makes absolute,
+// names no file; a bare name found on the library path is never taken for missing.
+bool ModuleIsMissing(const std::string& module) {
+    std::error_code error;
+    return !module.empty() && module[0] == '/' && !std::filesystem::exists(module, error) && !error;
+}
+
+// Removes a class's key and the ProgIDs it names, where they still name this class.
+LSTATUS RemoveClass(const std::u16string& clsid) {
+    const std::u16string key = u"CLSID\\" + clsid;
+    for (const char16_t* progIdKey : {u"\\ProgID", u"\\VersionIndependentProgID"}) {
+        const std::u16string progId = ValueOf(key + progIdKey);
+        if (!progId.empty() && ValueOf(progId + u"\\CLSID") == clsid)
+            if (const LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, progId.c_str());
+                status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+                return status;
+    }
+    return RegDeleteTreeW(HKEY_CLASSES_ROOT, key.c_str());
+}
+
+int RunRemoveMissing(std::ostream& out, std::ostream& errors) {
+    const std::string store = RegistryStorePath();
+    HKEY classes = nullptr;
+    const LSTATUS opened = RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_READ, &classes);
+    if (opened == static_cast<LSTATUS>(ERROR_BADDB)) {
+        errors << "duvovo: the registry store " << store << " is not one\n";
+        return kExitBadInput;
+    }
+    std::vector<std::u16string> identifiers;
+    if (opened == ERROR_SUCCESS) {
+        identifiers = ClassIdentifiers(classes);
+        RegCloseKey(classes);
+    }
+    int removed = 0;
+    for (const std::u16string& clsid : identifiers) {
+        const std::u16string key = u"CLSID\\" + clsid;
+        const std::string module = Utf8(ValueOf(key + u"\\InprocServer32"));
+        if (!ModuleIsMissing(module)) continue;
+        const std::string name = Utf8(ValueOf(key));
+        if (const LSTATUS status = RemoveClass(clsid); status != ERROR_SUCCESS) {
+            errors << "duvovo: cannot remove " << Utf8(clsid) << " from " << store << ": "
+                   << Explain(HRESULT_FROM_WIN32(static_cast<DWORD>(status))) << '\n';
+            return kExitRegistryFailed;
+        }
+        out << "Removed " << Utf8(clsid) << "  " << name << " (" << module << " is missing)\n";
+        ++removed;
+    }
+    if (removed == 0)
+        out << "No class in " << store << " names a missing module.\n";
+    else
+        out << "Removed " << removed << (removed == 1 ? " class" : " classes") << " from " << store
+            << '\n';
+    return kExitSuccess;
+}
+
 bool AsksForHelp(const std::vector<std::string>& arguments) {
     for (size_t i = 2; i < arguments.size(); ++i)
         if (arguments[i] == "--help" || arguments[i] == "-h") return true;
@@ -203,8 +269,9 @@ std::optional<int> RunRegistryCommand(const std::vector<std::string>& arguments,
         return kExitSuccess;
     }
     if (!regsvr) {
+        if (arguments.size() == 3 && arguments[2] == "--remove-missing") return RunRemoveMissing(out, errors);
         if (arguments.size() > 2) {
-            errors << "duvovo: registry takes no arguments (see duvovo registry --help)\n";
+            errors << "duvovo: registry takes no arguments but --remove-missing (see duvovo registry --help)\n";
             return kExitUsage;
         }
         return RunList(out, errors);

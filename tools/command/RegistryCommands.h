@@ -2,6 +2,8 @@
 //   duvovo regsvr [-u] MODULE   register (or unregister) a module's classes, as its
 //                               DllRegisterServer (DllUnregisterServer) does
 //   duvovo registry             list the classes registered, with their ProgIDs and modules
+//   duvovo registry --remove-missing
+//                               remove the classes whose module file has gone
 #pragma once
 
 #include <optional>

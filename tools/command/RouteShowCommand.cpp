@@ -11,6 +11,10 @@ int RunRouteShow(const RouteShowOptions& options, std::ostream& out, std::ostrea
         errors << "duvovo: " << error << '\n';
         return kExitBadInput;
     }
+    if (auto refusal = ReportRouteWarnings(options.routePath, loaded, options.strict, errors)) {
+        errors << "duvovo: " << *refusal << '\n';
+        return kExitBadInput;
+    }
     WriteRouteTable(out, options.routePath, loaded.data);
     return kExitSuccess;
 }

@@ -6,8 +6,15 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+constexpr double kAloft = 1;  // metres above the ground from which a camera has left it
+
+}  // namespace
+
 void CStatisticsCounter::Add(const FlightSample& sample) {
     FlightStatistics& s = statistics_;
+    if (!s.grounded && sample.altitude <= 0 && any_ && s.highest >= kAloft) s.grounded = sample;
     if (!any_) {
         any_ = true;
         first_ = last_ = sample;

@@ -4,6 +4,7 @@
 #include "tools/flight/FlightTrack.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct FlightStatistics {
@@ -13,6 +14,10 @@ struct FlightStatistics {
     double lowest = 0;     // altitude range (metres)
     double highest = 0;
     double turned = 0;     // degrees the view's heading turned, clockwise positive
+    // The first sample at altitude 0 or below after one a metre or more above: where the
+    // camera reached the ground. One that flies at 0 from the start, where rounding lifts it
+    // a hair now and then, never reaches it.
+    std::optional<FlightSample> grounded;
 };
 
 class CStatisticsCounter {

@@ -2,6 +2,7 @@
 
 #include "tools/input/PlanFileFormat.h"
 
+#include "route/RouteFileFormat.h"
 #include "route/RouteNumber.h"
 
 #include <algorithm>
@@ -193,9 +194,17 @@ bool ReadAction(const CElementReader& e, PlanAction* action) {
     }
     if (IsNamed(e.Element(), kView)) {
         action->kind = PlanActionKind::View;
-        return e.OnlyAttributes({kAt, kHeading, kTilt}) && e.NoContent() &&
-               e.Number(kAt, &action->at) && e.AtLeast(kAt, action->at, 0) &&
-               e.Optional(kHeading, &action->heading) && e.Optional(kTilt, &action->tilt);
+        std::optional<double> bearing;
+        if (!e.OnlyAttributes({kAt, kHeading, kBearing, kTilt}) || !e.NoContent() ||
+            !e.Number(kAt, &action->at) || !e.AtLeast(kAt, action->at, 0) ||
+            !e.Optional(kHeading, &action->heading) || !e.Optional(kBearing, &bearing) ||
+            !e.Optional(kTilt, &action->tilt))
+            return false;
+        if (bearing && action->heading)
+            return e.Refuse(std::string(kHeading) + " and " + kBearing + " both given (give one)");
+        // A free segment flies the camera's heading plus 90 degrees as its compass bearing.
+        if (bearing) action->heading = *bearing - 90;
+        return true;
     }
     return e.Refuse("unknown element in <Timeline> (actions are Pause, Speed and View)");
 }
@@ -255,6 +264,8 @@ bool ReadPlanDocument(const TiXmlDocument& document, FlightPlan* plan, PlanProbl
     if (root == nullptr || !IsNamed(*root, kRoot)) {
         *problem = {root != nullptr ? root->Row() : 0, "",
                     std::string("not a flight plan (its first element is not <") + kRoot + ">)"};
+        problem->routeFile = root != nullptr && IsNamed(*root, routefile::kRoot) &&
+                             root->FirstChildElement(routefile::kRoute) != nullptr;
         return false;
     }
     for (const TiXmlNode* node = root->NextSibling(); node != nullptr; node = node->NextSibling())

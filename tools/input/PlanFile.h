@@ -19,6 +19,7 @@ struct PlanProblem {
     int line = 0;         // 1-based line of the file; 0 where none applies
     std::string element;  // the element at fault ("Circle"), or empty
     std::string what;     // "Angle \"-90\" is negative"
+    bool routeFile = false;  // the file is a route file rather than a plan
 };
 
 // "line 7: <Circle>: Angle \"-90\" is negative", without the parts a problem lacks.

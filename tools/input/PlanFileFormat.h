@@ -12,7 +12,7 @@
 //     <Timeline>
 //       <Pause At="s" Duration="s"/>
 //       <Speed At="s" Value="km/h"/>
-//       <View At="s" Heading="deg" Tilt="deg"/>
+//       <View At="s" Heading="deg" Tilt="deg"/>     or Bearing="deg" for Heading
 //     </Timeline>
 //   </FlightPlan>
 #pragma once
@@ -47,6 +47,7 @@ inline constexpr const char* kDuration = "Duration";
 inline constexpr const char* kValue = "Value";
 inline constexpr const char* kHeading = "Heading";
 inline constexpr const char* kTilt = "Tilt";
+inline constexpr const char* kBearing = "Bearing";
 
 // The longest pause a plan may hold, seconds: a day. A pause costs a simulated play no
 // real time, but the simulated clock and the tracks' times must still hold its end.

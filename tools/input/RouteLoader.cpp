@@ -4,6 +4,7 @@
 #include "route/RouteFile.h"
 #include "tools/flight/ComponentHost.h"
 #include "tools/input/PathText.h"
+#include "tools/input/RouteFileCheck.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ std::string RefusalOf(const std::string& path, BSTR widePath) {
     if (LoadRouteFile(widePath, &ignored, &problem) == S_OK) return path + " is not a route file";
     const std::string reason = DescribeRouteFileProblem(problem);
     if (problem.unreadable) return "cannot read " + path + ": " + reason;
+    if (TiXmlDocument document; ParseRouteFileAgain(path, &document) && IsFlightPlanDocument(document))
+        return path + " is a flight plan, not a route file: play it with `duvovo play`";
     return path + " is not a route file: " + reason;
 }
 
@@ -61,5 +64,22 @@ bool LoadRoute(const std::string& path, LoadedRoute* loaded, std::string* error)
     }
     loaded->route = std::move(route);
     loaded->data = SnapshotOf(loaded->route.Get());
+    loaded->warnings.clear();
+    if (TiXmlDocument document; ParseRouteFileAgain(path, &document))
+        loaded->warnings = RouteFileWarnings(document);
     return true;
+}
+
+std::optional<std::string> ReportRouteWarnings(const std::string& path, const LoadedRoute& loaded,
+                                               bool strict, std::ostream& errors) {
+    if (!strict) {
+        for (const std::string& warning : loaded.warnings)
+            errors << "duvovo: warning: " << path << ": " << warning << '\n';
+        return std::nullopt;
+    }
+    if (loaded.warnings.empty()) return std::nullopt;
+    std::string refusal;
+    for (const std::string& warning : loaded.warnings)
+        refusal += (refusal.empty() ? "" : "\nduvovo: ") + path + ": " + warning;
+    return refusal;
 }

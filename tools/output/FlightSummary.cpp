@@ -24,24 +24,41 @@ std::string OwnValuesText(LONG mode, const OwnValues& own) {
            " deg";
 }
 
+std::vector<JsonMember> OwnValuesMembers(const OwnValues& own) {
+    return {JsonNumber("altitude_m", own.altitude, 6), JsonNumber("tilt_deg", own.tilt, 6),
+            JsonNumber("speed", own.speed, 6), JsonNumber("heading_deg", own.heading, 6)};
+}
+
 }  // namespace
 
-void WriteFlightSummary(std::ostream& out, const FlightInfo& flight,
-                        const FlightStatistics& statistics, const FlightOutcome& outcome) {
-    out << "Flew " << outcome.routePath << '\n';
-    out << "  mode       " << ModeName(flight.route.mode) << '\n';
+CSummary FlightSummary(const FlightInfo& flight, const FlightStatistics& statistics,
+                       const FlightOutcome& outcome) {
+    CSummary summary("fly", "Flew", outcome.routePath);
+    summary.Add("mode", ModeName(flight.route.mode), {JsonString("mode", ModeName(flight.route.mode))});
     if (flight.route.mode != FMD_PointFly) {
-        out << "  legs       " << std::to_string(LegCount(flight.route));
-        if (outcome.rounds > 1) out << " x " << Counted(outcome.rounds, "round");
-        out << '\n';
+        const size_t legs = LegCount(flight.route);
+        std::string text = std::to_string(legs);
+        if (outcome.rounds > 1) text += " x " + Counted(outcome.rounds, "round");
+        summary.Add("legs", text,
+                    {JsonInteger("legs", static_cast<long long>(legs)), JsonInteger("rounds", outcome.rounds)});
     }
-    if (outcome.own) out << "  own values " << OwnValuesText(flight.route.mode, *outcome.own) << '\n';
-    out << "  frames     " << std::to_string(statistics.frames) << " at "
-        << Trimmed(flight.frameRate, 3) << " fps\n";
-    out << "  duration   " << Fixed(statistics.duration, 1) << " s simulated\n";
-    out << "  distance   " << Fixed(statistics.distance / 1000, 2) << " km flown\n";
-    out << "  altitude   " << Fixed(statistics.lowest, 0) << " to " << Fixed(statistics.highest, 0)
-        << " m\n";
-    out << "  end        " << EndText(outcome.end, statistics.frames) << '\n';
-    for (const std::string& file : outcome.writtenFiles) out << "Wrote " << file << '\n';
+    if (outcome.own)
+        summary.Add("own values", OwnValuesText(flight.route.mode, *outcome.own),
+                    {JsonObject("own_values", OwnValuesMembers(*outcome.own))});
+    summary.Add("frames", std::to_string(statistics.frames) + " at " + Trimmed(flight.frameRate, 3) + " fps",
+                {JsonInteger("frames", statistics.frames), JsonNumber("frames_per_second", flight.frameRate, 6)});
+    AddFigures(summary, statistics);
+    summary.Add("end", EndText(outcome.end, statistics.frames), {JsonString("end", EndText(outcome.end, statistics.frames))});
+    for (const std::string& file : outcome.writtenFiles) summary.AddWritten(file);
+    return summary;
+}
+
+void AddFigures(CSummary& summary, const FlightStatistics& statistics) {
+    summary.Add("duration", Fixed(statistics.duration, 1) + " s simulated",
+                {JsonNumber("duration_s", statistics.duration, 3)});
+    summary.Add("distance", Fixed(statistics.distance / 1000, 2) + " km flown",
+                {JsonNumber("distance_m", statistics.distance, 3)});
+    summary.Add("altitude", Fixed(statistics.lowest, 0) + " to " + Fixed(statistics.highest, 0) + " m",
+                {JsonObject("altitude_m", {JsonNumber("lowest", statistics.lowest, 3),
+                                           JsonNumber("highest", statistics.highest, 3)})});
 }

@@ -1,9 +1,10 @@
-// The lines a flight ends with on stdout.
+// The summary a flight of a route ends with.
 #pragma once
 
 #include "tools/flight/FlightSetup.h"
 #include "tools/flight/FlightStatistics.h"
 #include "tools/flight/FlightTrack.h"
+#include "tools/output/Summary.h"
 
 #include <optional>
 #include <ostream>
@@ -26,5 +27,8 @@ struct FlightOutcome {
     std::vector<std::string> writtenFiles;
 };
 
-void WriteFlightSummary(std::ostream& out, const FlightInfo& flight,
-                        const FlightStatistics& statistics, const FlightOutcome& outcome);
+// The lines every flight has: its duration, the distance flown, the altitudes.
+void AddFigures(CSummary& summary, const FlightStatistics& statistics);
+
+CSummary FlightSummary(const FlightInfo& flight, const FlightStatistics& statistics,
+                       const FlightOutcome& outcome);

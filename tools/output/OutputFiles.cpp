@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <filesystem>
 #include <new>
 
 namespace {
@@ -23,6 +24,19 @@ int KindOf(TrackFormat format) {
 }
 constexpr int kKinds = 3;
 
+// Whether two paths reach one file: the same existing file (links followed), or for a
+// file yet to be made, the same name in the same folder.
+bool SameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::exists(a, error) && fs::exists(b, error)) return fs::equivalent(a, b, error);
+    const fs::path first = fs::weakly_canonical(a, error);
+    if (error) return a == b;
+    const fs::path second = fs::weakly_canonical(b, error);
+    if (error) return a == b;
+    return first == second;
+}
+
 }  // namespace
 
 std::vector<std::string> OutputPaths(const std::vector<std::string>& tracks,
@@ -30,6 +44,14 @@ std::vector<std::string> OutputPaths(const std::vector<std::string>& tracks,
     std::vector<std::string> paths = tracks;
     if (picture) paths.push_back(*picture);
     return paths;
+}
+
+std::optional<std::string> SharedOutputFile(const std::vector<std::string>& paths) {
+    for (size_t later = 1; later < paths.size(); ++later)
+        for (size_t earlier = 0; earlier < later; ++earlier)
+            if (SameFile(paths[earlier], paths[later]))
+                return paths[earlier] + " and " + paths[later] + " name the same file";
+    return std::nullopt;
 }
 
 COutputFiles::~COutputFiles() { Stop(); }

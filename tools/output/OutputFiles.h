@@ -31,6 +31,11 @@
 std::vector<std::string> OutputPaths(const std::vector<std::string>& tracks,
                                      const std::optional<std::string>& picture);
 
+// "A and B name the same file" for the first two paths that do, after links are followed,
+// since the later would be written over the earlier; nothing when every path has a file
+// of its own.
+std::optional<std::string> SharedOutputFile(const std::vector<std::string>& paths);
+
 class COutputFiles {
 public:
     COutputFiles() = default;

@@ -5,12 +5,17 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <signal.h>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,12 +61,42 @@ std::optional<Target> ResolveTarget(const std::string& path, std::string* reason
     return target;
 }
 
+constexpr std::string_view kTemporaryPrefix = ".duvovo-";
+
+bool ProcessIsAlive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+
+// A temporary is left behind when its process dies after naming it and before the rename.
+// One is removed only when the process named in it no longer runs and nobody holds its
+// lock: a writer in another PID namespace, or one that reused the PID, keeps its file.
+void RemoveLeftovers(const std::string& folderPath) {
+    DIR* folder = ::opendir(folderPath.c_str());
+    if (folder == nullptr) return;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(".tmp")) continue;
+        const char* digits = entry->d_name + kTemporaryPrefix.size();
+        char* end = nullptr;
+        const long long pid = std::strtoll(digits, &end, 10);
+        if (end == digits || *end != '-' || pid > INT_MAX || ProcessIsAlive(static_cast<pid_t>(pid)))
+            continue;
+        const int fd = ::openat(::dirfd(folder), entry->d_name,
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(::dirfd(folder), entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(folder);
+}
+
 std::string TemporaryName(const std::string& folder) {
     static std::atomic<unsigned> counter{0};
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     char name[96];
-    std::snprintf(name, sizeof name, "/.duvovo-%ld-%u-%lx.tmp", static_cast<long>(::getpid()),
+    std::snprintf(name, sizeof name, "/%s%ld-%u-%lx.tmp", kTemporaryPrefix.data(),
+                  static_cast<long>(::getpid()),
                   counter.fetch_add(1, std::memory_order_relaxed),
                   static_cast<unsigned long>(now.tv_nsec));
     return folder + name;
@@ -134,6 +169,7 @@ std::unique_ptr<CReplacementFile> CReplacementFile::Open(const std::string& path
     const std::optional<Target> target = ResolveTarget(path, reason);
     if (!target) return nullptr;
     const std::string folder = NativeFolderOf(target->path);
+    RemoveLeftovers(folder);
     std::string temporary;
     int fd = CreateUnnamed(folder);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) fd = CreateNamed(folder, &temporary);
@@ -142,6 +178,12 @@ std::unique_ptr<CReplacementFile> CReplacementFile::Open(const std::string& path
         return nullptr;
     }
     std::unique_ptr<CReplacementFile> file(new CReplacementFile(target->path, fd, temporary));
+    // Held for the file's whole life, named or not, so that no other process takes it
+    // for a dead one's leftover.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        *reason = Reason(errno);
+        return nullptr;
+    }
     if (target->replaced && !TakeOverAttributes(fd, *target->replaced)) {
         *reason = Reason(errno);
         return nullptr;

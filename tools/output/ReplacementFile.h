@@ -2,7 +2,8 @@
 // the target's folder; only Replace, after every write, the flush to the disk and a last
 // look at the target have succeeded, renames it over the target. Until then, and after any
 // failure, the target is untouched. Where the file system allows, the new file has no name
-// until Replace, so a process killed mid-flight leaves nothing behind.
+// until Replace, so a process killed mid-flight leaves nothing behind; what a process killed
+// during Replace leaves, the next file opened in the folder removes once that process is gone.
 //
 // The target must be a regular file or not exist: a folder, FIFO, device or socket is
 // refused without being opened. A path through a symbolic link replaces the file the link
