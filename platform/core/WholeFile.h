@@ -49,7 +49,8 @@ struct CReplaceOptions {
     // replaced by a rename.
     bool refuseLinkedTarget = false;
     // A new file (no target yet) is writable by its owner alone, whatever the process's
-    // default permissions; a replaced file keeps the target's permissions as always.
+    // default permissions (a POSIX umask; on Windows a new file takes what its folder gives);
+    // a replaced file keeps the target's permissions as always.
     bool ownerWritesNewFile = false;
 };
 BOOL ReplaceFileContentsW(LPCWSTR path, const void* data, size_t size,
