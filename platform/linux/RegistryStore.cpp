@@ -93,11 +93,9 @@ void MakeFolders(const std::string& folder) {
 
 // The file a write replaces: through symbolic links, so that a link to the store stays one.
 std::string ResolvedPath(const std::string& path) {
-    char* real = realpath(path.c_str(), nullptr);
+    const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
     if (real == nullptr) return path;
-    std::string resolved(real);
-    std::free(real);
-    return resolved;
+    return std::string(real.get());
 }
 
 DWORD TakeFileLock(const CStoreLocation& location, int* fd) {

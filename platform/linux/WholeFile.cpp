@@ -15,6 +15,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <signal.h>
 #include <string_view>
@@ -147,13 +148,14 @@ std::optional<CTarget> ResolveTarget(const std::string& path) {
             Fail(TypeError(status));
             return std::nullopt;
         }
-        char* real = realpath(path.c_str(), nullptr);
+        // Freed however the copy ends, also when it runs out of memory.
+        const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr),
+                                                               &std::free);
         if (real == nullptr) {
             FailWithErrno(ERROR_ACCESS_DENIED);
             return std::nullopt;
         }
-        target.path = real;
-        std::free(real);
+        target.path = real.get();
         target.existing = status;
     }
     const size_t slash = target.path.rfind('/');
@@ -177,7 +179,11 @@ bool ProcessIsAlive(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno =
 // A leftover is removed only when the process named in it no longer runs and nobody holds
 // its lock: a writer in another PID namespace, or one that reused the PID, keeps its file.
 void RemoveLeftovers(const CTarget& target) {
-    DIR* folder = opendir(target.folder.c_str());
+    struct CCloseFolder {
+        void operator()(DIR* folder) const { closedir(folder); }
+    };
+    const std::unique_ptr<DIR, CCloseFolder> opened(opendir(target.folder.c_str()));
+    DIR* folder = opened.get();
     if (folder == nullptr) return;
     const std::string prefix = TemporaryPrefix(target.name);
     while (const dirent* entry = readdir(folder)) {
@@ -196,7 +202,6 @@ void RemoveLeftovers(const CTarget& target) {
             continue;
         unlinkat(dirfd(folder), entry->d_name, 0);
     }
-    closedir(folder);
 }
 
 // A new file of our own beside the target, locked for its whole life, with the permissions

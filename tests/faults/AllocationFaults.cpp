@@ -95,3 +95,9 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept { Release(bl
 
 CSparedAllocations::CSparedAllocations() { ++tSpared; }
 CSparedAllocations::~CSparedAllocations() { --tSpared; }
+
+#if defined(__SANITIZE_ADDRESS__)
+// TinyXML is not safe against exceptions: an allocation failing inside its parser loses the
+// nodes it was building. Those leaks are the library's; the suite checks every other.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() { return "leak:libtinyxml.so\n"; }
+#endif

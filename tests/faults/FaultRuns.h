@@ -10,7 +10,24 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <functional>
+
+// The threads of the process now (read without operator new, so without counting).
+inline int ThreadCount() {
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return -1;
+    int count = 0;
+    while (const dirent* entry = readdir(tasks))
+        if (entry->d_name[0] != '.') ++count;
+    closedir(tasks);
+    return count;
+}
+
+// Waits until the threads a run started have ended (and so let go of what they held).
+inline void AwaitThreads(int count) {
+    EXPECT_TRUE(SpinUntil([&] { return ThreadCount() <= count; })) << "a thread outlived its run";
+}
 
 template <class Result>
 struct CFaultScenario {
@@ -27,9 +44,11 @@ struct CFaultScenario {
 template <class Result>
 int64_t RunWithEveryAllocationFailing(const CFaultScenario<Result>& scenario) {
     // A first, unfailed run makes what the process makes once (statics, capacities).
+    const int threads = ThreadCount();
     scenario.prepare();
     FailAllocation(0);
     scenario.check(scenario.run(), false);
+    AwaitThreads(threads);
     constexpr int64_t kMostRuns = 200000;
     int64_t n = 1;
     for (; n < kMostRuns && !::testing::Test::HasFailure(); ++n) {
@@ -47,11 +66,10 @@ int64_t RunWithEveryAllocationFailing(const CFaultScenario<Result>& scenario) {
             FailAllocation(0);
             scenario.check(result, failed);
         }  // the result's own blocks go
+        AwaitThreads(threads);
         scenario.prepare();
-        // A failure already reported holds the test framework's record of it. A thread that
-        // has signalled its end may still be letting go of what it held.
+        // A failure already reported holds the test framework's record of it.
         if (!inUnsafeLibrary && !::testing::Test::HasFailure()) {
-            SpinUntil([&] { return BlocksHeld() == held; });
             EXPECT_EQ(held, BlocksHeld()) << "blocks leaked";
         }
         if (!failed) break;
