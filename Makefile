@@ -7,18 +7,41 @@ PACKAGES := cmake ninja-build g++ clang pkg-config libtinyxml-dev libgtest-dev l
             libbenchmark-dev libgeographiclib-dev libcli11-dev nlohmann-json3-dev locales
 # A locale with a decimal comma, for the tests that read and write numbers under one.
 COMMA_LOCALE := de_DE
+# The globe page's browser test: Debian's Chromium, and GDAL's ogrinfo to read the KML tour.
+BROWSER_PACKAGES := chromium gdal-bin
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 FUZZ_SECONDS ?= 60
 # CI builds the same folders through its own presets, which treat warnings as errors.
 preset = $(if $(filter true,$(CI)),ci-$(1),$(1))
 
-.PHONY: all deps windows-deps build test demo asan tsan fuzz bench clean
+.PHONY: all deps npm-deps browser-deps windows-deps build test browser-test demo asan tsan fuzz \
+        bench clean
 
 all: build
 
-deps:
+deps: npm-deps
+	@$(MAKE) --no-print-directory install-packages LIST="$(PACKAGES)"
+	@locale -a 2>/dev/null | grep -qix '$(COMMA_LOCALE).utf-\?8' || \
+	  { echo "Making the locale $(COMMA_LOCALE).UTF-8"; \
+	    $(SUDO) localedef -i $(COMMA_LOCALE) -c -f UTF-8 -A /usr/share/locale/locale.alias $(COMMA_LOCALE).UTF-8; }
+
+# CesiumJS for --html pages and puppeteer-core for their test, from the committed lockfile,
+# with the npm that comes with Node.js. Run again only when the lockfile changes.
+npm-deps:
+	@if ! command -v npm >/dev/null; then \
+	  echo "npm (from Node.js 20 or later) is missing: duvovo cannot write --html pages"; \
+	  [ "$(CI)" != true ] || exit 1; \
+	elif [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then \
+	  npm ci --no-audit --no-fund; \
+	fi
+
+browser-deps: deps
+	@$(MAKE) --no-print-directory install-packages LIST="$(BROWSER_PACKAGES)"
+
+.PHONY: install-packages
+install-packages:
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(LIST); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -26,9 +49,6 @@ deps:
 	  $(SUDO) apt-get update -q && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q --no-install-recommends $$missing; \
 	fi
-	@locale -a 2>/dev/null | grep -qix '$(COMMA_LOCALE).utf-\?8' || \
-	  { echo "Making the locale $(COMMA_LOCALE).UTF-8"; \
-	    $(SUDO) localedef -i $(COMMA_LOCALE) -c -f UTF-8 -A /usr/share/locale/locale.alias $(COMMA_LOCALE).UTF-8; }
 
 # The MinGW-w64 cross compiler, Wine, and TinyXML and GoogleTest built for Windows.
 windows-deps:
@@ -41,15 +61,21 @@ build: deps
 test: build
 	ctest --preset $(call preset,default)
 
+# The example route's and plan's globe pages in headless Chromium, served by duvovo view;
+# the screenshots are kept in build/default/browser/.
+browser-test: browser-deps build
+	DUVOVO=$(CURDIR)/build/default/tools/duvovo SOURCE_DIR=$(CURDIR) \
+	  OUTPUT_DIR=$(CURDIR)/build/default/browser node --test tests/browser/
+
 # The demo needs only the tool (and the libraries it links), not the tests and benchmarks.
 demo: deps
 	cmake --preset default
 	cmake --build --preset default --target duvovo
 	@mkdir -p out
 	build/default/tools/duvovo fly examples/tour.xml --track out/tour.csv --track out/tour.kml \
-	  --track out/tour.geojson --picture out/tour.svg
+	  --track out/tour.geojson --track out/tour.tour.kml --picture out/tour.svg --html out/tour-page
 	build/default/tools/duvovo play examples/plan.xml --track out/plan.csv --track out/plan.kml \
-	  --track out/plan.geojson --events out/plan.events.csv --picture out/plan.svg
+	  --track out/plan.geojson --events out/plan.events.csv --picture out/plan.svg --html out/plan-page
 
 asan tsan: deps
 	cmake --preset $(call preset,$@)

@@ -48,11 +48,11 @@ struct TickRig {
         control->put_Camera(&camera);
         segment->Begin(0.0);
         control->put_Speed(51.0);
-        impl = static_cast<CFlyControl*>(control.Get());
+        playback = &CFlyControlTestSeam::Playback(control.Get());
     }
     void Tick() {
         FlySample sample;
-        if (!impl->FillQueue() || !impl->TakeSample(sample))
+        if (!playback->FillQueue() || !playback->TakeSample(sample))
             throw std::runtime_error("the line ended");
         manager.Apply(sample, &camera, &targets, 2.0);
     }
@@ -60,7 +60,7 @@ struct TickRig {
     ScriptedCamera camera;
     ComPtr<IFlyControl> control;
     ComPtr<IFlySegment> segment;
-    CFlyControl* impl = nullptr;
+    CFlyPlayback* playback = nullptr;
     CFlyPosMgr manager;
     const AttitudeTargets targets{true, 15.0, true, 45.0};
 };

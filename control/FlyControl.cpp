@@ -34,14 +34,24 @@ ComPtr<IUnknown> CFlyControl::HoldWhileFiring() {
 
 
 CFlyControl::ObjectLock::ObjectLock(CFlyControl* control) : control_(control) {
-    control_->Lock();
-    if (control_->lockDepth_++ == 0) control_->lockOwner_.store(GetCurrentThreadId());
+    control_->EnterObjectLock();
 }
 
-CFlyControl::ObjectLock::~ObjectLock() {
-    if (--control_->lockDepth_ == 0) control_->lockOwner_.store(0);
-    control_->Unlock();
+CFlyControl::ObjectLock::~ObjectLock() { control_->LeaveObjectLock(); }
+
+void CFlyControl::EnterObjectLock() {
+    Lock();
+    if (lockDepth_++ == 0) lockOwner_.store(GetCurrentThreadId());
 }
+
+void CFlyControl::LeaveObjectLock() {
+    if (--lockDepth_ == 0) lockOwner_.store(0);
+    Unlock();
+}
+
+bool CFlyControl::HoldLife() { return TryAddLifeReference(); }
+
+bool CFlyControl::LetLifeGo() { return ReleaseLifeReference() != 0; }
 
 bool CFlyControl::HoldsObjectLock() const { return lockOwner_.load() == GetCurrentThreadId(); }
 
@@ -73,7 +83,7 @@ HRESULT CFlyControl::FinalConstruct() {
     state_.Set(FST_Stopped);
     hr = workerThread_.AddHandle(playEvent_, this, 0);
     if (FAILED(hr)) return hr;
-    positionManager_.Reset();
+    playback_.Restart(0.0);
     return CreateFreeThreadedMarshaler(GetControllingUnknown());
 }
 
@@ -162,7 +172,7 @@ HRESULT CFlyControl::RemoveSegment(VARIANT item) {
 // ---- Position and current point ----
 
 HRESULT CFlyControl::get_Position(double* position) {
-    return AnswerLocked(this, position, [&] { return positionManager_.GetPlayPosition(); });
+    return AnswerLocked(this, position, [&] { return playback_.Position(); });
 }
 
 HRESULT CFlyControl::get_CurrentPoint(IHostPoint** point) {
@@ -170,7 +180,7 @@ HRESULT CFlyControl::get_CurrentPoint(IHostPoint** point) {
     *point = nullptr;
     ObjectLock lock(this);
     if (!camera_) return S_FALSE;
-    const LONG index = positionManager_.SegmentIndex();
+    const LONG index = playback_.SegmentIndex();
     if (!InList(index)) return S_FALSE;
     double longitude = 0.0, latitude = 0.0, altitude = 0.0;
     segments_[index]->GetCurrentPoint(&longitude, &latitude, &altitude);
@@ -200,7 +210,7 @@ HRESULT CFlyControl::put_Speed(double speed) {
     if (speed_.Is(speed)) return S_OK;
     ObjectLock lock(this);
     speed_.Set(speed);
-    Resync();
+    playback_.Resync();
     Fire_OnSettingsChanged();
     return S_OK;
 }
@@ -264,6 +274,15 @@ HRESULT CFlyControl::EnableAttitudeControl(LONG axis, VARIANT_BOOL enable) {
     return S_OK;
 }
 
+// ---- The playback routine ----
+
+HRESULT CFlyControl::CloseHandle(HANDLE) { return S_OK; }  // the event is the controller's
+
+HRESULT CFlyControl::Execute(DWORD_PTR, HANDLE) {
+    ResetEvent(playEvent_);  // so that the next Start can signal it again
+    return playback_.Run();  // the controller may be gone when the run returns
+}
+
 // ---- Play commands ----
 
 HRESULT CFlyControl::Start(double position) {
@@ -273,9 +292,7 @@ HRESULT CFlyControl::Start(double position) {
     ObjectLock lock(this);
     if (segments_.empty() || !(position < static_cast<double>(segments_.size())) || !camera_)
         return S_FALSE;
-    sampleQueue_.clear();
-    positionManager_.Reset();
-    positionManager_.SetPlayPosition(position);
+    playback_.Restart(position);
     ResetEvent(stopEvent_);  // a Stop of an earlier run must not cut this run's ticks short
     state_.StartPlaying();
     SetEvent(playEvent_);
@@ -289,7 +306,7 @@ HRESULT CFlyControl::Start(double position) {
 HRESULT CFlyControl::Pause(double* position) {
     const ComPtr<IUnknown> self = HoldWhileFiring();
     if (position == nullptr) return E_POINTER;
-    *position = positionManager_.GetPlayPosition();
+    *position = playback_.Position();
     if (!state_.SetIf([](FlyState s) { return s == FST_Playing; }, FST_Paused)) return S_FALSE;
     Fire_OnStateChanged(state_.Get());
     return S_OK;
@@ -305,7 +322,7 @@ HRESULT CFlyControl::Resume() {
 HRESULT CFlyControl::Stop(double* position) {
     const ComPtr<IUnknown> self = HoldWhileFiring();
     if (position == nullptr) return E_POINTER;
-    *position = positionManager_.GetPlayPosition();
+    *position = playback_.Position();
     if (!state_.SetIf(IsActive, FST_Stopping)) return S_FALSE;
     SetEvent(stopEvent_);
     // The routine cannot end while this thread is the routine or holds the lock it needs.

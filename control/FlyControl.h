@@ -2,7 +2,7 @@
 // one camera sample per tick, and reports state and setting changes to connected sinks.
 //
 // Threads and locks. Client calls that change the controller hold its re-entrant object
-// lock for their whole run, events included; the playback routine (FlyPlayback.cpp) takes
+// lock for their whole run, events included; the playback routine (CFlyPlayback) takes
 // it for its set-up, each queue fill and each camera write, never while it sleeps. Pause,
 // Resume and Stop take no object lock: Stop waits for the routine, which needs the lock.
 // Each CSafeType has its own lock, taken innermost.
@@ -24,7 +24,7 @@
 
 #include "DADuvovo.h"
 #include "control/FlyControlEvents.h"
-#include "control/FlyPosMgr.h"
+#include "control/FlyPlayback.h"
 #include "control/PlayState.h"
 #include "control/SafeType.h"
 #include "platform/AtlCom.h"
@@ -35,7 +35,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 class CFlyControl : public CComObjectRootEx<CComMultiThreadModel>,
@@ -45,7 +44,8 @@ class CFlyControl : public CComObjectRootEx<CComMultiThreadModel>,
                                                          CProxy_IFlyControlEvents<CFlyControl>>,
                     public CProxy_IFlyControlEvents<CFlyControl>,
                     public CComFreeThreadedMarshalerOwner,
-                    public IWorkerThreadClient {
+                    public IWorkerThreadClient,
+                    private CFlyPlayback::Owner {
 public:
     using InterfaceMap =
         ComInterfaceMap<CFlyControl, Implements<IFlyControl>, Implements<IDispatch>,
@@ -98,32 +98,15 @@ public:
     HRESULT Execute(DWORD_PTR param, HANDLE object) override;
     HRESULT CloseHandle(HANDLE object) override;
 
-    // ---- The playback routine's steps (FlyPlayback.cpp), on the worker thread ----
-    void WaitWhilePaused();
-    bool NextTick();
-    bool FillQueue();
-    bool ComputeSample(LONG& index, const COleDateTime& time, FlySample& out);
-    bool TakeSample(FlySample& out);
-    // On the client thread of put_Speed: drops the queued samples and rewinds the segment
-    // under the camera to the sample it shows.
-    void Resync();
-
-    // A test seam: runs on the playback thread at the routine's way out, after its last
-    // look at the state and before it stops the controller. Set it before Start.
-    void SetWayOutHook(void (*hook)(void* context), void* context) {
-        wayOutHook_ = hook;
-        wayOutContext_ = context;
-    }
-
 private:
-    // How a stretch of the routine ended: go on, end the run, or the controller is gone
-    // (the release of the routine's hold was its final release).
-    enum class RunStep { kGoOn, kEnd, kGone };
-    template <class Calls>
-    RunStep Held(Calls calls);
-    RunStep Play(HRESULT* result);
-    bool BeginRun(HRESULT* result);
-    bool PlayTick();
+    friend struct CFlyControlTestSeam;
+
+    // ---- CFlyPlayback::Owner ----
+    void EnterObjectLock() override;
+    void LeaveObjectLock() override;
+    bool HoldLife() override;
+    bool LetLifeGo() override;
+
     // A reference for a method that fires, taken before its lock and so let go after it:
     // a sink may let the last other one go.
     ComPtr<IUnknown> HoldWhileFiring();
@@ -143,15 +126,21 @@ private:
     HANDLE stopEvent_ = nullptr;  // manual reset; ends a tick's sleep early
     std::vector<ComPtr<IFlySegment>> segments_;
     CPlayState state_{FST_Stopped};
-    uint64_t servedStarts_ = 0;  // the playback routine's alone: the Starts its run serves
-    std::deque<FlySample> sampleQueue_;
-    CFlyPosMgr positionManager_;
     CSafeType<double> speed_{50.0};  // km/h
     AttitudeTargets attitude_;
-    double segmentHeading_ = 0.0;                     // radians
     ComPtr<IHostCamera> camera_;
     CSafeType<double> userValue_{60.0};
     CSafeType<LONG> timeInterval_{40};  // milliseconds
-    void (*wayOutHook_)(void*) = nullptr;
-    void* wayOutContext_ = nullptr;
+    // The sample queue, the play position and clock, and the stepping.
+    CFlyPlayback playback_{*this,
+                           {segments_, camera_, speed_, timeInterval_, attitude_, state_,
+                            stopEvent_}};
+};
+
+// For tests and benchmarks: the playback routine of a controller that the class table made
+// stand-alone.
+struct CFlyControlTestSeam {
+    static CFlyPlayback& Playback(IFlyControl* control) {
+        return static_cast<CFlyControl*>(control)->playback_;
+    }
 };

@@ -1,9 +1,8 @@
-// The playback routine on the controller's worker thread: begin the segment at the start
-// position, then tick by tick take the oldest of up to two samples computed ahead on the
-// simulated clock, write it to the camera, and sleep the interval.
-#include "control/FlyControl.h"
+// The playback routine (see FlyPlayback.h).
+#include "control/FlyPlayback.h"
 
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -44,19 +43,16 @@ public:
 
 }  // namespace
 
-HRESULT CFlyControl::CloseHandle(HANDLE) { return S_OK; }  // the event is the controller's
-
-HRESULT CFlyControl::Execute(DWORD_PTR, HANDLE) {
+HRESULT CFlyPlayback::Run() {
     const CComRun com;
-    ResetEvent(playEvent_);  // so that the next Start can signal it again
     // A Start counted after this signals the event after the reset: a run of its own follows.
-    servedStarts_ = state_.Starts();
+    servedStarts_ = controls_.state.Starts();
     HRESULT hr = S_OK;
     if (Play(&hr) == RunStep::kGone) return hr;  // the controller went with the routine's hold
     if (wayOutHook_ != nullptr) wayOutHook_(wayOutContext_);
     // Every way out leaves the controller stopped, but for a Start this run came too late
     // to take up: the run that Start's signal brings plays it.
-    state_.StopUnlessStartedSince(servedStarts_);
+    controls_.state.StopUnlessStartedSince(servedStarts_);
     return hr;
 }
 
@@ -65,30 +61,26 @@ HRESULT CFlyControl::Execute(DWORD_PTR, HANDLE) {
 // is released after all of it. No hold is taken once the final release is due: it is under
 // way on another thread and waits for this routine, which ends.
 template <class Calls>
-CFlyControl::RunStep CFlyControl::Held(Calls calls) {
-    if (!TryAddLifeReference()) return RunStep::kEnd;
+CFlyPlayback::RunStep CFlyPlayback::Held(Calls calls) {
+    if (!owner_.HoldLife()) return RunStep::kEnd;
     const bool goOn = calls();
-    if (ReleaseLifeReference() == 0) return RunStep::kGone;
+    if (!owner_.LetLifeGo()) return RunStep::kGone;
     return goOn ? RunStep::kGoOn : RunStep::kEnd;
 }
 
-CFlyControl::RunStep CFlyControl::Play(HRESULT* result) {
+CFlyPlayback::RunStep CFlyPlayback::Play(HRESULT* result) {
     RunStep step = Held([&] { return BeginRun(result); });
     while (step == RunStep::kGoOn) {
         WaitWhilePaused();
         step = Held([&] { return PlayTick(); });
-        if (step != RunStep::kGoOn) break;
-        const LONG interval = timeInterval_.Get();
-        // Stop ends the sleep early; Pause lets it run out.
-        const DWORD milliseconds = interval < 1 ? kShortestTick : static_cast<DWORD>(interval);
-        WaitForSingleObject(stopEvent_, milliseconds);
+        if (step == RunStep::kGoOn) SleepInterval();
     }
     return step;
 }
 
-bool CFlyControl::BeginRun(HRESULT* result) {
-    ObjectLock lock(this);
-    const ComPtr<IHostCamera> camera = camera_;  // kept should a call let it go
+bool CFlyPlayback::BeginRun(HRESULT* result) {
+    const Locked lock(owner_);
+    const ComPtr<IHostCamera> camera = controls_.camera;  // kept should a call let it go
     if (!camera) {
         *result = S_FALSE;
         return false;
@@ -98,7 +90,7 @@ bool CFlyControl::BeginRun(HRESULT* result) {
     if (!InList(index)) return false;
     double heading = 0.0;
     camera->get_Heading(&heading);
-    const ComPtr<IFlySegment> segment = segments_[index];
+    const ComPtr<IFlySegment> segment = controls_.segments[index];
     segment->put_StartTime(TimeVariant(positionManager_.GetStartTime()));
     if (std::isfinite(heading)) segment->put_Heading(heading);  // else it keeps its own
     segment->Begin(positionManager_.GetPlayPosition() - index);
@@ -106,30 +98,43 @@ bool CFlyControl::BeginRun(HRESULT* result) {
 }
 
 // One tick but its sleep: the next sample, written to the camera.
-bool CFlyControl::PlayTick() {
+bool CFlyPlayback::PlayTick() {
     if (!NextTick()) return false;
     FlySample sample;
     if (!TakeSample(sample)) return false;
-    ObjectLock lock(this);
-    const ComPtr<IHostCamera> camera = camera_;  // let go after the lock
+    const Locked lock(owner_);
+    const ComPtr<IHostCamera> camera = controls_.camera;  // let go after the lock
     if (!camera) return false;  // cleared mid-flight: playback ends as at the end of the list
     positionManager_.SetHeading(segmentHeading_);
-    positionManager_.Apply(sample, camera.Get(), &attitude_, kMaxTurnPerTick);
+    positionManager_.Apply(sample, camera.Get(), &controls_.attitude, kMaxTurnPerTick);
     return true;
 }
 
-void CFlyControl::WaitWhilePaused() {
-    while (state_.Is(FST_Paused)) Sleep(kPausePoll);
+// Stop ends the sleep early; Pause lets it run out.
+void CFlyPlayback::SleepInterval() {
+    const LONG interval = controls_.timeInterval.Get();
+    const DWORD milliseconds = interval < 1 ? kShortestTick : static_cast<DWORD>(interval);
+    WaitForSingleObject(controls_.stopEvent, milliseconds);
 }
 
-bool CFlyControl::NextTick() {
+void CFlyPlayback::WaitWhilePaused() {
+    while (controls_.state.Is(FST_Paused)) Sleep(kPausePoll);
+}
+
+bool CFlyPlayback::NextTick() {
     // A Start that made the state playing meanwhile (one while paused) is this run's now.
-    return state_.TakeUpIfPlaying(&servedStarts_) && FillQueue();
+    return controls_.state.TakeUpIfPlaying(&servedStarts_) && FillQueue();
 }
 
-bool CFlyControl::FillQueue() {
-    const COleDateTimeSpan step(static_cast<double>(timeInterval_.Get()) / kMillisecondsPerDay);
-    ObjectLock lock(this);
+// Called under the object lock.
+bool CFlyPlayback::InList(LONG index) const {
+    return index >= 0 && static_cast<size_t>(index) < controls_.segments.size();
+}
+
+bool CFlyPlayback::FillQueue() {
+    const COleDateTimeSpan step(static_cast<double>(controls_.timeInterval.Get()) /
+                                kMillisecondsPerDay);
+    const Locked lock(owner_);
     LONG index = positionManager_.SegmentIndex();
     if (!InList(index)) return !sampleQueue_.empty();
     while (sampleQueue_.size() < kLookAhead) {
@@ -153,18 +158,18 @@ bool CFlyControl::FillQueue() {
 // chain is flown at exactly the speed times the time, no point extrapolated beyond an end.
 // The camera and the segment are held for the sample: a call into either may let the
 // controller's reference to it go.
-bool CFlyControl::ComputeSample(LONG& index, const COleDateTime& time, FlySample& out) {
+bool CFlyPlayback::ComputeSample(LONG& index, const COleDateTime& time, FlySample& out) {
     for (;;) {
-        const ComPtr<IHostCamera> camera = camera_;
+        const ComPtr<IHostCamera> camera = controls_.camera;
         if (!camera) return false;
-        const ComPtr<IFlySegment> segment = segments_[index];
+        const ComPtr<IFlySegment> segment = controls_.segments[index];
         double heading = 0.0, tilt = 0.0;
         camera->get_Heading(&heading);
         camera->get_Tilt(&tilt);
         // A camera that reports no number keeps the segment steered as it was.
         if (std::isfinite(heading)) segment->put_Heading(heading);
         if (std::isfinite(tilt)) segment->put_Tilt(tilt);
-        const double speed = speed_.Get();
+        const double speed = controls_.speed.Get();
         double remaining = 0.0;
         segment->Advance(TimeVariant(time), speed, &remaining);
         if (remaining >= 0.0) {
@@ -180,15 +185,15 @@ bool CFlyControl::ComputeSample(LONG& index, const COleDateTime& time, FlySample
         positionManager_.SetPlayPosition(index);
         if (!InList(index)) return false;  // the list is played out
         const CPoint3D end = EndPoint(segment.Get(), time, speed);
-        const ComPtr<IFlySegment> next = segments_[index];
+        const ComPtr<IFlySegment> next = controls_.segments[index];
         next->SetStartPoint(end.x, end.y, end.z);
         next->put_StartTime(TimeVariant(time));
         next->Begin(std::isnan(remaining) ? 0.0 : -remaining);
     }
 }
 
-bool CFlyControl::TakeSample(FlySample& out) {
-    ObjectLock lock(this);
+bool CFlyPlayback::TakeSample(FlySample& out) {
+    const Locked lock(owner_);
     if (sampleQueue_.empty() && !FillQueue()) return false;
     if (sampleQueue_.empty()) return false;
     out = sampleQueue_.front();
@@ -196,12 +201,18 @@ bool CFlyControl::TakeSample(FlySample& out) {
     return true;
 }
 
-void CFlyControl::Resync() {
-    ObjectLock lock(this);
+void CFlyPlayback::Restart(double position) {
+    sampleQueue_.clear();
+    positionManager_.Reset();
+    positionManager_.SetPlayPosition(position);
+}
+
+void CFlyPlayback::Resync() {
+    const Locked lock(owner_);
     sampleQueue_.clear();  // computed at the old speed
     const FlySample shown = positionManager_.GetCurrentSample();
     positionManager_.SetPlayPosition(shown.segmentIndex + shown.progress);
     if (!InList(shown.segmentIndex)) return;
-    segments_[shown.segmentIndex]->Resume(shown.progress, TimeVariant(shown.time));
+    controls_.segments[shown.segmentIndex]->Resume(shown.progress, TimeVariant(shown.time));
     positionManager_.SetLastTime(shown.time);
 }

@@ -1,11 +1,12 @@
 #include "control/FlyPosMgr.h"
 
+#include "geometry/GlobeMath.h"
+
 #include <cmath>
 #include <cstdint>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 // Farther than this (degrees of longitude or latitude) the camera flies instead of jumping.
 constexpr double kNearDegrees = 1.0;
 
@@ -53,7 +54,7 @@ void CFlyPosMgr::ApplyToHost(IHostCamera* camera, const AttitudeTargets* targets
             camera->SetPosition(p.x, p.y, p.z);
     }
     if (targets->steerHeading) {
-        const double target = heading * 180.0 / kPi + targets->headingOffset;
+        const double target = RadToDeg(heading) + targets->headingOffset;
         double current = 0.0;
         camera->get_Heading(&current);
         if (std::isfinite(current) && std::isfinite(target))

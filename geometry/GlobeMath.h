@@ -1,4 +1,16 @@
-// Constants and angle conversions shared by the surface curves.
+// Angles and bearings on the globe, in one place: the constants, the conversions between
+// degrees and radians, and the great-circle bearing.
+//
+// The convention: a bearing (course, azimuth) is the initial direction of the great
+// circle from one point to another, clockwise from north. The component has it in three
+// ranges, each kept bit for bit for the callers that depend on it:
+//  - BearingBetween (below): radians in (0, 2 pi], north as 2 pi. The surface curves' and
+//    so the segments' headings, which the controller sends to the camera.
+//  - CNBMath::Azimuth (host/, below this layer): radians in [0, 2 pi), north as 0. The
+//    motion's course along a leg.
+//  - InitialCourse (tools/flight/GlobeDistance.h): degrees in [0, 360), for the tool.
+// The three take the same products and the same atan2 but round the fold into their range
+// differently, so none can stand for another without moving the last bit.
 #pragma once
 
 #include "host/HostContract.h"
@@ -10,7 +22,21 @@ inline constexpr double kTwoPi = 6.283185307179586;
 inline constexpr double kEarthRadius = kGlobeRadius;  // metres
 }  // namespace globe
 
-// Degrees to radians, as d * pi / 180 in that order of operations.
+// Degrees to radians, as d * pi / 180 in that order of operations: the surface curves',
+// the segments' and the controller's form. Two conversions elsewhere multiply by pi / 180
+// in one step instead, which rounds differently, and are written where they stand on
+// purpose: CNBAngle's (host/, below this layer; the motion's positions follow it) and the
+// tool's distances (tools/ sees only the public header).
 inline constexpr double DegToRad(double degrees) { return degrees * globe::kPi / 180.0; }
 // Radians to degrees, as r * 180 / pi in that order of operations.
 inline constexpr double RadToDeg(double radians) { return radians * 180.0 / globe::kPi; }
+
+// What a bearing takes of one of its ends: the latitude's sine and cosine and the longitude
+// in radians. A curve that keeps one end fixed works these out once.
+struct BearingEnd {
+    double sinPhi, cosPhi, lambda;
+};
+BearingEnd BearingEndOf(double latitude, double longitude);  // degrees
+// The initial great-circle bearing from one end to the other, radians in (0, 2 pi]: due
+// north and a point to itself give 2 pi.
+double BearingBetween(const BearingEnd& from, const BearingEnd& to);

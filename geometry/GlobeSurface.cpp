@@ -31,23 +31,6 @@ CPoint3D CGlobeSurface::ToGeographic(CPoint3D c, double r) const {
     return CPoint3D(RadToDeg(std::atan2(c.y, c.x)), RadToDeg(std::asin(sinPhi)), n - r);
 }
 
-BearingEnd BearingEndOf(double latitude, double longitude) {
-    const double phi = DegToRad(latitude);
-    return {std::sin(phi), std::cos(phi), DegToRad(longitude)};
-}
-
-double BearingBetween(const BearingEnd& from, const BearingEnd& to) {
-    // w runs anticlockwise from north, hence the final 2 pi - w.
-    const double y = to.cosPhi * std::sin(from.lambda - to.lambda);
-    const double x = from.cosPhi * to.sinPhi -
-                     from.sinPhi * to.cosPhi * std::cos(from.lambda - to.lambda);
-    double w = std::atan2(y, x);
-    if (w < 0.0) w += globe::kTwoPi;
-    const double bearing = globe::kTwoPi - w;
-    // A w a hair below 0 rounds up to a full turn: that is north, which is 2 pi here.
-    return bearing == 0.0 ? globe::kTwoPi : bearing;
-}
-
 double CGlobeSurface::AzimuthBetween(double lat1, double lon1, double lat2,
                                      double lon2) const {
     return BearingBetween(BearingEndOf(lat1, lon1), BearingEndOf(lat2, lon2));

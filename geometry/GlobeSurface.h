@@ -9,15 +9,6 @@
 #include "geometry/GlobeMath.h"
 #include "geometry/Point3D.h"
 
-// What a bearing takes of one of its ends: the latitude's sine and cosine and the longitude
-// in radians. A curve that keeps one end fixed works these out once.
-struct BearingEnd {
-    double sinPhi, cosPhi, lambda;
-};
-BearingEnd BearingEndOf(double latitude, double longitude);  // degrees
-// The initial great-circle bearing from one end to the other, as AzimuthBetween gives it.
-double BearingBetween(const BearingEnd& from, const BearingEnd& to);
-
 class CGlobeSurface {
 public:
     CGlobeSurface() = default;
@@ -38,7 +29,8 @@ public:
     // [-180, 180], latitude in [-90, 90]. The origin gives (0, 0, -r).
     virtual CPoint3D ToGeographic(CPoint3D c, double r) const;
     // Initial great-circle bearing from point 1 to point 2 (degrees in), clockwise from
-    // north, radians in (0, 2 pi]: due north and a point to itself give 2 pi.
+    // north, radians in (0, 2 pi]: due north and a point to itself give 2 pi
+    // (BearingBetween, geometry/GlobeMath.h).
     virtual double AzimuthBetween(double lat1, double lon1, double lat2, double lon2) const;
     // Latitude (degrees) at longitude lon of the great circle through (lat0, lon0) with
     // azimuth 360 - a (degrees), of the two solutions the one within 90 degrees of lat0.

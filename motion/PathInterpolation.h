@@ -13,7 +13,8 @@
 
 #include <array>
 
-// The flight's own constants are single-precision values, kept exactly as such.
+// The flight's own constants are single-precision values, kept exactly as such: a
+// deliberate copy beside geometry/GlobeMath.h's double conversions, which they are not.
 // kDegreeFactor multiplies degrees into radians; kHalfTurn is pi, half a turn in radians,
 // which radians are multiplied by 180 and divided by to give degrees.
 inline constexpr double kDegreeFactor = static_cast<double>(0.017453292f);

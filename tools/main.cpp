@@ -7,6 +7,7 @@
 #include "tools/command/PlayCommand.h"
 #include "tools/command/RegistryCommands.h"
 #include "tools/command/RouteShowCommand.h"
+#include "tools/command/ViewCommand.h"
 
 #include <iostream>
 #include <optional>
@@ -23,6 +24,7 @@ struct CommandRunner {
     int operator()(const PlanShowOptions& options) const {
         return RunPlanShow(options, std::cout, std::cerr);
     }
+    int operator()(const ViewOptions& options) const { return RunView(options, std::cout, std::cerr); }
     int operator()(const HelpRequest& help) const {
         std::cout << help.text;
         return kExitSuccess;

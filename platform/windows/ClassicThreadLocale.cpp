@@ -20,7 +20,13 @@ struct CPreviousLocale {
 
 CClassicThreadLocale::CClassicThreadLocale() {
     const int perThread = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
-    if (perThread == -1) return;
+    if (perThread == -1) {
+        // A runtime without per-thread locales (msvcrt.dll): the thread has the "C" locale
+        // exactly when the process has, and the process's locale is not ours to change.
+        const char* current = setlocale(LC_ALL, nullptr);
+        active_ = current != nullptr && std::strcmp(current, "C") == 0;
+        return;
+    }
     const char* current = setlocale(LC_ALL, nullptr);
     char* name = current != nullptr ? _strdup(current) : nullptr;
     auto* previous = new (std::nothrow) CPreviousLocale{perThread, name};
@@ -35,7 +41,7 @@ CClassicThreadLocale::CClassicThreadLocale() {
 }
 
 CClassicThreadLocale::~CClassicThreadLocale() {
-    if (!active_) return;
+    if (previous_ == nullptr) return;
     auto* previous = static_cast<CPreviousLocale*>(previous_);
     setlocale(LC_ALL, previous->name);
     _configthreadlocale(previous->perThread);

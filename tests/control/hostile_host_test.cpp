@@ -60,6 +60,34 @@ TEST_F(HostileHost, the_last_release_inside_a_camera_call_on_the_playback_thread
     EXPECT_HR(S_OK, DllCanUnloadNow());
 }
 
+// Inside an aggregate the outer object's release of the inner unknown is the final one.
+TEST_F(HostileHost, the_outer_objects_release_inside_a_camera_call_on_the_playback_thread) {
+    control.Reset();  // only the aggregate lives
+    FakeOuter outer;
+    ComPtr<IClassFactory> factory = FactoryOf(CLSID_FlyControl);
+    ASSERT_TRUE(factory);
+    ASSERT_HR(S_OK, factory->CreateInstance(&outer, IID_IUnknown,
+                                            reinterpret_cast<void**>(&outer.inner)));
+    IFlyControl* aggregated = nullptr;  // its references are the outer object's
+    ASSERT_HR(S_OK, outer.inner->QueryInterface(IID_IFlyControl,
+                                                reinterpret_cast<void**>(&aggregated)));
+    FakeSegment* fake = nullptr;
+    ComPtr<IFlySegment> segment = FakeSegment::Create(1000, 0.0, &fake);
+    ASSERT_HR(S_OK, aggregated->AddSegment(segment.Get()));
+    std::atomic<bool> released{false};
+    camera.OnCall([&](const std::string& called) {
+        if (called == "SetPosition" && !released.exchange(true)) outer.inner->Release();
+    });
+    ASSERT_HR(S_OK, aggregated->put_Camera(&camera));
+    ASSERT_HR(S_OK, aggregated->Start(0.0));
+    ASSERT_TRUE(SpinUntil([&] { return released.load(); }));
+    EXPECT_TRUE(Gone(fake)) << "the inner object went with the routine's hold";
+    camera.OnCall(nullptr);
+    segment.Reset();
+    factory.Reset();
+    EXPECT_HR(S_OK, DllCanUnloadNow());
+}
+
 TEST_F(HostileHost, the_camera_cleared_inside_its_heading_call_ends_playback) {
     AddFakes({1000});
     int headings = 0;  // the routine's calls, on its thread alone

@@ -6,10 +6,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <cctype>
 #include <map>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,14 +36,99 @@ std::string Upper(std::string text) {
     return text;
 }
 
-// "kind name" -> "{GUID}" for each declaration of the IDL that carries a uuid.
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+size_t SkipBlanks(const std::string& text, size_t at) {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    return at;
+}
+
+// The identifier-like word at `at` (empty when there is none); `at` moves past it.
+std::string WordAt(const std::string& text, size_t& at) {
+    const size_t start = at;
+    while (at < text.size() && IsWordCharacter(text[at])) ++at;
+    return text.substr(start, at - start);
+}
+
+bool IsGuidText(const std::string& text) {
+    if (text.size() != 36) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    }
+    return true;
+}
+
+// "kind name" -> "{GUID}" for each declaration of the IDL that carries a uuid: the attribute
+// list holding uuid(...) is followed by the kind and the name.
 std::map<std::string, std::string> IdlIdentifiers(const std::string& idl) {
-    const std::regex declaration(R"(uuid\(([0-9A-Fa-f-]{36})\)[^\]]*\]\s*)"
-                                 R"((library|interface|dispinterface|coclass|struct)\s+(\w+))");
     std::map<std::string, std::string> found;
-    for (std::sregex_iterator at(idl.begin(), idl.end(), declaration), end; at != end; ++at)
-        found[(*at)[2].str() + " " + (*at)[3].str()] = "{" + Upper((*at)[1].str()) + "}";
+    for (size_t at = idl.find("uuid("); at != std::string::npos; at = idl.find("uuid(", at)) {
+        const std::string guid = idl.substr(at + 5, 36);
+        at = idl.find(']', at);
+        if (at == std::string::npos || !IsGuidText(guid)) break;
+        size_t next = SkipBlanks(idl, at + 1);
+        const std::string kind = WordAt(idl, next);
+        next = SkipBlanks(idl, next);
+        const std::string name = WordAt(idl, next);
+        found[kind + " " + name] = "{" + Upper(guid) + "}";
+    }
     return found;
+}
+
+// The number in `NAME = 123`, with NAME a whole word.
+std::optional<long> AssignedValue(const std::string& idl, const std::string& name) {
+    for (size_t at = idl.find(name); at != std::string::npos; at = idl.find(name, at + 1)) {
+        if (at > 0 && IsWordCharacter(idl[at - 1])) continue;
+        size_t next = at + name.size();
+        if (next < idl.size() && IsWordCharacter(idl[next])) continue;
+        next = SkipBlanks(idl, next);
+        if (next >= idl.size() || idl[next] != '=') continue;
+        next = SkipBlanks(idl, next + 1);
+        const std::string digits = WordAt(idl, next);
+        if (!digits.empty() && std::isdigit(static_cast<unsigned char>(digits[0])))
+            return std::stol(digits);
+    }
+    return std::nullopt;
+}
+
+// The dispatch identifier in `[id(N)] void NAME(`.
+std::optional<long> EventId(const std::string& idl, const std::string& name) {
+    const size_t method = idl.find("void " + name + "(");
+    if (method == std::string::npos) return std::nullopt;
+    const size_t id = idl.rfind("[id(", method);
+    if (id == std::string::npos) return std::nullopt;
+    size_t at = id + 4;
+    const std::string digits = WordAt(idl, at);
+    if (digits.empty()) return std::nullopt;
+    return std::stol(digits);
+}
+
+// Every {GUID} of a registry script, upper case.
+std::vector<std::string> BracedGuids(const std::string& script) {
+    std::vector<std::string> found;
+    for (size_t at = script.find('{'); at != std::string::npos; at = script.find('{', at + 1)) {
+        if (at + 37 < script.size() && script[at + 37] == '}' &&
+            IsGuidText(script.substr(at + 1, 36)))
+            found.push_back(Upper(script.substr(at, 38)));
+    }
+    return found;
+}
+
+// The value of `TypeLib = s '...'`.
+std::optional<std::string> TypeLibValue(const std::string& script) {
+    const size_t key = script.find("TypeLib");
+    if (key == std::string::npos) return std::nullopt;
+    size_t at = SkipBlanks(script, key + 7);
+    if (at >= script.size() || script[at] != '=') return std::nullopt;
+    at = SkipBlanks(script, at + 1);
+    if (at >= script.size() || script[at] != 's') return std::nullopt;
+    at = SkipBlanks(script, at + 1);
+    if (at >= script.size() || script[at] != '\'') return std::nullopt;
+    const size_t end = script.find('\'', at + 1);
+    if (end == std::string::npos) return std::nullopt;
+    return script.substr(at + 1, end - at - 1);
 }
 
 struct CNamedId {
@@ -96,10 +183,9 @@ TEST(Identifiers, the_type_library_source_gives_the_header_values) {
         {"FST_Stopping", FST_Stopping}, {"FST_Paused", FST_Paused},
     };
     for (const auto& value : kValues) {
-        std::smatch match;
-        const std::regex assignment(std::string(R"(\b)") + value.name + R"(\s*=\s*(\d+))");
-        ASSERT_TRUE(std::regex_search(idl, match, assignment)) << value.name;
-        EXPECT_EQ(value.value, std::stol(match[1].str())) << value.name;
+        const std::optional<long> assigned = AssignedValue(idl, value.name);
+        ASSERT_TRUE(assigned.has_value()) << value.name;
+        EXPECT_EQ(value.value, *assigned) << value.name;
     }
     const struct {
         const char* name;
@@ -107,10 +193,9 @@ TEST(Identifiers, the_type_library_source_gives_the_header_values) {
     } kEvents[] = {{"OnStateChanged", DISPID_OnStateChanged},
                    {"OnSettingsChanged", DISPID_OnSettingsChanged}};
     for (const auto& event : kEvents) {
-        std::smatch match;
-        const std::regex method(std::string(R"(\[id\((\d+)\)\]\s*void\s+)") + event.name);
-        ASSERT_TRUE(std::regex_search(idl, match, method)) << event.name;
-        EXPECT_EQ(event.id, std::stol(match[1].str())) << event.name;
+        const std::optional<long> id = EventId(idl, event.name);
+        ASSERT_TRUE(id.has_value()) << event.name;
+        EXPECT_EQ(event.id, *id) << event.name;
     }
 }
 
@@ -132,18 +217,14 @@ TEST(Identifiers, each_registry_script_names_its_class_and_type_library) {
          &LIBID_DADuvovoSegments},
         {"frame/registry/110-FlyControl.rgs", &CLSID_FlyControl, &LIBID_DADuvovoControl},
     };
-    const std::regex braced(R"(\{[0-9A-Fa-f]{8}-[0-9A-Fa-f-]{27}\})");
     for (const auto& entry : kScripts) {
         SCOPED_TRACE(entry.script);
         const std::string script = SourceFile(entry.script);
-        const std::regex typeLibValue(R"(TypeLib\s*=\s*s\s*'([^']*)')");
-        std::smatch typeLib;
-        ASSERT_TRUE(std::regex_search(script, typeLib, typeLibValue));
-        EXPECT_EQ(TextOf(*entry.typeLib), Upper(typeLib[1].str()));
+        const std::optional<std::string> typeLib = TypeLibValue(script);
+        ASSERT_TRUE(typeLib.has_value());
+        EXPECT_EQ(TextOf(*entry.typeLib), Upper(*typeLib));
         int classIds = 0;
-        for (std::sregex_iterator at(script.begin(), script.end(), braced), end; at != end;
-             ++at) {
-            const std::string id = Upper(at->str());
+        for (const std::string& id : BracedGuids(script)) {
             if (id == TextOf(*entry.clsid)) {
                 ++classIds;
                 continue;

@@ -135,6 +135,9 @@ TEST(GetLocalTime, under_the_manual_clock_reads_the_manual_calendar) {
     EXPECT_EQ(29, t.wDay);
 }
 
+// The stand-in's conversion; on Windows the function is the system's, whose handling of
+// out-of-range fields is its own (Wine accepts them).
+#if !defined(_WIN32)
 TEST(SystemTimeToVariantTime, counts_days_from_1899_12_30_without_milliseconds) {
     struct Case {
         SYSTEMTIME time;
@@ -148,16 +151,18 @@ TEST(SystemTimeToVariantTime, counts_days_from_1899_12_30_without_milliseconds) 
     };
     for (const Case& c : cases) {
         DATE date = -99.0;
-        ASSERT_TRUE(SystemTimeToVariantTime(&c.time, &date)) << c.date;
+        SYSTEMTIME time = c.time;  // the system's signature takes it non-const
+        ASSERT_TRUE(SystemTimeToVariantTime(&time, &date)) << c.date;
         EXPECT_DOUBLE_EQ(c.date, date);
     }
     const SYSTEMTIME invalid[] = {{2023, 2, 0, 29, 0, 0, 0, 0}, {2023, 13, 0, 1, 0, 0, 0, 0},
                                   {2023, 1, 0, 1, 24, 0, 0, 0}, {99, 1, 0, 1, 0, 0, 0, 0}};
-    for (const SYSTEMTIME& t : invalid) {
+    for (SYSTEMTIME t : invalid) {
         DATE date = -99.0;
         EXPECT_FALSE(SystemTimeToVariantTime(&t, &date)) << t.wYear << "-" << t.wMonth;
     }
 }
+#endif
 
 }  // namespace
 

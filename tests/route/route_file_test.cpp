@@ -119,6 +119,8 @@ TEST_F(RouteFile, numbers_keep_six_decimals_at_any_magnitude) {
     }
 }
 
+// Its file name holds characters that Windows refuses in names.
+#if !defined(_WIN32)
 TEST_F(RouteFile, writes_the_same_bytes_as_the_librarys_own_save) {
     struct Case {
         const char* what;
@@ -145,6 +147,7 @@ TEST_F(RouteFile, writes_the_same_bytes_as_the_librarys_own_save) {
         EXPECT_EQ(ReadBytes(folder / "library.xml"), ReadBytes(folder / name)) << c.what;
     }
 }
+#endif
 
 TEST_F(RouteFile, a_mode_without_a_file_form_writes_a_bare_route_element_that_does_not_load) {
     route->put_Mode(7);
@@ -176,6 +179,8 @@ TEST(RouteName, is_the_file_name_without_folders_and_its_last_four_characters) {
         EXPECT_EQ(c.name, RouteNameOf(c.path)) << c.path;
 }
 
+// A backslash stands in a Linux file name; on Windows it separates folders.
+#if !defined(_WIN32)
 TEST_F(RouteFile, names_the_route_after_the_file_it_is_saved_to) {
     // On this system a backslash may stand in a file name; it still separates the name.
     ASSERT_HR(S_OK, Save(folder / "old\\tour.xml"));
@@ -184,6 +189,7 @@ TEST_F(RouteFile, names_the_route_after_the_file_it_is_saved_to) {
     EXPECT_NE(std::string::npos,
               ReadBytes(folder / "\xC3\xA9t\xC3\xA9.xml").find("Name=\"\xC3\xA9t\xC3\xA9\""));
 }
+#endif
 
 // Files the route reads, and what it then holds.
 struct CLoadCase {
@@ -336,6 +342,9 @@ TEST_F(RouteFile, a_path_route_without_points_saves_but_does_not_load) {
     EXPECT_TRUE(before == StateOf(route.Get()));
 }
 
+// Linux names files by bytes, so text that is no valid UTF-16 names none; Windows takes
+// lone surrogates as they are.
+#if !defined(_WIN32)
 TEST_F(RouteFile, paths_that_are_no_valid_file_names_fail_both_ways) {
     const std::u16string base = std::u16string(folder.Path().begin(), folder.Path().end());
     WriteBytes(folder / "a.xml", "<Root><FlyRoute Mode=\"FMD_PointFly\"><P/></FlyRoute></Root>");
@@ -356,7 +365,12 @@ TEST_F(RouteFile, paths_that_are_no_valid_file_names_fail_both_ways) {
     EXPECT_TRUE(before == StateOf(route.Get()));
     EXPECT_EQ(std::vector<std::string>{"a.xml"}, FolderEntries());
 }
+#endif
 
+// msvcrt.dll, which the Windows build's runtime uses, has no per-thread locale: under a
+// comma process locale the parser cannot have "C", and a load is refused rather than read
+// by the wrong rules.
+#if !defined(_WIN32) || defined(_UCRT)
 // Sets the process locale for the scope and restores the previous one.
 class CProcessLocale {
 public:
@@ -397,5 +411,6 @@ TEST_F(RouteFile, saves_the_same_bytes_and_reads_the_same_numbers_under_a_comma_
         FAIL() << "no locale with a comma decimal separator is installed (make deps makes one)";
     GTEST_SKIP() << "no locale with a comma decimal separator is installed";
 }
+#endif
 
 }  // namespace

@@ -120,6 +120,8 @@ TEST(TextFormat, escapes_markup_and_json_strings) {
     EXPECT_EQ("plain", XmlEscaped("plain"));
     EXPECT_EQ(R"("a\"b\\c\u000a\u0001")", JsonQuoted("a\"b\\c\n\x01"));
     EXPECT_EQ("\"\xC3\xA9t\xC3\xA9\"", JsonQuoted("\xC3\xA9t\xC3\xA9"));  // UTF-8 kept
+    // Bytes that are no UTF-8 (a Latin-1 file name) would make the document no JSON.
+    EXPECT_EQ("\"caf\xEF\xBF\xBD.xml\"", JsonQuoted("caf\xE9.xml"));
 }
 
 TEST(TextFormat, counts_with_the_noun_in_the_right_number) {

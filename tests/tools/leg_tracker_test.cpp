@@ -1,6 +1,7 @@
 // Telling legs from camera positions: exact positions, a lagging camera that cuts the
 // corners, a slide flight that dwells, and loops.
 #include "tools/flight/FlightRecorder.h"
+#include "tools/flight/GlobeDistance.h"
 #include "tools/flight/LegTracker.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,100 @@ TEST(LegTracker, counts_rounds_of_a_looping_flight) {
     EXPECT_EQ(4, legs[20]);  // the first round's last point
     EXPECT_EQ(1, legs[21]);  // leaving it again
     EXPECT_EQ(4, legs.back());
+}
+
+// The tracker compares haversines and works out distances only near a tie; the oracle is
+// the rule as first written, in metres at every position. Both must tell the same legs
+// and rounds for cameras that approach, hover, wobble by a hair and turn back.
+class DistanceLegOracle {
+public:
+    explicit DistanceLegOracle(const RouteSnapshot& route)
+        : points_(route.points), legCount_(LegCount(route)) {
+        BeginLeg(0, -1);
+    }
+    void Follow(double longitude, double latitude) {
+        auto distanceTo = [&](int point) {
+            const FlyPoint3D& p = points_[static_cast<size_t>(point)];
+            return SurfaceDistance(longitude, latitude, p.Longitude, p.Latitude);
+        };
+        const double distance = distanceTo(leg_ + 1);
+        if (closest_ < 0 || distance <= closest_) {
+            closest_ = distance;
+            return;
+        }
+        if (distance - closest_ <= 0.01 || closest_ > length_ / 2) return;
+        if (leg_ + 1 < legCount_) {
+            BeginLeg(leg_ + 1, distanceTo(leg_ + 2));
+            return;
+        }
+        ++rounds_;
+        BeginLeg(0, distanceTo(1));
+    }
+    int Leg() const { return leg_ + 1; }
+    int RoundsDone() const { return rounds_; }
+
+private:
+    void BeginLeg(int leg, double distanceToEnd) {
+        leg_ = leg;
+        closest_ = distanceToEnd;
+        const FlyPoint3D& a = points_[static_cast<size_t>(leg)];
+        const FlyPoint3D& b = points_[static_cast<size_t>(leg) + 1];
+        length_ = SurfaceDistance(a.Longitude, a.Latitude, b.Longitude, b.Latitude);
+    }
+
+    std::vector<FlyPoint3D> points_;
+    int legCount_;
+    int leg_ = 0, rounds_ = 0;
+    double closest_ = -1, length_ = 0;
+};
+
+TEST(LegTracker, tells_the_same_legs_as_the_distances_do) {
+    const RouteSnapshot route = Route(FMD_PathFly, kCorners);
+    CLegTracker tracker(route);
+    DistanceLegOracle oracle(route);
+    // Three rounds of a wobbling walk: each step a hair of jitter (some steps none), now and
+    // then a step back, and now and then a pause where the camera hovers exactly.
+    unsigned seed = 11;
+    auto random = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<double>(seed >> 8 & 0xffff) / 65535.0;
+    };
+    // Coarse along each leg, and in steps of about 2 mm over the last and first 10 cm of
+    // it, where a leg ends at a centimetre of moving away.
+    // The second round cuts the corners, passing some 30 m from each end point.
+    std::vector<FlyPoint3D> cut = kCorners;
+    for (FlyPoint3D& p : cut) p.Latitude += 0.0003;
+    std::vector<FlyPoint3D> walk{kCorners.front()};
+    for (size_t k = 0; k + 1 < 2 * kCorners.size(); ++k) {
+        const std::vector<FlyPoint3D>& corners = k < kCorners.size() ? kCorners : cut;
+        const size_t leg = k % kCorners.size();
+        if (leg + 1 == kCorners.size()) continue;
+        const FlyPoint3D &a = corners[leg], &b = corners[leg + 1];
+        auto along = [&](double t) {
+            return At(a.Longitude + t * (b.Longitude - a.Longitude),
+                      a.Latitude + t * (b.Latitude - a.Latitude));
+        };
+        for (int j = 1; j <= 50; ++j) walk.push_back(along(j * 2e-7));
+        for (int j = 1; j < 400; ++j) walk.push_back(along(j / 400.0));
+        for (int j = 50; j >= 0; --j) walk.push_back(along(1 - j * 2e-7));
+    }
+    int followed = 0;
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < walk.size(); ++i) {
+            const FlyPoint3D& p = walk[i];
+            const double hair = random() < 0.3 ? 0.0 : (random() - 0.5) * 1e-9;
+            const size_t at = random() < 0.05 && i > 0 ? i - 1 : i;
+            const int repeats = random() < 0.02 ? 5 : 1;
+            for (int r = 0; r < repeats; ++r) {
+                const double longitude = walk[at].Longitude + hair, latitude = p.Latitude - hair;
+                tracker.Follow(longitude, latitude);
+                oracle.Follow(longitude, latitude);
+                ++followed;
+                ASSERT_EQ(oracle.Leg(), tracker.Leg()) << "position " << followed;
+                ASSERT_EQ(oracle.RoundsDone(), tracker.RoundsDone()) << "position " << followed;
+            }
+        }
+    EXPECT_GE(tracker.RoundsDone(), 1) << "the walk went round";
 }
 
 TEST(LegTracker, gives_a_point_flight_a_single_leg) {

@@ -50,13 +50,13 @@ TEST(PlanCommandLine, refuses_what_it_cannot_run_with_one_line) {
         {{"play", "p.xml", "--ticks", "0"}, "--ticks"},
         {{"play", "p.xml", "--ticks", "1.5"}, "1.5"},
         {{"play", "p.xml", "--events", "e.txt"}, "must end in .csv"},
-        {{"play", "p.xml", "--track", "t.svg"}, ".csv, .kml or .geojson"},
+        {{"play", "p.xml", "--track", "t.svg"}, ".csv, .kml, .tour.kml, .geojson or .czml"},
         {{"play", "p.xml", "--fps", "30"}, "--fps"},
         {{"plan"}, "plan needs a command"},
         {{"plan", "list", "p.xml"}, "unknown command plan list"},
         {{"plan", "show"}, "PLAN.xml"},
         {{"replay", "p.xml"},
-         "unknown command replay (commands: fly, route show, play, plan show, regsvr, registry)"},
+         "unknown command replay (commands: fly, route show, play, plan show, view, regsvr, registry)"},
     };
     for (const auto& c : cases) {
         const std::string message = Refusal(c.arguments);

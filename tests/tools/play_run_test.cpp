@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iomanip>
 #include <sstream>
 
@@ -312,6 +313,40 @@ TEST_F(Play, plan_show_prints_the_segments_as_the_component_measures_them) {
     for (const char* text : {"line", "circle", "free", "steered by the view", "pause for ",
                              "speed ", "view heading "})
         EXPECT_NE(std::string::npos, example.out.find(text)) << text << " in\n" << example.out;
+}
+
+TEST_F(Play, plan_show_measures_lines_and_circles_on_the_ground_and_times_them_as_flown) {
+    // A circle 0.1 degrees round its centre, flown 100 km up, and a line back at that height.
+    const ToolRun run = Run({"plan", "show", WriteFile("high.xml",
+        "<FlightPlan><Settings Speed='3600'/><Start Longitude='0' Latitude='0.1' Altitude='100000'/>"
+        "<Segments><Circle Longitude='0' Latitude='0'/>"
+        "<Line Longitude='0' Latitude='0.2' Altitude='100000'/></Segments></FlightPlan>")});
+    ASSERT_EQ(0, run.status) << run.err;
+    constexpr double kRadius = 6378137.0, kPi = 3.14159265358979323846;
+    const double ground = 2 * kPi * kRadius * std::sin(0.1 * kPi / 180);
+    const double flown = ground * (kRadius + 100000) / kRadius;  // at 1000 m/s
+    const double line = Metres(0, 0.1, 0, 0.2);
+    const auto fixed = [](double value, int decimals) {
+        std::ostringstream text;
+        text.precision(decimals);
+        text << std::fixed << value;
+        return text.str();
+    };
+    // The last two cells of a segment's row: its length in km and its time in s.
+    const auto cells = [&](const std::string& kind) {
+        std::istringstream lines(run.out);
+        for (std::string text; std::getline(lines, text);) {
+            std::istringstream words(text);
+            std::vector<std::string> row{std::istream_iterator<std::string>(words), {}};
+            if (row.size() > 2 && row[1] == kind) return row[row.size() - 2] + " " + row.back();
+        }
+        return std::string("no row");
+    };
+    EXPECT_EQ(fixed(ground / 1000, 3) + " " + fixed(flown / 1000, 1), cells("circle")) << run.out;
+    EXPECT_EQ(fixed(line / 1000, 3) + " " + fixed(line / 1000, 1), cells("line")) << run.out;
+    const std::string total =
+        "In all " + fixed((ground + line) / 1000, 3) + " km, " + fixed((flown + line) / 1000, 1) + " s";
+    EXPECT_NE(std::string::npos, run.out.find(total)) << total << " in\n" << run.out;
 }
 
 TEST_F(Play, a_bad_plan_gets_one_line_status_1_and_no_output_is_touched) {

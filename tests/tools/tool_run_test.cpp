@@ -311,7 +311,7 @@ TEST_F(Tool, refuses_bad_input_with_one_line_and_a_failing_status) {
         {{"route", "show", "@missing.xml"}, 1, "cannot read @missing.xml"},
         {{"route", "show", "@notes.txt"}, 1, "is not a route file"},
         {{"fly", tour, "--wings"}, 2, "--wings"},
-        {{"fly", tour, "--track", "@t.txt"}, 2, "must end in .csv, .kml or .geojson"},
+        {{"fly", tour, "--track", "@t.txt"}, 2, "must end in .csv, .kml, .tour.kml, .geojson or .czml"},
         {{"fly", tour, "--picture", "@t.png"}, 2, "must end in .svg"},
         {{"fly", tour, "--summary", "@t.txt"}, 2, "must end in .json"},
         {{"fly", tour, "--summary", "@no/such/dir/s.json"}, 1,

@@ -1,6 +1,8 @@
 // The track writers: each output parses with a real parser and carries the flight.
 #include "TrackFixture.h"
+#include "WrittenTrack.h"
 
+#include "tools/flight/FlightStatistics.h"
 #include "tools/flight/GlobeDistance.h"
 #include "tools/output/CsvWriter.h"
 #include "tools/output/GeoJsonWriter.h"
@@ -23,38 +25,12 @@
 
 namespace {
 
-std::string Written(TrackFormat format, const FlightTrack& track) {
-    std::ostringstream out;
-    WriteTrack(format, out, track);
-    return out.str();
-}
-
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::string part;
     std::istringstream in(text);
     while (std::getline(in, part, separator)) parts.push_back(part);
     return parts;
-}
-
-// Parses XML text; the document is empty when it does not parse.
-struct ParsedXml {
-    explicit ParsedXml(const std::string& text) {
-        document.Parse(text.c_str());
-        error = document.Error() ? document.ErrorDesc() : "";
-    }
-    TiXmlDocument document;
-    std::string error;
-};
-
-std::vector<const TiXmlElement*> AllNamed(const TiXmlNode* node, const std::string& name) {
-    std::vector<const TiXmlElement*> found;
-    for (const TiXmlElement* e = node->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        if (e->ValueStr() == name) found.push_back(e);
-        const auto below = AllNamed(e, name);
-        found.insert(found.end(), below.begin(), below.end());
-    }
-    return found;
 }
 
 TEST(CsvWriter, writes_a_header_and_one_row_per_sample) {
@@ -109,6 +85,27 @@ TEST(KmlWriter, writes_the_camera_path_and_numbered_route_points) {
     const auto placemarks = AllNamed(root, "Placemark");
     ASSERT_EQ(4u, placemarks.size());  // the path and three points
     EXPECT_STREQ("3", placemarks[3]->FirstChildElement("name")->GetText());
+}
+
+TEST(KmlWriter, sums_up_the_flight_in_its_description_with_no_line_ending_in_blanks) {
+    const FlightTrack track = SmallTrack();
+    const std::string text = Written(TrackFormat::Kml, track);
+    for (const std::string& line : Split(text, '\n'))
+        EXPECT_TRUE(line.empty() || line.back() != ' ') << "[" << line << "]";
+    const ParsedXml xml(text);
+    ASSERT_EQ("", xml.error);
+    EXPECT_EQ(Headline(track, StatisticsOf(track)),
+              xml.document.RootElement()->FirstChildElement("Document")->FirstChildElement("description")->GetText());
+}
+
+TEST(CsvWriter, gives_headings_in_one_range) {
+    FlightTrack track = SmallTrack();
+    const double headings[] = {-7.558, 352.442, 360, -360.25, 719.9999, 0.5};
+    for (size_t i = 0; i < track.samples.size(); ++i) track.samples[i].heading = headings[i];
+    const auto lines = Split(Written(TrackFormat::Csv, track), '\n');
+    const char* expected[] = {"352.442", "352.442", "0.000", "359.750", "0.000", "0.500"};
+    for (size_t i = 0; i < track.samples.size(); ++i)
+        EXPECT_EQ(expected[i], Split(lines[i + 1], ',')[6]) << lines[i + 1];
 }
 
 TEST(GeoJsonWriter, writes_positions_in_longitude_latitude_altitude_order) {

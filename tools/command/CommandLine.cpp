@@ -39,7 +39,7 @@ const CLI::Validator kTrackFile(
     [](const std::string& path) -> std::string {
         const auto format = TrackFormatOf(path);
         if (format && *format != TrackFormat::Svg) return "";
-        return "Track " + path + " must end in .csv, .kml or .geojson";
+        return "Track " + path + " must end in .csv, .kml, .tour.kml, .geojson or .czml";
     },
     "");
 
@@ -63,6 +63,13 @@ const CLI::Validator kPictureFile(
         return "Picture " + path + " must end in .svg";
     },
     "");
+
+void AddHtmlOption(CLI::App& command, std::optional<std::string>& folder) {
+    command.add_option("--html", folder,
+                       "Write a page that plays the flight on a 3-D globe into FOLDER "
+                       "(a new or empty folder, or one duvovo wrote; see duvovo view)")
+        ->type_name("FOLDER");
+}
 
 constexpr const char* kStrictHelp =
     "Refuse a route file with unknown elements or attributes, or attributes taken as 0, "
@@ -114,6 +121,7 @@ void AddFlyOptions(CLI::App& fly, FlyOptions& o) {
         ->type_name("FILE")
         ->check(kSummaryFile);
     fly.add_flag("--strict", o.strict, kStrictHelp);
+    AddHtmlOption(fly, o.html);
 }
 
 void AddPlayOptions(CLI::App& play, PlayOptions& o) {
@@ -138,13 +146,15 @@ void AddPlayOptions(CLI::App& play, PlayOptions& o) {
     play.add_option("--summary", o.summary, "Write the summary as JSON to FILE.json as well")
         ->type_name("FILE")
         ->check(kSummaryFile);
+    AddHtmlOption(play, o.html);
 }
 
 bool IsWord(const std::vector<std::string>& arguments, size_t index) {
     return index < arguments.size() && !arguments[index].empty() && arguments[index][0] != '-';
 }
 
-constexpr const char* kCommands = "(commands: fly, route show, play, plan show, regsvr, registry)";
+constexpr const char* kCommands =
+    "(commands: fly, route show, play, plan show, view, regsvr, registry)";
 
 std::optional<std::string> UnknownCommand(const std::vector<std::string>& arguments) {
     if (arguments.size() < 2) return std::string("a command is required ") + kCommands;
@@ -156,7 +166,8 @@ std::optional<std::string> UnknownCommand(const std::vector<std::string>& argume
             return "unknown command " + arguments[1] + " " + arguments[2] + " " + kCommands;
         return std::nullopt;
     }
-    if (IsWord(arguments, 1) && arguments[1] != "fly" && arguments[1] != "play")
+    if (IsWord(arguments, 1) && arguments[1] != "fly" && arguments[1] != "play" &&
+        arguments[1] != "view")
         return "unknown command " + arguments[1] + " " + kCommands;
     return std::nullopt;
 }
@@ -194,12 +205,14 @@ const char* const kExamples =
     "  duvovo play examples/plan.xml --track out/plan.csv --events out/plan.events.csv "
     "--picture out/plan.svg\n"
     "  duvovo plan show examples/plan.xml\n"
+    "  duvovo fly examples/tour.xml --html out/tour-page   (then: duvovo view out/tour-page)\n"
     "  duvovo regsvr build/default/libDADuvovo.so   (then: duvovo registry)\n";
 
 }  // namespace
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
-    CLI::App app("Flies camera routes and plays flight plans on a simulated globe viewer and writes what the camera did.",
+    CLI::App app("Flies camera routes and plays flight plans on a simulated globe viewer and writes "
+                 "what the camera did.",
                  "duvovo");
     app.require_subcommand(1);
     // Words no command takes are reported after the parse, in order and with a suggestion.
@@ -237,6 +250,16 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
         ->required()
         ->type_name("");
 
+    ViewOptions view;
+    CLI::App* viewCommand =
+        app.add_subcommand("view", "Serve a globe page folder on 127.0.0.1 until Ctrl-C");
+    viewCommand->add_option("FOLDER", view.folder, "A globe page folder that fly or play wrote")
+        ->required()
+        ->type_name("");
+    viewCommand->add_option("--port", view.port, "Port to serve on (default: a free one)")
+        ->type_name("PORT")
+        ->check(NumberCheck(true, 1, 65535, "a port from 1 to 65535"));
+
     // Run before this parser reads the line (RunRegistryCommand), and listed here for the help.
     app.add_subcommand("regsvr", "Register a module's classes: regsvr [-u] MODULE (-u: unregister)");
     app.add_subcommand("registry", "List the registered classes");
@@ -262,7 +285,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
     } catch (const std::exception& error) {
         return UsageError{error.what()};
     }
-    CLI::App* const commands[] = {flyCommand, playCommand, showCommand, planShowCommand};
+    CLI::App* const commands[] = {flyCommand, playCommand, showCommand, planShowCommand, viewCommand};
     const CLI::App* parsed = &app;
     for (const CLI::App* command : commands)
         if (command->parsed()) parsed = command;
@@ -270,5 +293,6 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
     if (flyCommand->parsed()) return fly;
     if (playCommand->parsed()) return play;
     if (planCommand->parsed()) return planShow;
+    if (viewCommand->parsed()) return view;
     return show;
 }

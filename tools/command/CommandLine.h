@@ -4,6 +4,7 @@
 // (duvovo regsvr and duvovo registry are read by tools/command/RegistryCommands.h.)
 //   duvovo play PLAN.xml [options]
 //   duvovo plan show PLAN.xml
+//   duvovo view FOLDER [--port N]
 // Parsed into plain settings; whether a file exists or suits the flight is checked later.
 #pragma once
 
@@ -29,6 +30,7 @@ struct FlyOptions {
     std::vector<std::string> tracks;      // .csv, .kml, .geojson
     std::optional<std::string> picture;   // .svg
     std::optional<std::string> summary;   // .json: the summary for scripts
+    std::optional<std::string> html;      // the globe page's folder
     bool strict = false;                  // the route file's warnings refuse it
 
     bool UsesOwnValues() const { return altitude || tilt || speed || heading; }
@@ -47,6 +49,12 @@ struct PlayOptions {
     std::optional<std::string> picture;   // .svg
     std::optional<std::string> events;    // .csv: the controller's events
     std::optional<std::string> summary;   // .json: the summary for scripts
+    std::optional<std::string> html;      // the globe page's folder
+};
+
+struct ViewOptions {
+    std::string folder;
+    std::optional<int> port;  // a free one when not given
 };
 
 struct PlanShowOptions {
@@ -64,7 +72,7 @@ struct UsageError {
 };
 
 using ParsedCommand = std::variant<FlyOptions, RouteShowOptions, PlayOptions, PlanShowOptions,
-                                   HelpRequest, UsageError>;
+                                   ViewOptions, HelpRequest, UsageError>;
 
 // arguments[0] is the program's name, as in main's argv.
 ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments);

@@ -8,7 +8,7 @@
 #include "tools/flight/SimulatedClock.h"
 #include "tools/input/RouteLoader.h"
 #include "tools/output/FlightSummary.h"
-#include "tools/output/OutputFiles.h"
+#include "tools/output/FlightOutputs.h"
 #include "tools/output/TextFormat.h"
 
 #include "host/HostContract.h"
@@ -77,7 +77,7 @@ public:
         std::vector<std::string> written = OutputPaths(options_.tracks, options_.picture);
         if (options_.summary) written.push_back(*options_.summary);
         if (auto shared = SharedOutputFile(written)) return FlightError{kExitUsage, *shared};
-        if (auto error = outputs_.Prepare(OutputPaths(options_.tracks, options_.picture)))
+        if (auto error = outputs_.Prepare({options_.tracks, options_.picture, options_.html}))
             return FlightError{kExitBadInput, *error};
         if (auto error = summaryFile_.Open(options_.summary)) return FlightError{kExitBadInput, *error};
         std::string error;
@@ -197,7 +197,7 @@ private:
     const FlyOptions& options_;
     std::ostream& errors_;
     FlightInfo flight_;  // before the outputs, whose writers read it until they stop
-    COutputFiles outputs_;
+    CFlightOutputs outputs_;
     CSummaryFile summaryFile_;
     LoadedRoute loaded_;
     CStatisticsCounter statistics_;

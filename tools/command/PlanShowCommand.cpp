@@ -44,7 +44,7 @@ std::vector<std::string> SegmentCells(size_t index, const PlanSegment& s, const 
             m.start ? PointText(*m.start) : unknown,
             target,
             s.kind == PlanSegmentKind::Circle ? Trimmed(s.angle, 3) : unknown,
-            m.length ? Fixed(*m.length / 1000, 3) : unknown,
+            m.groundLength ? Fixed(*m.groundLength / 1000, 3) : unknown,
             m.length ? Fixed(*m.length / metresPerSecond, 1) : unknown};
 }
 
@@ -66,18 +66,21 @@ void WritePlanTable(std::ostream& out, const std::string& path, const FlightPlan
     out << "Segments   " << plan.segments.size() << "\n";
     CTextTable segments(
         {"segment", "kind", "start", "end or centre", "angle", "length km", "time s"});
-    double metres = 0;
+    double flown = 0, ground = 0;
     bool allKnown = true;
     for (size_t i = 0; i < plan.segments.size(); ++i) {
         const SegmentMeasure& m = measure.segments[i];
         segments.AddRow(SegmentCells(i, plan.segments[i], m, s.speed));
-        if (m.length) metres += *m.length;
+        if (m.length) flown += *m.length;
+        if (m.groundLength) ground += *m.groundLength;
         allKnown = allKnown && m.length.has_value();
     }
     segments.WriteTo(out, "  ");
-    out << "  " << (allKnown ? "In all " : "Known ") << Fixed(metres / 1000, 3) << " km, "
-        << Fixed(metres / (s.speed / 3.6), 1) << " s at " << Trimmed(s.speed, 3) << " km/h"
-        << (allKnown ? "" : "; free segments fly where the view steers them") << ".\n\n";
+    out << "  " << (allKnown ? "In all " : "Known ") << Fixed(ground / 1000, 3) << " km, "
+        << Fixed(flown / (s.speed / 3.6), 1) << " s at " << Trimmed(s.speed, 3) << " km/h"
+        << (allKnown ? "" : "; free segments fly where the view steers them") << ".\n"
+        << "  Lengths are measured on the ground; times are the controller's, whose speed\n"
+        << "  covers a line's length on the ground and a circle's at its altitude.\n\n";
 
     out << "Timeline   " << Counted(static_cast<long long>(plan.timeline.size()), "action") << '\n';
     if (plan.timeline.empty()) return;

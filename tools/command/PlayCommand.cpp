@@ -12,8 +12,8 @@
 #include "tools/flight/SimulatedClock.h"
 #include "tools/input/PathText.h"
 #include "tools/input/PlanFile.h"
+#include "tools/output/FlightOutputs.h"
 #include "tools/output/FlightSummary.h"
-#include "tools/output/OutputFiles.h"
 #include "tools/output/ReplacementFile.h"
 #include "tools/output/TextFormat.h"
 
@@ -115,7 +115,7 @@ public:
             return PlayError{kExitBadInput, error};
         if (auto unfit = PlayUnfit(plan_))
             return PlayError{kExitBadInput, Printable(options_.planPath) + ": " + *unfit};
-        if (auto prepareError = outputs_.Prepare(OutputPaths(options_.tracks, options_.picture)))
+        if (auto prepareError = outputs_.Prepare({options_.tracks, options_.picture, options_.html}))
             return PlayError{kExitBadInput, *prepareError};
         if (auto eventsError = PrepareEvents()) return PlayError{kExitBadInput, *eventsError};
         if (auto summaryError = summaryFile_.Open(options_.summary))
@@ -341,20 +341,24 @@ private:
                                     ? "the controller played the list out"
                                     : "stopped after " + TicksText(s.frames) + " (--ticks)";
         CSummary summary("play", "Played", Printable(options_.planPath));
-        summary.Add("segments", std::to_string(plan_.segments.size()) + " (" + KindCounts(plan_) + ")",
+        summary.Add("segments",
+                    std::to_string(plan_.segments.size()) + " (" + KindCounts(plan_) + ")",
                     {JsonObject("segments", KindMembers(plan_))});
-        summary.Add("ticks", std::to_string(s.frames) + ", one every " + std::to_string(plan_.settings.timeInterval) + " ms",
-                    {JsonInteger("ticks", s.frames), JsonInteger("tick_interval_ms", plan_.settings.timeInterval)});
+        const LONG interval = plan_.settings.timeInterval;
+        summary.Add("ticks", std::to_string(s.frames) + ", one every " + std::to_string(interval) + " ms",
+                    {JsonInteger("ticks", s.frames), JsonInteger("tick_interval_ms", interval)});
         AddFigures(summary, s);
-        if (const auto& ground = s.grounded)
+        if (const auto& ground = s.grounded) {
             // Nothing stops a camera at the ground, so where it first got there is worth saying.
-            summary.Add("ground",
-                        "reached after " + Fixed(ground->time, 1) + " s (tick " + std::to_string(ground->frame) +
-                            ") at longitude " + Fixed(ground->longitude, 6) + ", latitude " +
-                            Fixed(ground->latitude, 6),
-                        {JsonObject("ground", {JsonNumber("time_s", ground->time, 3), JsonInteger("tick", ground->frame),
+            const std::string where = "reached after " + Fixed(ground->time, 1) + " s (tick " +
+                                      std::to_string(ground->frame) + ") at longitude " +
+                                      Fixed(ground->longitude, 6) + ", latitude " + Fixed(ground->latitude, 6);
+            summary.Add("ground", where,
+                        {JsonObject("ground", {JsonNumber("time_s", ground->time, 3),
+                                               JsonInteger("tick", ground->frame),
                                                JsonNumber("longitude_deg", ground->longitude, 7),
                                                JsonNumber("latitude_deg", ground->latitude, 7)})});
+        }
         const auto events = static_cast<long long>(sink_->Events().size());
         summary.Add("events", std::to_string(events), {JsonInteger("events", events)});
         summary.Add("end", end, {JsonString("end", end)});
@@ -369,7 +373,7 @@ private:
     FlightPlan plan_;
     CPlayTimeline timeline_{plan_.timeline};
     FlightInfo flight_;  // before the outputs, whose writers read it until they stop
-    COutputFiles outputs_;
+    CFlightOutputs outputs_;
     std::unique_ptr<CReplacementFile> events_;
     CSummaryFile summaryFile_;
     CStatisticsCounter statistics_;

@@ -155,18 +155,27 @@ std::vector<std::u16string> ClassIdentifiers(HKEY classes) {
     return identifiers;
 }
 
+// Whether the store itself cannot be used (the opening reported why).
+bool StoreRefused(LSTATUS opened) {
+    return opened == static_cast<LSTATUS>(ERROR_BADDB) ||
+           opened == static_cast<LSTATUS>(ERROR_INVALID_SECURITY_DESCR);
+}
+
+// Opens the class keys for reading; a store that cannot be used is reported to `errors`.
+LSTATUS OpenClasses(HKEY* classes, std::ostream& errors) {
+    const LSTATUS opened = RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_READ, classes);
+    if (opened == static_cast<LSTATUS>(ERROR_BADDB))
+        errors << "duvovo: the registry store " << RegistryStorePath() << " is not one\n";
+    else if (const std::string problem = StoreProblem(static_cast<DWORD>(opened)); !problem.empty())
+        errors << "duvovo: " << problem << '\n';
+    return opened;
+}
+
 int RunList(std::ostream& out, std::ostream& errors) {
     const std::string store = RegistryStorePath();
     HKEY classes = nullptr;
-    const LSTATUS opened = RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_READ, &classes);
-    if (opened == static_cast<LSTATUS>(ERROR_BADDB)) {
-        errors << "duvovo: the registry store " << store << " is not one\n";
-        return kExitBadInput;
-    }
-    if (const std::string problem = StoreProblem(static_cast<DWORD>(opened)); !problem.empty()) {
-        errors << "duvovo: " << problem << '\n';
-        return kExitBadInput;
-    }
+    const LSTATUS opened = OpenClasses(&classes, errors);
+    if (StoreRefused(opened)) return kExitBadInput;
     out << "Registry store  " << store << "\n";
     if (opened != ERROR_SUCCESS) {
         out << "No classes are registered.\n";
@@ -219,11 +228,8 @@ LSTATUS RemoveClass(const std::u16string& clsid) {
 int RunRemoveMissing(std::ostream& out, std::ostream& errors) {
     const std::string store = RegistryStorePath();
     HKEY classes = nullptr;
-    const LSTATUS opened = RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_READ, &classes);
-    if (opened == static_cast<LSTATUS>(ERROR_BADDB)) {
-        errors << "duvovo: the registry store " << store << " is not one\n";
-        return kExitBadInput;
-    }
+    const LSTATUS opened = OpenClasses(&classes, errors);
+    if (StoreRefused(opened)) return kExitBadInput;
     std::vector<std::u16string> identifiers;
     if (opened == ERROR_SUCCESS) {
         identifiers = ClassIdentifiers(classes);
@@ -269,9 +275,11 @@ std::optional<int> RunRegistryCommand(const std::vector<std::string>& arguments,
         return kExitSuccess;
     }
     if (!regsvr) {
-        if (arguments.size() == 3 && arguments[2] == "--remove-missing") return RunRemoveMissing(out, errors);
+        if (arguments.size() == 3 && arguments[2] == "--remove-missing")
+            return RunRemoveMissing(out, errors);
         if (arguments.size() > 2) {
-            errors << "duvovo: registry takes no arguments but --remove-missing (see duvovo registry --help)\n";
+            errors << "duvovo: registry takes no arguments but --remove-missing "
+                      "(see duvovo registry --help)\n";
             return kExitUsage;
         }
         return RunList(out, errors);

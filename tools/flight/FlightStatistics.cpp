@@ -18,11 +18,13 @@ void CStatisticsCounter::Add(const FlightSample& sample) {
     if (!any_) {
         any_ = true;
         first_ = last_ = sample;
+        lastFix_ = FixOf(sample.longitude, sample.latitude);
         s.lowest = s.highest = sample.altitude;
         return;
     }
-    s.distance += FlownDistance(last_.longitude, last_.latitude, last_.altitude, sample.longitude,
-                                sample.latitude, sample.altitude);
+    const GlobeFix fix = FixOf(sample.longitude, sample.latitude);
+    s.distance += FlownDistance(lastFix_, last_.altitude, fix, sample.altitude);
+    lastFix_ = fix;
     s.lowest = std::min(s.lowest, sample.altitude);
     s.highest = std::max(s.highest, sample.altitude);
     s.turned += HeadingChange(last_.heading, sample.heading);

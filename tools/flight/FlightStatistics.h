@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tools/flight/FlightTrack.h"
+#include "tools/flight/GlobeDistance.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,6 +30,7 @@ private:
     FlightStatistics statistics_;
     FlightSample first_;
     FlightSample last_;
+    GlobeFix lastFix_;  // of last_, so that each position's cosine is worked out once
     bool any_ = false;
 };
 

@@ -8,6 +8,8 @@
 
 namespace {
 
+// Written here on purpose (geometry/GlobeMath.h lists the conversions): the tool sees the
+// component only through its public header.
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 double Haversine(double angle) {
@@ -17,21 +19,39 @@ double Haversine(double angle) {
 
 }  // namespace
 
-double SurfaceDistance(double longitude1, double latitude1, double longitude2, double latitude2) {
-    const double phi1 = latitude1 * kRadiansPerDegree;
-    const double phi2 = latitude2 * kRadiansPerDegree;
-    const double h = Haversine(phi2 - phi1) + std::cos(phi1) * std::cos(phi2) *
-                                                  Haversine((longitude2 - longitude1) * kRadiansPerDegree);
+GlobeFix FixOf(double longitude, double latitude) {
+    const double phi = latitude * kRadiansPerDegree;
+    return {longitude, phi, std::cos(phi)};
+}
+
+double SurfaceHaversine(const GlobeFix& a, const GlobeFix& b) {
+    return Haversine(b.phi - a.phi) +
+           a.cosPhi * b.cosPhi * Haversine((b.longitude - a.longitude) * kRadiansPerDegree);
+}
+
+double SurfaceDistanceOf(double haversine) {
     // Rounding can push h just past 1 for antipodal points.
-    return 2 * kGlobeRadius * std::asin(std::sqrt(std::clamp(h, 0.0, 1.0)));
+    return 2 * kGlobeRadius * std::asin(std::sqrt(std::clamp(haversine, 0.0, 1.0)));
+}
+
+double SurfaceDistance(const GlobeFix& a, const GlobeFix& b) {
+    return SurfaceDistanceOf(SurfaceHaversine(a, b));
+}
+
+double SurfaceDistance(double longitude1, double latitude1, double longitude2, double latitude2) {
+    return SurfaceDistance(FixOf(longitude1, latitude1), FixOf(longitude2, latitude2));
+}
+
+double FlownDistance(const GlobeFix& a, double altitude1, const GlobeFix& b, double altitude2) {
+    const double meanRadius = kGlobeRadius + (altitude1 + altitude2) / 2;
+    const double arc = SurfaceDistance(a, b) * meanRadius / kGlobeRadius;
+    return std::hypot(arc, altitude2 - altitude1);
 }
 
 double FlownDistance(double longitude1, double latitude1, double altitude1, double longitude2,
                      double latitude2, double altitude2) {
-    const double meanRadius = kGlobeRadius + (altitude1 + altitude2) / 2;
-    const double arc = SurfaceDistance(longitude1, latitude1, longitude2, latitude2) *
-                       meanRadius / kGlobeRadius;
-    return std::hypot(arc, altitude2 - altitude1);
+    return FlownDistance(FixOf(longitude1, latitude1), altitude1, FixOf(longitude2, latitude2),
+                         altitude2);
 }
 
 double InitialCourse(double longitude1, double latitude1, double longitude2, double latitude2) {

@@ -7,13 +7,33 @@
 // longitude and latitude (degrees). Exact for coincident and antipodal points alike.
 double SurfaceDistance(double longitude1, double latitude1, double longitude2, double latitude2);
 
+// A point as the distance takes it: its longitude (degrees) and its latitude's radians and
+// cosine, worked out once for a point that comes back, such as a leg's end or the last
+// position of a flight. SurfaceDistance of two points is the same, bit for bit, as of
+// their fixes.
+struct GlobeFix {
+    double longitude = 0;  // degrees
+    double phi = 0;        // radians
+    double cosPhi = 1;
+};
+GlobeFix FixOf(double longitude, double latitude);
+
+// The haversine of the angle between two points, which grows with their distance, and the
+// distance it stands for: SurfaceDistance is SurfaceDistanceOf(SurfaceHaversine(..)). A
+// caller that only compares distances can often compare the cheaper haversines.
+double SurfaceHaversine(const GlobeFix& a, const GlobeFix& b);
+double SurfaceDistanceOf(double haversine);
+double SurfaceDistance(const GlobeFix& a, const GlobeFix& b);
+
 // The length of a straight-line hop of the camera between two positions (degrees,
 // degrees, metres): the arc at the pair's mean altitude combined with the climb.
 double FlownDistance(double longitude1, double latitude1, double altitude1, double longitude2,
                      double latitude2, double altitude2);
+double FlownDistance(const GlobeFix& a, double altitude1, const GlobeFix& b, double altitude2);
 
 // The initial course (degrees clockwise from north, in [0, 360)) of the great circle from
-// the first point to the second; 0 for coincident points.
+// the first point to the second; 0 for coincident points. The tool's range of the one
+// bearing convention (geometry/GlobeMath.h).
 double InitialCourse(double longitude1, double latitude1, double longitude2, double latitude2);
 
 // The point reached from (longitude, latitude) (degrees) along the great circle that

@@ -11,6 +11,10 @@
 #pragma once
 
 #include "tools/flight/FlightTrack.h"
+#include "tools/flight/GlobeDistance.h"
+
+#include <optional>
+#include <vector>
 
 class CLegTracker {
 public:
@@ -24,15 +28,24 @@ public:
     int RoundsDone() const { return rounds_; }   // times the last leg has been completed
 
 private:
-    void BeginLeg(int leg, double distanceToEnd);
+    // Begins a leg with the camera this far from its end (none before the first position).
+    void BeginLeg(int leg, std::optional<double> haversineToEnd);
     double LegLength(int leg) const;
+    // Whether the camera, `haversine` from the leg's end, is no farther from it than at
+    // the closest approach so far, as the distances compare.
+    bool NoFartherThanClosest(double haversine);
+    double Closest();
 
     std::vector<FlyPoint3D> points_;
+    std::vector<GlobeFix> fixes_;  // of the points
     int legCount_ = 1;
     bool followsPoints_ = false;  // path and slide flights with two points or more
     int leg_ = 0;                 // 0-based
     int rounds_ = 0;
-    double closest_ = 0;          // closest approach so far to the leg's end point (metres)
-    double distance_ = 0;         // distance now to the leg's end point (metres)
+    // The closest approach so far to the leg's end point: its haversine, and the distance
+    // in metres once it has been asked for.
+    double closestHaversine_ = 0;
+    std::optional<double> closest_;
+    bool approached_ = false;  // whether there is a closest approach yet
     double length_ = 0;           // of the current leg (metres)
 };

@@ -2,6 +2,8 @@
 
 #include "tools/flight/ComponentHost.h"
 
+#include "host/HostContract.h"
+
 namespace {
 
 // One second of automation date.
@@ -59,8 +61,10 @@ PlanPoint CurrentPoint(IFlySegment* segment) {
 }
 
 // Begins the segment at `start` and steps it once without moving, which answers its
-// length, then once over its whole length, which leaves it at its end.
-SegmentMeasure Measure(IFlySegment* segment, const PlanPoint& start) {
+// length, then once over its whole length, which leaves it at its end. A circle is flown at
+// its start's altitude, where its radius from the axis is (R + altitude) / R times the
+// radius of its shadow on the ground.
+SegmentMeasure Measure(IFlySegment* segment, PlanSegmentKind kind, const PlanPoint& start) {
     segment->SetStartPoint(start.longitude, start.latitude, start.altitude);
     segment->put_StartTime(DateVariant(0));
     segment->Begin(0);
@@ -68,7 +72,9 @@ SegmentMeasure Measure(IFlySegment* segment, const PlanPoint& start) {
     segment->Advance(DateVariant(0), 0, &length);
     double remaining = 0;
     segment->Advance(DateVariant(length / 1000 * kDaysPerSecond), kMeasureSpeed, &remaining);
-    return {start, CurrentPoint(segment), length};
+    const double ground =
+        kind == PlanSegmentKind::Circle ? length * kGlobeRadius / (kGlobeRadius + start.altitude) : length;
+    return {start, CurrentPoint(segment), length, ground};
 }
 
 }  // namespace
@@ -97,7 +103,7 @@ std::optional<std::string> MeasurePlan(const FlightPlan& plan, PlanMeasure* meas
         const PlanSegment& s = plan.segments[i];
         SegmentMeasure m;
         if (start && s.kind != PlanSegmentKind::Free) {
-            m = Measure(segments[i].Get(), *start);
+            m = Measure(segments[i].Get(), s.kind, *start);
         } else {
             m.start = start;
             if (s.kind == PlanSegmentKind::Line) m.end = s.point;

@@ -23,7 +23,10 @@ std::optional<std::string> CreatePlanSegments(const FlightPlan& plan,
 struct SegmentMeasure {
     std::optional<PlanPoint> start;
     std::optional<PlanPoint> end;
-    std::optional<double> length;  // metres
+    std::optional<double> length;  // metres as the controller flies them: what its speed covers
+    // Metres on the ground (the sphere of kGlobeRadius), for lines and circles alike. The
+    // component measures a line on the ground and a circle at the altitude it is flown at.
+    std::optional<double> groundLength;
 };
 
 // Each segment begun at its start point and stepped to its end, in plan order: a later

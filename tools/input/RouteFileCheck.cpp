@@ -30,7 +30,8 @@ std::string NamesOf(PointAttributes attributes) {
 class CWarnings {
 public:
     void Add(const TiXmlElement& element, const std::string& what) {
-        lines_.push_back("line " + std::to_string(element.Row()) + ": <" + element.Value() + ">: " + what);
+        lines_.push_back("line " + std::to_string(element.Row()) + ": <" + element.Value() +
+                         ">: " + what);
     }
 
     // Attributes outside `known`, in the element's order.
@@ -39,7 +40,8 @@ public:
         for (const TiXmlAttribute* a = element.FirstAttribute(); a != nullptr; a = a->Next()) {
             bool isKnown = false;
             for (const std::string& name : known) isKnown = isKnown || name == a->Name();
-            if (!isKnown) Add(element, std::string("unknown attribute ") + a->Name() + " (" + knownText + ")");
+            if (!isKnown)
+                Add(element, std::string("unknown attribute ") + a->Name() + " (" + knownText + ")");
         }
     }
 
@@ -115,7 +117,8 @@ std::vector<std::string> RouteFileWarnings(const TiXmlDocument& document) {
     const std::optional<LONG> mode = route != nullptr ? ModeOf(*route) : std::nullopt;
     if (!mode || route->FirstChildElement() == nullptr) return {};
     CWarnings warnings;
-    if (!IsNamed(*root, kRoot)) warnings.Add(*root, std::string("unknown element (a route file's is <") + kRoot + ">)");
+    if (!IsNamed(*root, kRoot))
+        warnings.Add(*root, std::string("unknown element (a route file's is <") + kRoot + ">)");
     if (!IsNamed(*route, kRoute))
         warnings.Add(*route, std::string("unknown element in <") + root->Value() + "> (" + kRoute +
                                  "); it is read as the route");

@@ -19,8 +19,8 @@ struct LoadedRoute {
 
 // On failure returns false and sets *error to one line: "cannot read PATH: REASON" (the
 // file cannot be read, or PATH is not UTF-8 and so cannot be given to the route exactly),
-// "PATH is not a route file: line N: REASON", "PATH is a flight plan, not a route file: ...". It never blocks: a FIFO or a device is
-// refused unopened.
+// "PATH is not a route file: line N: REASON", "PATH is a flight plan, not a route file: ...".
+// It never blocks: a FIFO or a device is refused unopened.
 bool LoadRoute(const std::string& path, LoadedRoute* loaded, std::string* error);
 
 // A route's warnings, printed to `errors` as "duvovo: warning: PATH: ..."; under `strict`

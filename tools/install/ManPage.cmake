@@ -27,7 +27,7 @@ duvovo \\- fly camera routes and play flight plans on a simulated globe viewer
 .SH DESCRIPTION
 ${overview}.SH COMMANDS
 ")
-foreach(command "fly" "route show" "play" "plan show" "regsvr" "registry")
+foreach(command "fly" "route show" "play" "plan show" "view" "regsvr" "registry")
     string(REPLACE " " ";" words "${command}")
     help_as_roff(help ${words})
     string(APPEND page ".SS \"duvovo ${command}\"\n${help}")

@@ -20,7 +20,7 @@ _duvovo() {
     local command=${words[1]}
     [[ $command == route || $command == plan ]] && command="$command ${words[2]}"
     if ((cword == 1)); then
-        COMPREPLY=($(compgen -W "fly route play plan regsvr registry --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "fly route play plan view regsvr registry --help --version" -- "$cur"))
         return
     fi
     if ((cword == 2)) && [[ ${words[1]} == route || ${words[1]} == plan ]]; then
@@ -29,19 +29,24 @@ _duvovo() {
     fi
 
     case $prev in
-    --track) _duvovo_files "csv|CSV|kml|KML|geojson|GEOJSON"; return ;;
+    --track) _duvovo_files "csv|CSV|kml|KML|geojson|GEOJSON|czml|CZML"; return ;;
+    --html)
+        COMPREPLY=($(compgen -d -- "$cur"))
+        compopt -o filenames 2>/dev/null
+        return ;;
     --picture) _duvovo_files "svg|SVG"; return ;;
     --events) _duvovo_files "csv|CSV"; return ;;
     --summary) _duvovo_files "json|JSON"; return ;;
-    --fps | --animation-frames | --altitude | --tilt | --speed | --heading | --loop | --frames | --ticks)
+    --fps | --animation-frames | --altitude | --tilt | --speed | --heading | --loop | --frames | --ticks | --port)
         return ;;
     esac
 
     local options
     case $command in
-    fly) options="--fps --realtime --animation-frames --altitude --tilt --speed --heading --loop --frames --track --picture --summary --strict --help" ;;
+    fly) options="--fps --realtime --animation-frames --altitude --tilt --speed --heading --loop --frames --track --picture --html --summary --strict --help" ;;
     "route show") options="--strict --help" ;;
-    play) options="--realtime --ticks --track --picture --events --summary --help" ;;
+    play) options="--realtime --ticks --track --picture --html --events --summary --help" ;;
+    view) options="--port --help" ;;
     "plan show") options="--help" ;;
     regsvr) options="--unregister -u --help" ;;
     registry) options="--remove-missing --help" ;;
@@ -49,6 +54,9 @@ _duvovo() {
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    elif [[ $command == view ]]; then
+        COMPREPLY=($(compgen -d -- "$cur"))
+        compopt -o filenames 2>/dev/null
     elif [[ $command == regsvr ]]; then
         _duvovo_files "so|so.+([0-9.])"
     elif [[ $command != registry ]]; then

@@ -6,7 +6,8 @@ CCsvWriter::CCsvWriter(CTrackOutput& out) : out_(out) {
     out_.Write("frame,time_s,longitude_deg,latitude_deg,altitude_m,tilt_deg,heading_deg,leg\n");
 }
 
-// The longitude as the camera reported it, not folded as in the exchange formats.
+// The longitude as the camera reported it, not folded as in the exchange formats; the
+// heading in one range.
 void CCsvWriter::Add(const FlightSample& s) {
     row_.Clear();
     row_.PutInteger(s.frame);
@@ -21,7 +22,7 @@ void CCsvWriter::Add(const FlightSample& s) {
     row_.Put(',');
     row_.PutFixed(s.tilt, 3);
     row_.Put(',');
-    row_.PutFixed(s.heading, 3);
+    row_.PutFixed(CompassHeading(s.heading), 3);
     row_.Put(',');
     row_.PutInteger(s.leg);
     row_.Put('\n');

@@ -40,15 +40,18 @@ CSummary FlightSummary(const FlightInfo& flight, const FlightStatistics& statist
         std::string text = std::to_string(legs);
         if (outcome.rounds > 1) text += " x " + Counted(outcome.rounds, "round");
         summary.Add("legs", text,
-                    {JsonInteger("legs", static_cast<long long>(legs)), JsonInteger("rounds", outcome.rounds)});
+                    {JsonInteger("legs", static_cast<long long>(legs)),
+                     JsonInteger("rounds", outcome.rounds)});
     }
     if (outcome.own)
         summary.Add("own values", OwnValuesText(flight.route.mode, *outcome.own),
                     {JsonObject("own_values", OwnValuesMembers(*outcome.own))});
     summary.Add("frames", std::to_string(statistics.frames) + " at " + Trimmed(flight.frameRate, 3) + " fps",
-                {JsonInteger("frames", statistics.frames), JsonNumber("frames_per_second", flight.frameRate, 6)});
+                {JsonInteger("frames", statistics.frames),
+                 JsonNumber("frames_per_second", flight.frameRate, 6)});
     AddFigures(summary, statistics);
-    summary.Add("end", EndText(outcome.end, statistics.frames), {JsonString("end", EndText(outcome.end, statistics.frames))});
+    const std::string end = EndText(outcome.end, statistics.frames);
+    summary.Add("end", end, {JsonString("end", end)});
     for (const std::string& file : outcome.writtenFiles) summary.AddWritten(file);
     return summary;
 }

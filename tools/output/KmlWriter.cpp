@@ -2,13 +2,7 @@
 
 #include "tools/output/TextFormat.h"
 
-namespace {
-
-// The document's description sums up the whole flight, so room is kept for it at the top
-// and filled in at the end; what it leaves over is blank space between elements.
-constexpr size_t kDescriptionRoom = 1024;
-
-void PutCoordinates(CTextRow& row, double longitude, double latitude, double altitude) {
+void PutKmlCoordinates(CTextRow& row, double longitude, double latitude, double altitude) {
     row.PutFixed(FoldedLongitude(longitude), 7);
     row.Put(',');
     row.PutFixed(latitude, 7);
@@ -16,20 +10,37 @@ void PutCoordinates(CTextRow& row, double longitude, double latitude, double alt
     row.PutFixed(altitude, 2);
 }
 
-std::string Coordinates(double longitude, double latitude, double altitude) {
-    CTextRow row;
-    PutCoordinates(row, longitude, latitude, altitude);
-    return std::string(row.View());
+namespace {
+
+// The document's description sums up the whole flight, so room is kept for it at the top
+// and filled in at the end; what it leaves over is a comment after it, so that no line
+// ends in blanks.
+constexpr size_t kDescriptionRoom = 256;
+
+// The description line of exactly kDescriptionRoom bytes, the text shortened if it would
+// not fit (it always does for a real flight).
+std::string DescriptionLine(std::string text) {
+    static constexpr std::string_view kOpen = "<!--", kClose = "-->";
+    for (;;) {
+        const std::string element = "<description>" + XmlEscaped(text) + "</description>";
+        const size_t used = 4 + element.size() + 1;  // its indentation and the newline
+        if (used > kDescriptionRoom) {
+            text.resize(text.size() / 2);
+            continue;
+        }
+        const size_t left = kDescriptionRoom - used;
+        // Too little room for a comment goes into the indentation instead.
+        if (left < kOpen.size() + kClose.size() + 1)
+            return std::string(4 + left, ' ') + element + '\n';
+        return "    " + element + std::string(kOpen) + std::string(left - kOpen.size() - kClose.size(), ' ') +
+               std::string(kClose) + '\n';
+    }
 }
 
-// The description element padded to exactly kDescriptionRoom bytes, the text shortened
-// if it would not fit (it always does for a real flight).
-std::string DescriptionLine(std::string text) {
-    for (;;) {
-        std::string line = "    <description>" + XmlEscaped(text) + "</description>";
-        if (line.size() < kDescriptionRoom) return line + std::string(kDescriptionRoom - 1 - line.size(), ' ') + '\n';
-        text.resize(text.size() / 2);
-    }
+std::string Coordinates(double longitude, double latitude, double altitude) {
+    CTextRow row;
+    PutKmlCoordinates(row, longitude, latitude, altitude);
+    return std::string(row.View());
 }
 
 std::string PointDescription(const RouteSnapshot& route, const FlyPoint3D& p) {
@@ -40,8 +51,10 @@ std::string PointDescription(const RouteSnapshot& route, const FlyPoint3D& p) {
     return text;
 }
 
+}  // namespace
+
 // Written a point at a time: a route may have a hundred thousand of them.
-void WriteRoutePoints(CTrackOutput& out, const RouteSnapshot& route) {
+void WriteKmlRoutePoints(CTrackOutput& out, const RouteSnapshot& route) {
     out.Write("    <Folder>\n"
               "      <name>Route points</name>\n");
     const auto points = ShownPoints(route);
@@ -60,8 +73,6 @@ void WriteRoutePoints(CTrackOutput& out, const RouteSnapshot& route) {
     }
     out.Write("    </Folder>\n");
 }
-
-}  // namespace
 
 CKmlWriter::CKmlWriter(CTrackOutput& out, const FlightInfo& flight) : out_(out), flight_(flight) {
     out_.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -87,7 +98,7 @@ CKmlWriter::CKmlWriter(CTrackOutput& out, const FlightInfo& flight) : out_(out),
 void CKmlWriter::Add(const FlightSample& s) {
     row_.Clear();
     row_.Put("          ");
-    PutCoordinates(row_, s.longitude, s.latitude, s.altitude);
+    PutKmlCoordinates(row_, s.longitude, s.latitude, s.altitude);
     row_.Put('\n');
     out_.Write(row_.View());
 }
@@ -96,7 +107,7 @@ void CKmlWriter::Finish(const FlightStatistics& statistics) {
     out_.Write("        </coordinates>\n"
                "      </LineString>\n"
                "    </Placemark>\n");
-    WriteRoutePoints(out_, flight_.route);
+    WriteKmlRoutePoints(out_, flight_.route);
     out_.Write("  </Document>\n"
                "</kml>\n");
     out_.Overwrite(descriptionAt_, DescriptionLine(Headline(flight_, statistics)));

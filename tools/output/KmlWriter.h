@@ -8,6 +8,11 @@
 
 #include <string>
 
+// A position as KML's coordinates give it: "longitude,latitude,altitude".
+void PutKmlCoordinates(CTextRow& row, double longitude, double latitude, double altitude);
+// The route points as a Folder of numbered Placemarks, indented for a Document.
+void WriteKmlRoutePoints(CTrackOutput& out, const RouteSnapshot& route);
+
 class CKmlWriter final : public CTrackWriter {
 public:
     // `flight` must outlive the writer.

@@ -12,12 +12,16 @@ std::string CannotWrite(const std::string& path, const std::string& reason) {
     return "cannot write " + path + ": " + reason;
 }
 
-// Which thread an output is written on: outputs of one kind print the same numbers.
+// Which thread an output is written on: outputs of one kind print the same numbers, and
+// the thinned ones (the picture, the tour, the globe page's flight) keep their samples
+// till the end.
 int KindOf(TrackFormat format) {
     switch (format) {
     case TrackFormat::Csv: return 0;
     case TrackFormat::Kml:
     case TrackFormat::GeoJson: return 1;
+    case TrackFormat::KmlTour:
+    case TrackFormat::Czml:
     case TrackFormat::Svg: return 2;
     }
     return 2;

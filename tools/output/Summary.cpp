@@ -9,7 +9,8 @@ namespace {
 std::string MembersText(const std::vector<JsonMember>& members, const char* indent) {
     std::string text;
     for (const JsonMember& member : members)
-        text += (text.empty() ? "" : ",\n") + std::string(indent) + JsonQuoted(member.name) + ": " + member.value;
+        text += (text.empty() ? "" : ",\n") + std::string(indent) + JsonQuoted(member.name) + ": " +
+                member.value;
     return text;
 }
 
@@ -43,9 +44,10 @@ void CSummary::AddWritten(std::string path) { written_.push_back(std::move(path)
 void CSummary::WriteText(std::ostream& out) const {
     constexpr size_t kLabelWidth = 10;
     out << verb_ << ' ' << file_ << '\n';
-    for (const Line& line : lines_)
-        out << "  " << line.label << std::string(line.label.size() < kLabelWidth ? kLabelWidth - line.label.size() : 0, ' ')
-            << ' ' << line.text << '\n';
+    for (const Line& line : lines_) {
+        const size_t padding = line.label.size() < kLabelWidth ? kLabelWidth - line.label.size() : 0;
+        out << "  " << line.label << std::string(padding, ' ') << ' ' << line.text << '\n';
+    }
     for (const std::string& path : written_) out << "Wrote " << path << '\n';
 }
 

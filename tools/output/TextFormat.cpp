@@ -1,5 +1,7 @@
 #include "tools/output/TextFormat.h"
 
+#include "platform/Utf8Text.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -202,6 +204,13 @@ std::string XmlEscaped(std::string_view text) {
 }
 
 std::string JsonQuoted(std::string_view text) {
+    // JSON is UTF-8; a name or path of other bytes gets U+FFFD for each invalid sequence.
+    std::string valid;
+    const auto beyondAscii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+    if (std::any_of(text.begin(), text.end(), beyondAscii)) {
+        valid = Utf8FromUtf16(Utf16FromUtf8(text));
+        text = valid;
+    }
     std::string quoted = "\"";
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);

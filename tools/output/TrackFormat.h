@@ -10,9 +10,9 @@
 #include <ostream>
 #include <string_view>
 
-enum class TrackFormat { Csv, Kml, GeoJson, Svg };
+enum class TrackFormat { Csv, Kml, KmlTour, GeoJson, Czml, Svg };
 
-// .csv, .kml, .geojson, .svg; anything else has no format.
+// .csv, .kml, .tour.kml, .geojson, .czml, .svg; anything else has no format.
 std::optional<TrackFormat> TrackFormatOf(std::string_view path);
 
 // A writer of the format into `out`; `flight` must outlive it.

@@ -10,6 +10,10 @@
 
 // Longitude folded into [-180, 180] (degrees), as the exchange formats want it.
 double FoldedLongitude(double longitude);
+// A heading folded into [0, 360) (degrees clockwise from north), as the tracks give it:
+// one range whatever the camera reported. Values that three decimals would print as 360
+// are given as 0, so the printed text stays in range too.
+double CompassHeading(double heading);
 
 class CTrackWriter {
 public:

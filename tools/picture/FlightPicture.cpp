@@ -27,6 +27,11 @@ double LegendWords(CSvgCanvas& svg, double x, double y, const std::string& words
     return x + 7.0 * static_cast<double>(words.size()) + 18;
 }
 
+// A played plan's legend takes a row of its own.
+void DrawPlanRow(CSvgCanvas& svg, const FlightTrack& track, double y) {
+    if (track.plan) DrawPlanLegend(svg, kLeft + 8, y + 22);
+}
+
 void DrawTitleAndLegend(CSvgCanvas& svg, const FlightTrack& track,
                         const FlightStatistics& statistics) {
     svg.Text({kLeft, 30}, track.name.empty() ? "Flight" : track.name, "start",
@@ -52,12 +57,21 @@ void DrawTitleAndLegend(CSvgCanvas& svg, const FlightTrack& track,
     }
     const int legs = LegCount(track.route);
     const int shown = std::min(legs, LegColourCount());
+    // Entries that would run off the page give way to a note that there are more.
+    const double edge = kLeft + kPlotWidth;
     for (int leg = 1; leg <= shown; ++leg) {
+        const std::string words = (track.plan ? "Segment " : "Leg ") + std::to_string(leg);
+        const std::string more = leg < legs ? "(and more)" : "";
+        if (x + 28 + 7.0 * static_cast<double>(words.size() + more.size()) + 18 > edge) {
+            LegendWords(svg, x, y, "(and more)");
+            DrawPlanRow(svg, track, y);
+            return;
+        }
         svg.Line({x, y}, {x + 22, y}, LineStyle(LegColour(leg), 4));
-        x = LegendWords(svg, x + 28, y, (track.plan ? "Segment " : "Leg ") + std::to_string(leg));
+        x = LegendWords(svg, x + 28, y, words);
     }
     if (legs > shown) LegendWords(svg, x, y, "(colours repeat)");
-    if (track.plan) DrawPlanLegend(svg, kLeft + 8, y + 22);  // a row of its own
+    DrawPlanRow(svg, track, y);
 }
 
 }  // namespace
@@ -77,13 +91,9 @@ void DrawFlightPicture(std::ostream& out, const FlightTrack& track, const Flight
     svg.WriteTo(out);
 }
 
-CFlightPicture::CFlightPicture(CTrackOutput& out, const FlightInfo& flight) : out_(out), flight_(flight) {}
-
-void CFlightPicture::Finish(const FlightStatistics& statistics) {
-    FlightTrack track;
-    static_cast<FlightInfo&>(track) = flight_;
-    track.samples = thinner_.Take();
+void CFlightPicture::WriteThinned(CTrackOutput& out, const FlightTrack& thinned,
+                                  const FlightStatistics& statistics) {
     std::ostringstream text;
-    DrawFlightPicture(text, track, statistics);
-    out_.Write(text.str());
+    DrawFlightPicture(text, thinned, statistics);
+    out.Write(text.str());
 }

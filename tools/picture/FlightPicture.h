@@ -3,22 +3,17 @@
 // against simulated time. Drawn at the end from the track thinned to what it can show.
 #pragma once
 
-#include "tools/output/TrackWriter.h"
-#include "tools/picture/TrackThinner.h"
+#include "tools/picture/ThinnedTrackWriter.h"
 
 #include <ostream>
 
-class CFlightPicture final : public CTrackWriter {
+class CFlightPicture final : public CThinnedTrackWriter {
 public:
-    // `flight` must outlive the writer.
-    CFlightPicture(CTrackOutput& out, const FlightInfo& flight);
-    void Add(const FlightSample& sample) override { thinner_.Add(sample); }
-    void Finish(const FlightStatistics& statistics) override;
+    using CThinnedTrackWriter::CThinnedTrackWriter;
 
 private:
-    CTrackOutput& out_;
-    const FlightInfo& flight_;
-    CTrackThinner thinner_;
+    void WriteThinned(CTrackOutput& out, const FlightTrack& thinned,
+                      const FlightStatistics& statistics) override;
 };
 
 // Draws the picture of a track (all its samples are drawn) with its figures.

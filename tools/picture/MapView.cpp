@@ -5,6 +5,7 @@
 
 #include "tools/flight/GlobeDistance.h"
 #include "tools/output/TextFormat.h"
+#include "tools/picture/LabelPlacer.h"
 #include "tools/picture/PictureParts.h"
 #include "tools/picture/PlanPicture.h"
 #include "tools/picture/PlotAxis.h"
@@ -230,6 +231,18 @@ std::optional<SvgPoint> Crossing(const std::vector<SvgPoint>& curve, const CMapP
     return std::nullopt;
 }
 
+// Whether a graticule curve strays across the frame by more than a few pixels: a meridian
+// sideways (x), a parallel up or down (y, when `parallel`).
+bool Bends(const std::vector<SvgPoint>& curve, const CMapProjection& projection, bool parallel) {
+    double low = 1e300, high = -1e300;
+    for (const SvgPoint& p : curve) {
+        if (!projection.Shows(p)) continue;
+        low = std::min(low, parallel ? p.y : p.x);
+        high = std::max(high, parallel ? p.y : p.x);
+    }
+    return high - low > 3;
+}
+
 void DrawGraticule(CSvgCanvas& svg, const CMapProjection& projection) {
     const Extent e = ExtentOf(projection);
     const AxisTicks longitudes = NiceTicks(e.west, e.east, 7);
@@ -239,26 +252,43 @@ void DrawGraticule(CSvgCanvas& svg, const CMapProjection& projection) {
     for (double lat : latitudes.values) svg.Polyline(Curve(projection, {e.west, lat}, {e.east, lat}), kGridStyle);
     svg.EndClip();
     // Meridians are named below the frame (or just inside its top), parallels to its
-    // left (or just inside its right edge), where they meet it.
+    // left (or just inside its right edge), where they meet it; a name that would touch
+    // one already written is left out, as where converging meridians crowd together.
+    std::vector<SvgBox> named;
+    const auto name = [&](SvgPoint at, const std::string& label, const char* anchor) {
+        const SvgBox box = TextBox(at, label, 11, anchor).Grown(3);
+        for (const SvgBox& other : named)
+            if (other.Meets(box)) return;
+        named.push_back(box);
+        svg.Text(at, label, anchor, kTickLabelStyle);
+    };
+    bool curved = false;  // whether the lines bend within the frame
     for (double lon : longitudes.values) {
         const auto curve = Curve(projection, {lon, e.south}, {lon, e.north});
+        curved = curved || Bends(curve, projection, false);
         const std::string label = DegreeLabel(lon, longitudes.decimals, 'E', 'W');
         if (auto at = Crossing(curve, projection, projection.Bottom(), false))
-            svg.Text({at->x, projection.Bottom() + 16}, label, "middle", kTickLabelStyle);
+            name({at->x, projection.Bottom() + 16}, label, "middle");
         else if (auto top = Crossing(curve, projection, projection.Top(), false))
-            svg.Text({top->x, projection.Top() + 14}, label, "middle", kTickLabelStyle);
+            name({top->x, projection.Top() + 14}, label, "middle");
     }
     for (double lat : latitudes.values) {
         const auto curve = Curve(projection, {e.west, lat}, {e.east, lat});
+        curved = curved || Bends(curve, projection, true);
         const std::string label = DegreeLabel(lat, latitudes.decimals, 'N', 'S');
         if (auto at = Crossing(curve, projection, kLeft, true))
-            svg.Text({kLeft - 6, at->y + 4}, label, "end", kTickLabelStyle);
+            name({kLeft - 6, at->y + 4}, label, "end");
         else if (auto right = Crossing(curve, projection, kLeft + kPlotWidth, true))
-            svg.Text({kLeft + kPlotWidth - 4, right->y - 4}, label, "end", kTickLabelStyle);
+            name({kLeft + kPlotWidth - 4, right->y - 4}, label, "end");
     }
     svg.Rect(kLeft, projection.Top(), kPlotWidth, projection.Height(), kFrameStyle);
-    svg.Text({kLeft + kPlotWidth / 2, projection.Bottom() + 36}, "Longitude", "middle", kAxisTitleStyle);
-    svg.VerticalText({22, projection.Top() + projection.Height() / 2}, "Latitude", kAxisTitleStyle);
+    // Over a curved grid the edges are no axes: the names say where each line meets them.
+    svg.Text({kLeft + kPlotWidth / 2, projection.Bottom() + 36},
+             curved ? "Meridians' longitude at the edge" : "Longitude", "middle",
+             kAxisTitleStyle);
+    svg.VerticalText({22, projection.Top() + projection.Height() / 2},
+                     curved ? "Parallels' latitude at the edge" : "Latitude",
+                     kAxisTitleStyle);
 }
 
 // The corner of the projection whose scale-bar box the fewest track samples and route points
@@ -287,10 +317,12 @@ SvgPoint ScaleBarOrigin(const CMapProjection& projection, const Flight& flight, 
     return best;
 }
 
-void DrawScaleBar(CSvgCanvas& svg, const CMapProjection& projection, const Flight& flight) {
+void DrawScaleBar(CSvgCanvas& svg, const CMapProjection& projection, const Flight& flight,
+                  CLabelPlacer& placer) {
     const double metres = NiceStep(projection.MetresPerPixel() * kPlotWidth / 5, 1);
     const double length = metres / projection.MetresPerPixel();
     const auto [x, y] = ScaleBarOrigin(projection, flight, length);
+    placer.AvoidBox({x - 6, y - 20, x + length + 6, y + 8});
     constexpr const char* kBarStyle = R"(stroke="#333333" stroke-width="2")";
     svg.Rect(x - 6, y - 20, length + 12, 28, R"(fill="white" fill-opacity="0.85")");
     svg.Line({x, y}, {x + length, y}, kBarStyle);
@@ -303,30 +335,55 @@ void DrawScaleBar(CSvgCanvas& svg, const CMapProjection& projection, const Fligh
 
 // Start and end sit on route points as a rule, so they are drawn beside them, with
 // their words, rather than on top of the numbers.
-void DrawStartAndEnd(CSvgCanvas& svg, SvgPoint start, SvgPoint end) {
+void DrawStartAndEnd(CSvgCanvas& svg, SvgPoint start, SvgPoint end, CLabelPlacer& placer) {
     const SvgPoint startMark{start.x - 20, start.y - 16};
+    const SvgPoint endMark{end.x + 20, end.y + 16};
+    placer.AvoidBox({startMark.x - 8, startMark.y - 9, startMark.x + 8, startMark.y + 6});
+    placer.AvoidBox(TextBox({startMark.x - 10, startMark.y + 4}, "Start", 12, "end").Grown(1));
+    placer.AvoidBox({endMark.x - 7, endMark.y - 7, endMark.x + 7, endMark.y + 7});
+    placer.AvoidBox(TextBox({endMark.x + 10, endMark.y + 4}, "End", 12, "start").Grown(1));
+    placer.AvoidLine(start, startMark);
+    placer.AvoidLine(end, endMark);
     svg.Line(start, startMark, R"(stroke="#333333" stroke-width="1")");
     DrawStartMarker(svg, startMark);
     svg.Text({startMark.x - 10, startMark.y + 4}, "Start", "end",
              std::string(R"(font-size="12" font-weight="bold" fill=")") + kStartColour + "\"");
-    const SvgPoint endMark{end.x + 20, end.y + 16};
     svg.Line(end, endMark, R"(stroke="#333333" stroke-width="1")");
     DrawEndMarker(svg, endMark);
     svg.Text({endMark.x + 10, endMark.y + 4}, "End", "start",
              std::string(R"(font-size="12" font-weight="bold" fill=")") + kEndColour + "\"");
 }
 
-// Arrows along the track at even spacing on the page, showing the view's heading.
+// Arrows along the track at even spacing on the page, showing the view's heading. An arrow
+// that would fall on a route point's marker, as where a slide flight arrives at a point, is
+// moved out of it the way the view looks, so the marker drawn over it leaves it in sight.
 void DrawHeadingArrows(CSvgCanvas& svg, const FlightTrack& track, const Flight& flight,
-                       const CMapProjection& projection) {
+                       const CMapProjection& projection, CLabelPlacer& placer) {
+    constexpr double kMarker = 11, kClear = 21;  // pixels from a point's centre
+    CLabelPlacer markers;
+    std::vector<SvgPoint> points;
+    for (const GlobePoint& p : flight.points) {
+        const SvgPoint at = projection(p);
+        points.push_back(at);
+        markers.AvoidBox({at.x - kMarker, at.y - kMarker, at.x + kMarker, at.y + kMarker});
+    }
     double travelled = kArrowSpacing / 2;
     for (size_t i = 1; i < flight.track.size(); ++i) {
         const SvgPoint a = projection(flight.track[i - 1]);
-        const SvgPoint b = projection(flight.track[i]);
+        SvgPoint b = projection(flight.track[i]);
         travelled += std::hypot(b.x - a.x, b.y - a.y);
         if (travelled < kArrowSpacing) continue;
         travelled = 0;
-        DrawHeadingArrow(svg, b, projection.PageHeading(flight.track[i], track.samples[i].heading));
+        const double heading = projection.PageHeading(flight.track[i], track.samples[i].heading);
+        if (!markers.IsFree({b.x - 1, b.y - 1, b.x + 1, b.y + 1})) {
+            const auto nearest = std::min_element(points.begin(), points.end(), [&](SvgPoint p, SvgPoint q) {
+                return std::hypot(p.x - b.x, p.y - b.y) < std::hypot(q.x - b.x, q.y - b.y);
+            });
+            const double radians = heading * kRadiansPerDegree;
+            b = {nearest->x + kClear * std::sin(radians), nearest->y - kClear * std::cos(radians)};
+        }
+        DrawHeadingArrow(svg, b, heading);
+        placer.AvoidBox({b.x - 8, b.y - 8, b.x + 8, b.y + 8});
     }
 }
 
@@ -378,8 +435,13 @@ void DrawMapView(CSvgCanvas& svg, const FlightTrack& track, const FlightStatisti
     const CMapProjection projection(flight, top);
     svg.Text({kLeft, top - 10}, "Plan view: the camera's ground track", "start", kPanelTitleStyle);
     DrawGraticule(svg, projection);
+    // What the timeline's labels keep clear of: the track, the markers and the scale bar.
+    CLabelPlacer placer;
+    std::vector<SvgPoint> page;
+    for (const GlobePoint& p : flight.track) page.push_back(projection(p));
+    placer.AvoidPolyline(page);
     // Under the track, so that its backing never hides where the camera flew.
-    DrawScaleBar(svg, projection, flight);
+    DrawScaleBar(svg, projection, flight, placer);
     if (!flight.track.empty()) {
         DrawLegLines(svg, track, [&](size_t i) { return projection(flight.track[i]); }, 3);
         if (track.plan)
@@ -389,11 +451,25 @@ void DrawMapView(CSvgCanvas& svg, const FlightTrack& track, const FlightStatisti
         if (flight.track.size() > 1 && StaysInPlace(flight, projection))
             DrawHeadingDial(svg, track, statistics, projection(flight.track.front()));
         else
-            DrawHeadingArrows(svg, track, flight, projection);
+            DrawHeadingArrows(svg, track, flight, projection, placer);
     }
     CPointMarkers markers;
-    for (size_t i = 0; i < flight.points.size(); ++i)
-        markers.Draw(svg, projection(flight.points[i]), static_cast<int>(i + 1));
+    for (size_t i = 0; i < flight.points.size(); ++i) {
+        const SvgPoint at = projection(flight.points[i]);
+        if (const double radius = markers.Draw(svg, at, static_cast<int>(i + 1)); radius > 0)
+            placer.AvoidBox({at.x - radius - 1, at.y - radius - 1, at.x + radius + 1, at.y + radius + 1});
+    }
     if (!flight.track.empty())
-        DrawStartAndEnd(svg, projection(flight.track.front()), projection(flight.track.back()));
+        DrawStartAndEnd(svg, projection(flight.track.front()), projection(flight.track.back()), placer);
+    if (track.plan) {
+        for (const PlayedSegment& segment : track.plan->segments)
+            if (segment.centre) {
+                const SvgPoint c = projection({segment.centre->longitude, segment.centre->latitude});
+                placer.AvoidBox({c.x - 7, c.y - 7, c.x + 7, c.y + 7});
+            }
+        DrawPlanMarksOnMapView(
+            svg, track, *track.plan,
+            [&](double longitude, double latitude) { return projection(GlobePoint{longitude, latitude}); },
+            placer, {kLeft, projection.Top(), kLeft + kPlotWidth, projection.Bottom()});
+    }
 }

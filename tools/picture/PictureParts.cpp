@@ -58,11 +58,16 @@ void DrawPointMarker(CSvgCanvas& svg, SvgPoint at, int number) {
              R"(font-size="11" font-weight="bold" fill="#333333")");
 }
 
-void CPointMarkers::Draw(CSvgCanvas& svg, SvgPoint at, int number) {
-    if (numbered_.Claim(at))
+double CPointMarkers::Draw(CSvgCanvas& svg, SvgPoint at, int number) {
+    if (numbered_.Claim(at)) {
         DrawPointMarker(svg, at, number);
-    else if (dots_.Claim(at))
+        return 9;
+    }
+    if (dots_.Claim(at)) {
         svg.Circle(at, 2.5, R"(fill="white" stroke="#333333" stroke-width="1")");
+        return 2.5;
+    }
+    return 0;
 }
 
 void DrawStartMarker(CSvgCanvas& svg, SvgPoint at) {

@@ -88,7 +88,8 @@ void DrawPointMarker(CSvgCanvas& svg, SvgPoint at, int number);
 // draws in bounded room.
 class CPointMarkers {
 public:
-    void Draw(CSvgCanvas& svg, SvgPoint at, int number);
+    // The radius of what was drawn (pixels), or 0 for nothing.
+    double Draw(CSvgCanvas& svg, SvgPoint at, int number);
 
 private:
     CMarkerSpacing numbered_{18};

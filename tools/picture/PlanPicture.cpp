@@ -2,7 +2,9 @@
 
 #include "tools/picture/PictureParts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 using namespace picture;
 
@@ -49,14 +51,44 @@ void DrawCentre(CSvgCanvas& svg, SvgPoint centre, SvgPoint circleStart) {
     svg.Line({centre.x, centre.y - 6}, {centre.x, centre.y + 6}, style);
 }
 
-// A label in a box beside a point of the track, with a leader line to it.
-void DrawLabelAt(CSvgCanvas& svg, SvgPoint at, const std::string& label, double dy) {
-    const SvgPoint box{at.x + 16, at.y + dy};
-    const double width = 6.5 * static_cast<double>(label.size()) + 10;
-    svg.Line(at, box, R"(stroke="#333333" stroke-width="1")");
-    svg.Rect(box.x, box.y - 9, width, 16,
-             R"(fill="white" fill-opacity="0.9" stroke="#333333" stroke-width="0.75" rx="3")");
-    svg.Text({box.x + 5, box.y + 3}, label, "start", kLabelStyle);
+constexpr double kLabelFont = 11;
+constexpr double kBoxHeight = 16;
+
+// The places a boxed label may take round the point it names, nearest first: in eight
+// directions at growing distances, within the frame.
+std::vector<SvgBox> BoxesAround(SvgPoint at, double width, const SvgBox& frame) {
+    static constexpr double kDistances[] = {10, 22, 36, 54, 76, 100};
+    static constexpr double kDirections[][2] = {{1, -1}, {1, 1}, {-1, -1}, {-1, 1},
+                                                {1, 0},  {-1, 0}, {0, -1}, {0, 1}};
+    std::vector<SvgBox> boxes;
+    for (const double d : kDistances)
+        for (const auto& [dx, dy] : kDirections) {
+            const double cx = at.x + dx * (d + width / 2), cy = at.y + dy * (d + kBoxHeight / 2);
+            const SvgBox box{cx - width / 2, cy - kBoxHeight / 2, cx + width / 2, cy + kBoxHeight / 2};
+            if (box.left >= frame.left && box.right <= frame.right && box.top >= frame.top &&
+                box.bottom <= frame.bottom)
+                boxes.push_back(box);
+        }
+    return boxes;
+}
+
+// The point of the box nearest to `at`, where its leader line ends.
+SvgPoint NearestPoint(const SvgBox& box, SvgPoint at) {
+    return {std::clamp(at.x, box.left, box.right), std::clamp(at.y, box.top, box.bottom)};
+}
+
+// A label in a box near a point of the track, with a leader line to it, where it covers
+// nothing; where every place would, only the point is marked.
+void DrawLabelNear(CSvgCanvas& svg, CLabelPlacer& placer, SvgPoint at, const std::string& label,
+                   const SvgBox& frame) {
+    svg.Circle(at, 2.5, R"(fill="#333333" stroke="white" stroke-width="0.75")");
+    const SvgBox text = TextBox({0, 0}, label, kLabelFont, "start");
+    const auto box = placer.Place(BoxesAround(at, text.right - text.left + 10, frame));
+    if (!box) return;
+    svg.Line(at, NearestPoint(*box, at), R"(stroke="#333333" stroke-width="1")");
+    svg.Rect(box->left, box->top, box->right - box->left, kBoxHeight,
+             R"(class="mark-label" fill="white" fill-opacity="0.9" stroke="#333333" stroke-width="0.75" rx="3")");
+    svg.Text({box->left + 5, box->top + 12}, label, "start", kLabelStyle);
 }
 
 }  // namespace
@@ -79,20 +111,29 @@ void DrawPlanOverMapView(CSvgCanvas& svg, const FlightTrack& track, const Played
         }
         begin = end;
     }
-    double dy = -22;  // labels alternate above and below the track
+}
+
+void DrawPlanMarksOnMapView(CSvgCanvas& svg, const FlightTrack& track, const PlayedPlan& plan,
+                            const PlaceToPage& toPage, CLabelPlacer& placer, const SvgBox& frame) {
+    if (track.samples.empty()) return;
     for (const PlayMark& mark : plan.marks) {
-        if (samples.empty()) break;
-        const FlightSample& s = samples[SampleAt(track, mark.time)];
-        DrawLabelAt(svg, toPage(s.longitude, s.latitude), mark.label, dy);
-        dy = -dy;
+        const FlightSample& s = track.samples[SampleAt(track, mark.time)];
+        DrawLabelNear(svg, placer, toPage(s.longitude, s.latitude), mark.label, frame);
     }
 }
 
 void DrawPlanOverProfile(CSvgCanvas& svg, const FlightTrack& track, const PlayedPlan& plan,
-                         const ProfileToPage& toPage, double top, double bottom) {
+                         const ProfileToPage& toPage, const ProfileFrame& frame) {
     if (track.samples.empty()) return;
+    const double top = frame.top, bottom = frame.bottom;
     const double altitude = track.samples.front().altitude;  // any: only x is used
-    double labelY = top + 14;
+    // Each label beside its line, in the highest row where it covers neither the profile
+    // nor another label; one with no free row is left out, its line stays.
+    CLabelPlacer placer;
+    std::vector<SvgPoint> profile;
+    for (const FlightSample& s : track.samples) profile.push_back(toPage(s.time, s.altitude));
+    placer.AvoidPolyline(profile);
+    for (const SvgPoint& m : frame.markers) placer.AvoidBox({m.x - 10, m.y - 10, m.x + 10, m.y + 10});
     for (const PlayMark& mark : plan.marks) {
         const double x = toPage(mark.time, altitude).x;
         if (mark.kind == PlayMarkKind::Pause) {
@@ -105,8 +146,16 @@ void DrawPlanOverProfile(CSvgCanvas& svg, const FlightTrack& track, const Played
                          ? R"(stroke="#333333" stroke-width="1" stroke-dasharray="5 3")"
                          : R"(stroke="#333333" stroke-width="1" stroke-dasharray="1 3")");
         }
-        svg.Text({x + 4, labelY}, mark.label, "start", kLabelStyle);
-        labelY = labelY > top + 30 ? top + 14 : labelY + 14;  // neighbours stagger
+        std::vector<SvgBox> rows;
+        for (double y = top + 14; y <= bottom - 4; y += 14)
+            for (const char* side : {"start", "end"}) {
+                const SvgPoint at{std::string_view(side) == "start" ? x + 4 : x - 4, y};
+                const SvgBox box = TextBox(at, mark.label, kLabelFont, side).Grown(1);
+                if (box.left >= kLeft && box.right <= kLeft + kPlotWidth) rows.push_back(box);
+            }
+        if (const auto box = placer.Place(rows))
+            svg.Text({box->left + 1, box->bottom - 1 - 0.25 * kLabelFont}, mark.label, "start",
+                     R"(class="mark-label" font-size="11" fill="#333333")");
     }
 }
 

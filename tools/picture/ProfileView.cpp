@@ -103,11 +103,12 @@ void DrawAltitudeProfile(CSvgCanvas& svg, const FlightTrack& track,
     if (samples.empty()) return;
     DrawLegLines(svg, track,
                  [&](size_t i) { return toPixel(samples[i].time, samples[i].altitude); }, 2.5);
-    if (track.plan) DrawPlanOverProfile(svg, track, *track.plan, toPixel, top, bottom);
+    const std::vector<ProfileMark> passages = PointPassages(track);
+    std::vector<SvgPoint> markerPlaces;
+    for (const ProfileMark& mark : passages)
+        markerPlaces.push_back(toPixel(samples[mark.sample].time, samples[mark.sample].altitude));
+    if (track.plan) DrawPlanOverProfile(svg, track, *track.plan, toPixel, {top, bottom, markerPlaces});
     CPointMarkers markers;
-    for (const ProfileMark& mark : PointPassages(track)) {
-        const FlightSample& s = samples[mark.sample];
-        markers.Draw(svg, toPixel(s.time, s.altitude), mark.point);
-    }
+    for (size_t i = 0; i < passages.size(); ++i) markers.Draw(svg, markerPlaces[i], passages[i].point);
 }
 
