@@ -1,10 +1,14 @@
 # Set-up and everyday commands. `make demo` flies the example route and plays the example
 # plan; `make test` runs every test. Both install what the build needs first. `make fuzz`
 # runs every fuzz_* program for FUZZ_SECONDS each, with its dictionary, seeds and options
-# (fuzz/options/NAME, extra libFuzzer flags) where it has them.
+# (fuzz/options/NAME, extra libFuzzer flags) where it has them. `make lint` fails on a
+# difference from the tree's layout (.clang-format) or naming scheme (.clang-tidy), reading
+# the asan build (clang); `make format` rewrites the tree in the layout; `make tidy` runs
+# every check of .clang-tidy and reports without failing.
 
-PACKAGES := cmake ninja-build g++ clang pkg-config libtinyxml-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev libgeographiclib-dev libcli11-dev nlohmann-json3-dev locales
+PACKAGES := cmake ninja-build g++ clang libclang-rt-dev clang-format clang-tidy pkg-config \
+            libtinyxml-dev libgtest-dev libgmock-dev libbenchmark-dev libgeographiclib-dev \
+            libcli11-dev nlohmann-json3-dev locales
 # A locale with a decimal comma, for the tests that read and write numbers under one.
 COMMA_LOCALE := de_DE
 # The globe page's browser test: Debian's Chromium, and GDAL's ogrinfo to read the KML tour.
@@ -15,7 +19,7 @@ FUZZ_SECONDS ?= 60
 preset = $(if $(filter true,$(CI)),ci-$(1),$(1))
 
 .PHONY: all deps npm-deps browser-deps windows-deps build test browser-test demo asan tsan fuzz \
-        bench clean
+        bench lint format tidy clean
 
 all: build
 
@@ -81,6 +85,21 @@ asan tsan: deps
 	cmake --preset $(call preset,$@)
 	cmake --build --preset $(call preset,$@)
 	ctest --preset $(call preset,$@)
+
+# The naming check reads the asan build's compile commands and generated sources.
+lint: deps
+	cmake --preset $(call preset,asan)
+	cmake --build --preset $(call preset,asan)
+	.ci/lint build/asan
+
+format:
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+
+tidy: deps
+	cmake --preset $(call preset,asan)
+	cmake --build --preset $(call preset,asan)
+	git ls-files -z '*.cpp' | grep -zEv '^(tests|bench|fuzz|examples)/' | \
+	  xargs -0 -P "$$(nproc)" -n 4 clang-tidy -p build/asan --quiet || true
 
 fuzz: deps
 	cmake --preset $(call preset,fuzz)

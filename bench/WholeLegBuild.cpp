@@ -44,7 +44,7 @@ double Course(const FlyPoint3D& p, const FlyPoint3D& q) {
     return course;
 }
 
-Constants LegConstants(const CPathLeg& leg, long n, double c) {
+Constants LegConstants(const LegDefinition& leg, long n, double c) {
     const FlyPoint3D& a = leg.start;
     const FlyPoint3D& b = leg.end;
     Constants k{};
@@ -113,7 +113,7 @@ DUVOVO_SIMD_LOOP
 
 }  // namespace
 
-long BuildWholeLeg(const CPathLeg& leg, std::vector<FlyPoint3D>& positions) {
+long BuildWholeLeg(const LegDefinition& leg, std::vector<FlyPoint3D>& positions) {
     positions.clear();
     const double phiA = leg.start.Latitude * kDegreeFactor;
     const double phiB = leg.end.Latitude * kDegreeFactor;

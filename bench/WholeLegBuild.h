@@ -10,4 +10,4 @@
 #include <vector>
 
 // Appends the leg's positions to `positions` (cleared first); their count.
-long BuildWholeLeg(const CPathLeg& leg, std::vector<FlyPoint3D>& positions);
+long BuildWholeLeg(const LegDefinition& leg, std::vector<FlyPoint3D>& positions);

@@ -101,7 +101,7 @@ public:
     }
 
     void WholeLeg() {
-        CPathLeg leg{leg_.start, leg_.end, true, leg_.next};
+        LegDefinition leg{leg_.start, leg_.end, true, leg_.next};
         BuildWholeLeg(leg, list_);
         benchmark::DoNotOptimize(list_.data());
     }

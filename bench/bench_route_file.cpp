@@ -59,7 +59,7 @@ constexpr int kPoints = 100000;
 class CLargestRoute {
 public:
     CLargestRoute() {
-        CRouteData route;
+        RouteData route;
         for (int i = 0; i < kPoints; ++i)
             route.points.push_back({100.0 + i * 1e-4, 30.0 - i * 1e-4, 1000.0 + i % 500, 45.0, 10.0, 0.0, 0.25});
         data = route;
@@ -80,7 +80,7 @@ public:
     CTempFolder folder;
     CComBSTR path = CComBSTR::FromUtf8(folder / "largest.xml");
     CComBSTR hostilePath = CComBSTR::FromUtf8(folder / "hostile.xml");
-    CRouteData data;
+    RouteData data;
 };
 
 CLargestRoute& Largest() {
@@ -89,7 +89,7 @@ CLargestRoute& Largest() {
 }
 
 void Load(BSTR path) {
-    CRouteFileContent content;
+    RouteFileContent content;
     if (LoadRouteFile(path, &content) != S_OK) throw std::runtime_error("the file does not load");
     benchmark::DoNotOptimize(content.points.data());
 }

@@ -24,12 +24,12 @@ file(WRITE "${OUTPUT}.new"
 namespace {
 
 ${arrays}
-const CModuleResource kResources[] = {
+const ModuleResource kResources[] = {
 ${table}};
 
 }  // namespace
 
-std::span<const CModuleResource> ModuleResources() { return kResources; }
+std::span<const ModuleResource> ModuleResources() { return kResources; }
 ")
 # Unchanged content keeps its time stamp, so nothing recompiles for nothing.
 file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)

@@ -12,7 +12,7 @@
 namespace {
 
 // In this order registration visits the classes and a class identifier is looked up.
-const CObjectMapEntry kClassTable[] = {
+const ObjectMapEntry kClassTable[] = {
     {&CLSID_CircleFlySegment, &CCircleFlySegment::CreateInstance, IDR_CIRCLEFLYSEGMENT},
     {&CLSID_FlyControl, &CFlyControl::CreateInstance, IDR_FLYCONTROL},
     {&CLSID_FlyMotion, &CFlyMotion::CreateInstance, IDR_FLYMOTION},
@@ -41,7 +41,7 @@ void CDADuvovoModule::AddCommonRGSReplacements(CRegistrar& registrar) {
 
 HRESULT CDADuvovoModule::RunRegistryScript(UINT script, bool doRegister) {
     if (script != IDR_DADUVOVO) return UpdateRegistryFromResource(script, doRegister);
-    const CRegistrarReplacement appId[] = {{OLESTR("APPID"), AppIdText()}};
+    const RegistrarReplacement appId[] = {{OLESTR("APPID"), AppIdText()}};
     return UpdateRegistryFromResource(script, doRegister, appId);
 }
 

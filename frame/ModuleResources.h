@@ -15,4 +15,4 @@ inline constexpr UINT IDR_CIRCLEFLYSEGMENT = 108;
 inline constexpr UINT IDR_FREEFLYSEGMENT = 109;
 inline constexpr UINT IDR_FLYCONTROL = 110;
 
-std::span<const CModuleResource> ModuleResources();
+std::span<const ModuleResource> ModuleResources();

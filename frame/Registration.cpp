@@ -29,7 +29,7 @@ HRESULT UnderWriteLock(const std::function<HRESULT()>& registration) {
 
 }  // namespace
 
-HRESULT RegisterModule(std::span<const CObjectMapEntry> classes, UINT appIdScript,
+HRESULT RegisterModule(std::span<const ObjectMapEntry> classes, UINT appIdScript,
                        const CRegistryScriptRunner& run) {
     CSystemLocaleScope locale;
     // No class of the table declares component categories: there are none to register.
@@ -41,7 +41,7 @@ HRESULT RegisterModule(std::span<const CObjectMapEntry> classes, UINT appIdScrip
     });
 }
 
-HRESULT UnregisterModule(std::span<const CObjectMapEntry> classes, UINT appIdScript,
+HRESULT UnregisterModule(std::span<const ObjectMapEntry> classes, UINT appIdScript,
                          const CRegistryScriptRunner& run) {
     CSystemLocaleScope locale;
     return UnderWriteLock([&] {

@@ -16,10 +16,10 @@ using CRegistryScriptRunner = std::function<HRESULT(UINT script, bool doRegister
 // then each class's script in table order, stopping at the first failure, whose status is
 // returned. A failed application-identifier script registers no class; what earlier scripts
 // wrote stays. A store that cannot be written in the end gives that status.
-HRESULT RegisterModule(std::span<const CObjectMapEntry> classes, UINT appIdScript,
+HRESULT RegisterModule(std::span<const ObjectMapEntry> classes, UINT appIdScript,
                        const CRegistryScriptRunner& run);
 
 // The same locale switch and lock: each class's script in table order, stopping at the first
 // failure; only when all succeeded, the application identifier's.
-HRESULT UnregisterModule(std::span<const CObjectMapEntry> classes, UINT appIdScript,
+HRESULT UnregisterModule(std::span<const ObjectMapEntry> classes, UINT appIdScript,
                          const CRegistryScriptRunner& run);

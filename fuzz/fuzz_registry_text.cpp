@@ -8,10 +8,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::optional<CRegistryKey> parsed = ParseRegistryText(text);
+    const std::optional<RegistryKey> parsed = ParseRegistryText(text);
     if (!parsed) return 0;
     const std::string written = RegistryText(*parsed);
-    const std::optional<CRegistryKey> again = ParseRegistryText(written);
+    const std::optional<RegistryKey> again = ParseRegistryText(written);
     if (!again || RegistryText(*again) != written) std::abort();
     return 0;
 }

@@ -30,7 +30,7 @@ std::string ReadBytes(const std::string& path) {
 void CheckScanAgainstParser(std::string_view bytes) {
     std::optional<std::string> text = XmlTextOf(bytes);
     if (!text) return;
-    const CXmlShape shape = ScanXmlShape(*text, CXmlLimits{});
+    const XmlShape shape = ScanXmlShape(*text, XmlLimits{});
     if (shape.verdict != XmlVerdict::Accepted) return;
     text->append(8, '\0');
     TiXmlDocument document;
@@ -49,25 +49,25 @@ void CheckScanAgainstParser(std::string_view bytes) {
 }
 
 // The route a file makes when it is loaded into a new route object.
-bool LoadIntoNewRoute(BSTR path, CRouteData* route) {
-    CRouteFileContent content;
+bool LoadIntoNewRoute(BSTR path, RouteData* route) {
+    RouteFileContent content;
     if (LoadRouteFile(path, &content) != S_OK) return false;
     content.MoveInto(route);
     return true;
 }
 
 void CheckRoundTrip(const CFuzzFolder& folder) {
-    CRouteData route;
+    RouteData route;
     if (!LoadIntoNewRoute(CComBSTR::FromUtf8(folder / "input.xml"), &route)) return;
     const CComBSTR saved = CComBSTR::FromUtf8(folder / "saved.xml");
-    CRouteFileProblem problem;
+    RouteFileProblem problem;
     const HRESULT hr = SaveRouteFile(route, saved, &problem);
     // A file of short numbers can load and yet print beyond the loader's limits: such a
     // route must be refused, not written.
     if (hr == S_FALSE && !problem.unreadable && problem.what.starts_with("the route would")) return;
     Require(hr == S_OK, "a loaded route does not save");
     const std::string first = ReadBytes(folder / "saved.xml");
-    CRouteData again;
+    RouteData again;
     Require(LoadIntoNewRoute(saved, &again), "a saved route does not load");
     Require(again.mode == route.mode && again.points.size() == route.points.size(),
             "a saved route loads as another");

@@ -9,22 +9,22 @@
 #include <algorithm>
 #include <cmath>
 
-void CGlobeSurfaceCircle::SetCenter(CPoint3D p) { center = p; }
-void CGlobeSurfaceCircle::SetCircleStart(CPoint3D p) { circleStart = p; }
-void CGlobeSurfaceCircle::SetSweep(double s) { sweep = s; }
+void CGlobeSurfaceCircle::SetCenter(CPoint3D p) { center_ = p; }
+void CGlobeSurfaceCircle::SetCircleStart(CPoint3D p) { circleStart_ = p; }
+void CGlobeSurfaceCircle::SetSweep(double s) { sweep_ = s; }
 
 void CGlobeSurfaceCircle::Prepare() {
-    elevation = ElevationAngle();
-    chord = ChordDistance(circleStart, center, radius);
-    azimuth = AzimuthBetween(circleStart.y, circleStart.x, center.y, center.x);
-    frame = LocalFrame(center, radius);
-    const auto pitch = static_cast<float>(-elevation);
-    sinPitch = std::sin(pitch);
-    cosPitch = std::cos(pitch);
+    elevation_ = ElevationAngle();
+    chord_ = ChordDistance(circleStart_, center_, radius);
+    azimuth_ = AzimuthBetween(circleStart_.y, circleStart_.x, center_.y, center_.x);
+    frame_ = LocalFrame(center_, radius);
+    const auto pitch = static_cast<float>(-elevation_);
+    sinPitch_ = std::sin(pitch);
+    cosPitch_ = std::cos(pitch);
     // The translation's element as the product with it leaves it: a zero comes out +0.
-    chordShift = 0.0f + static_cast<float>(-chord);
-    centerCartesian = ToCartesian(center, radius);
-    centerBearingEnd = BearingEndOf(center.y, center.x);
+    chordShift_ = 0.0f + static_cast<float>(-chord_);
+    centerCartesian_ = ToCartesian(center_, radius);
+    centerBearingEnd_ = BearingEndOf(center_.y, center_.x);
 }
 
 double CGlobeSurfaceCircle::ChordDistance(CPoint3D p, CPoint3D q, double r) const {
@@ -35,9 +35,9 @@ double CGlobeSurfaceCircle::ChordDistance(CPoint3D p, CPoint3D q, double r) cons
 }
 
 double CGlobeSurfaceCircle::ElevationAngle() const {
-    const double d = ChordDistance(circleStart, center, radius);
-    const double a = (radius + center.z) * (radius + center.z);
-    const double s = (radius + circleStart.z) * (radius + circleStart.z);
+    const double d = ChordDistance(circleStart_, center_, radius);
+    const double a = (radius + center_.z) * (radius + center_.z);
+    const double s = (radius + circleStart_.z) * (radius + circleStart_.z);
     const double denominator = std::sqrt(a) * 2.0 * std::sqrt(d * d);
     // No triangle: the start is at the centre, or the centre at the globe's centre.
     if (denominator == 0.0) return 0.0;
@@ -46,7 +46,7 @@ double CGlobeSurfaceCircle::ElevationAngle() const {
     return globe::kPi - std::acos(cosGamma);
 }
 
-double CGlobeSurfaceCircle::ArcLength() const { return std::sin(elevation) * chord * sweep; }
+double CGlobeSurfaceCircle::ArcLength() const { return std::sin(elevation_) * chord_ * sweep_; }
 
 D3DXMATRIX CGlobeSurfaceCircle::LocalFrame(CPoint3D p, double r) const {
     const CPoint3D P = ToCartesian(p, r);
@@ -77,7 +77,7 @@ D3DXMATRIX CGlobeSurfaceCircle::LocalFrame(CPoint3D p, double r) const {
 
 // AzimuthBetween(current, center) + pi / 2, with the centre's end of the bearing kept.
 double CGlobeSurfaceCircle::CurveHeading() const {
-    return BearingBetween(BearingEndOf(current.y, current.x), centerBearingEnd) + globe::kHalfPi;
+    return BearingBetween(BearingEndOf(current.y, current.x), centerBearingEnd_) + globe::kHalfPi;
 }
 
 double CGlobeSurfaceCircle::Length() const { return 0.0; }
@@ -93,14 +93,14 @@ double CGlobeSurfaceCircle::Length() const { return 0.0; }
 // go: adding a zero to it changes nothing. Where a zero's sign can reach the result, the
 // operation stays.
 CPoint3D CGlobeSurfaceCircle::PointAt(double t) {
-    if (chord == 0.0) {
-        current = circleStart;
+    if (chord_ == 0.0) {
+        current = circleStart_;
         return current;
     }
-    const double theta = t * sweep;
-    const auto roll = static_cast<float>(azimuth + theta);
+    const double theta = t * sweep_;
+    const auto roll = static_cast<float>(azimuth_ + theta);
     const float sr = std::sin(roll), cr = std::cos(roll);
-    const float sp = sinPitch, cp = cosPitch;
+    const float sp = sinPitch_, cp = cosPitch_;
     constexpr float sy = 0.0f, cy = 1.0f;  // the sine and cosine of the yaw, 0
     // R's upper 3x3, as D3DXMatrixRotationYawPitchRoll multiplies it out, each element as
     // the product with T leaves it (0 + x).
@@ -113,10 +113,10 @@ CPoint3D CGlobeSurfaceCircle::PointAt(double t) {
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             float sum = 0.0f;
-            for (int k = 0; k < 3; ++k) sum += frame.m[row][k] * w[k][col];
+            for (int k = 0; k < 3; ++k) sum += frame_.m[row][k] * w[k][col];
             a[row][col] = sum;
         }
-    const float h = chordShift;
+    const float h = chordShift_;
     constexpr float z = 0.0f;  // M's zeros
     // The minors and the determinant as the general inverse forms them.
     const float s0 = a[0][0] * a[1][1] - a[1][0] * a[0][1];
@@ -134,14 +134,14 @@ CPoint3D CGlobeSurfaceCircle::PointAt(double t) {
     const float det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
     // Only a frame without axes (a centre at the globe's centre) is singular.
     if (det == 0.0f || !std::isfinite(det)) {
-        current = circleStart;
+        current = circleStart_;
         return current;
     }
     const float k = 1.0f / det;
     const float x = (-a[1][0] * c3 + a[1][1] * c1 - a[1][2] * c0) * k;
     const float y = (a[0][0] * c3 - a[0][1] * c1 + a[0][2] * c0) * k;
     const float up = (-z * s3 + z * s1 - h * s0) * k;
-    const CPoint3D& c = centerCartesian;
+    const CPoint3D& c = centerCartesian_;
     current = ToGeographic(CPoint3D(x + c.x, y + c.y, up + c.z), radius);
     return current;
 }

@@ -43,15 +43,15 @@ public:
     CPoint3D PointAt(double t) override;
 
 private:
-    CPoint3D center;
-    CPoint3D circleStart;
-    double azimuth = 0.0;    // bearing from the start to the centre, radians
-    double elevation = 0.0;  // radians
-    double chord = 0.0;      // metres
-    double sweep = 0.0;      // radians
-    D3DXMATRIX frame{};  // east-north-up rotation at the centre
-    float sinPitch = 0.0f, cosPitch = 1.0f;  // of the pitch -elevation, single precision
-    float chordShift = 0.0f;  // the shift by -chord along the local z axis
-    CPoint3D centerCartesian;  // Earth-centred point of the centre
-    BearingEnd centerBearingEnd{0.0, 1.0, 0.0};  // of the centre, for the heading
+    CPoint3D center_;
+    CPoint3D circleStart_;
+    double azimuth_ = 0.0;    // bearing from the start to the centre, radians
+    double elevation_ = 0.0;  // radians
+    double chord_ = 0.0;      // metres
+    double sweep_ = 0.0;      // radians
+    D3DXMATRIX frame_{};  // east-north-up rotation at the centre
+    float sinPitch_ = 0.0f, cosPitch_ = 1.0f;  // of the pitch -elevation, single precision
+    float chordShift_ = 0.0f;  // the shift by -chord along the local z axis
+    CPoint3D centerCartesian_;  // Earth-centred point of the centre
+    BearingEnd centerBearingEnd_{0.0, 1.0, 0.0};  // of the centre, for the heading
 };

@@ -9,12 +9,12 @@
 
 inline constexpr double kNotReported = std::numeric_limits<double>::quiet_NaN();
 
-struct CCameraPlace {
+struct CameraPlace {
     double longitude;  // degrees
     double latitude;   // degrees
 };
 
-inline CCameraPlace CameraPlace(IHostCamera* camera) {
+inline CameraPlace ReadCameraPlace(IHostCamera* camera) {
     double longitude = kNotReported;
     double latitude = kNotReported;
     double altitude = kNotReported;
@@ -25,7 +25,7 @@ inline CCameraPlace CameraPlace(IHostCamera* camera) {
 // Strictly within; never for a value not reported.
 inline bool Near(double a, double b, double tolerance) { return std::fabs(a - b) < tolerance; }
 
-inline bool IsAt(const CCameraPlace& place, const FlyPoint3D& point, double tolerance) {
+inline bool IsAt(const CameraPlace& place, const FlyPoint3D& point, double tolerance) {
     return Near(point.Longitude, place.longitude, tolerance) &&
            Near(point.Latitude, place.latitude, tolerance);
 }

@@ -61,7 +61,7 @@ private:
     FlyMode Mode() const { return settings_.Mode(); }
 
     // Settings and state, touched without the lock too.
-    CMotionSettings settings_;
+    MotionSettings settings_;
     std::atomic<IHostCamera*> camera_{nullptr};  // no reference: the camera holds us
 
     // The flight, under the lock only: the route and the path list that the fly modes

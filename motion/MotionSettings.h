@@ -22,7 +22,7 @@ inline constexpr double kDefaultDwellSeconds = 10.0;
 inline constexpr double kSpeedTolerance = static_cast<double>(1e-7f);
 static_assert(kSpeedTolerance == 1.0000000116860974e-07);
 
-struct CMotionSettings {
+struct MotionSettings {
     FlyMode Mode() const { return static_cast<FlyMode>(flyMode.load()); }
     bool IsFlying() const { return state.load() == Flying; }
 

@@ -92,7 +92,7 @@ void CPathFlight::SetPositionIndexFromProgress() {
 
 void CPathFlight::RebuildPath() {
     list_.ForgetSlidePoints();
-    CPathLeg leg;
+    LegDefinition leg;
     // A leg whose points cannot be read (the route shrank) has no positions.
     if (!ReadLeg(legIndex_, leg)) {
         list_.Leg().Clear();
@@ -108,7 +108,7 @@ void CPathFlight::RebuildPath() {
     positionCount_ = list_.Leg().StepCount();
 }
 
-bool CPathFlight::ReadLeg(LONG index, CPathLeg& leg) {
+bool CPathFlight::ReadLeg(LONG index, LegDefinition& leg) {
     if (!route_ || index < 0 || index == INT32_MAX) return false;
     if (route_->GetPoint(index, &leg.start) != S_OK || route_->GetPoint(index + 1, &leg.end) != S_OK)
         return false;
@@ -142,7 +142,7 @@ void CPathFlight::WorkAhead() {
 // what was made only if the route and the settings still give that leg.
 bool CPathFlight::PrepareLeg(LegRole role, LONG index) {
     CLegPositions& legs = list_.LegFor(role);
-    const CPathLeg& prepared = legs.Leg();
+    const LegDefinition& prepared = legs.Leg();
     const bool own = settings_.ownValues.load();
     const bool sameSettings =
         !legs.HasLeg() ||
@@ -152,7 +152,7 @@ bool CPathFlight::PrepareLeg(LegRole role, LONG index) {
     LONG& preparedIndex = list_.PreparedIndex(role);
     if (preparedIndex != index || !sameSettings) {
         preparedIndex = index;
-        CPathLeg leg;
+        LegDefinition leg;
         if (ReadLeg(index, leg))
             legs.Begin(leg);
         else
@@ -192,7 +192,7 @@ void CPathFlight::StepApproach(IHostCamera* camera) {
     } else {
         WorkAhead();
     }
-    const CCameraPlace place = CameraPlace(camera);
+    const CameraPlace place = ReadCameraPlace(camera);
     double altitude = kNotReported;
     camera->get_Altitude(&altitude);
     const double targetAltitude =

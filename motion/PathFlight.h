@@ -14,7 +14,7 @@
 
 class CPathFlight {
 public:
-    CPathFlight(CMotionSettings& settings, const ComPtr<IFlyRoute>& route, CPathList& list)
+    CPathFlight(MotionSettings& settings, const ComPtr<IFlyRoute>& route, CPathList& list)
         : settings_(settings), route_(route), list_(list) {}
     CPathFlight(const CPathFlight&) = delete;
     CPathFlight& operator=(const CPathFlight&) = delete;
@@ -51,7 +51,7 @@ private:
 
     // The leg from route point `index`, with the motion's settings; false when its points
     // cannot be read.
-    bool ReadLeg(LONG index, CPathLeg& leg);
+    bool ReadLeg(LONG index, LegDefinition& leg);
     // The leg the flight takes after the current one, or again when it starts over.
     LONG FollowingLegIndex() const;
     // One piece of the work that later steps need: positions ahead, the following leg, the
@@ -62,7 +62,7 @@ private:
     // was nothing to do.
     bool PrepareLeg(LegRole role, LONG index);
 
-    CMotionSettings& settings_;
+    MotionSettings& settings_;
     const ComPtr<IFlyRoute>& route_;
     CPathList& list_;
     LONG routePointCount_ = 0;  // read when a path route is attached and at a fresh Start

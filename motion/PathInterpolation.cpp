@@ -58,7 +58,7 @@ double Course(const FlyPoint3D& p, const FlyPoint3D& q) {
 
 // The central angle, with the cosine sum kept inside acos's domain: coincident points give
 // 0 rather than a NaN from a sum that rounds above 1.
-double CentralAngle(const CPathLeg& leg) {
+double CentralAngle(const LegDefinition& leg) {
     const double phiA = leg.start.Latitude * kDegreeFactor;
     const double lambdaA = leg.start.Longitude * kDegreeFactor;
     const double phiB = leg.end.Latitude * kDegreeFactor;
@@ -74,7 +74,7 @@ std::optional<LONG> TruncatedCount(double n) {
     return static_cast<LONG>(n);
 }
 
-double RawCount(const CPathLeg& leg, double c) {
+double RawCount(const LegDefinition& leg, double c) {
     if (leg.ownValues)
         return (kGlobeRadius + leg.altitude) * c * kStepsFactor /
                (leg.speed * kMetresPerSpeedUnit);
@@ -93,7 +93,7 @@ int FirstTurningPosition(double lastIndex) {
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-struct CSliceOutputs {
+struct SliceOutputs {
     double* longitude;
     double* latitude;
     double* altitude;
@@ -105,10 +105,10 @@ struct CSliceOutputs {
 // cosine[i]. The first loop, which calls the vector maths, has no branches: GCC vectorises
 // such calls only in loops without them. Inlined into each of the callers below, each
 // with a count of its own, so that the usual slices run loops of a fixed length.
-[[gnu::always_inline]] inline void SliceLoop(const CLegPositions::CSliceConstants& k,
+[[gnu::always_inline]] inline void SliceLoop(const CLegPositions::SliceConstants& k,
                                              LONG first, const double* sine,
                                              const double* cosine, int count,
-                                             const CSliceOutputs& out) {
+                                             const SliceOutputs& out) {
 DUVOVO_SIMD_LOOP
     for (int i = 0; i < count; ++i) {
         const double t = (first + i) / k.lastIndex;
@@ -138,21 +138,21 @@ DUVOVO_SIMD_LOOP
 }
 
 DUVOVO_VECTOR_CLONES
-void ComputeFullSlice(const CLegPositions::CSliceConstants& k, LONG first, const double* sine,
-                      const double* cosine, const CSliceOutputs& out) {
+void ComputeFullSlice(const CLegPositions::SliceConstants& k, LONG first, const double* sine,
+                      const double* cosine, const SliceOutputs& out) {
     SliceLoop(k, first, sine, cosine, CLegPositions::kSliceSize, out);
 }
 
 DUVOVO_VECTOR_CLONES
-void ComputeShortSlice(const CLegPositions::CSliceConstants& k, LONG first, const double* sine,
-                       const double* cosine, const CSliceOutputs& out) {
+void ComputeShortSlice(const CLegPositions::SliceConstants& k, LONG first, const double* sine,
+                       const double* cosine, const SliceOutputs& out) {
     SliceLoop(k, first, sine, cosine, CLegPositions::kShortSliceSize, out);
 }
 
 // The last positions of a leg, fewer than a slice.
 DUVOVO_VECTOR_CLONES
-void ComputeSliceOf(const CLegPositions::CSliceConstants& k, LONG first, const double* sine,
-                    const double* cosine, int count, const CSliceOutputs& out) {
+void ComputeSliceOf(const CLegPositions::SliceConstants& k, LONG first, const double* sine,
+                    const double* cosine, int count, const SliceOutputs& out) {
     SliceLoop(k, first, sine, cosine, count, out);
 }
 
@@ -166,7 +166,7 @@ void CLegPositions::Clear() noexcept {
     ForgetAngles();
 }
 
-void CLegPositions::Begin(const CPathLeg& leg) noexcept {
+void CLegPositions::Begin(const LegDefinition& leg) noexcept {
     if (!hasLeg_ || !SameEndPoints(leg)) {
         Clear();
         hasLeg_ = true;
@@ -176,7 +176,7 @@ void CLegPositions::Begin(const CPathLeg& leg) noexcept {
     const bool samePositions = SamePositions(leg);
     leg_ = leg;  // the own altitude and tilt are read with the positions
     if (!layoutReady_) return;
-    const CLayout before = layout_;
+    const LegLayout before = layout_;
     ComputeLayout();
     if (!samePositions || layout_.counted != before.counted || layout_.n != before.n)
         ForgetPositions();
@@ -184,7 +184,7 @@ void CLegPositions::Begin(const CPathLeg& leg) noexcept {
 }
 
 // The geometry reads the end points' latitudes and longitudes alone.
-bool CLegPositions::SameEndPoints(const CPathLeg& leg) const noexcept {
+bool CLegPositions::SameEndPoints(const LegDefinition& leg) const noexcept {
     const auto samePlace = [](const FlyPoint3D& p, const FlyPoint3D& q) {
         return SameBits(p.Latitude, q.Latitude) && SameBits(p.Longitude, q.Longitude);
     };
@@ -194,7 +194,7 @@ bool CLegPositions::SameEndPoints(const CPathLeg& leg) const noexcept {
 }
 
 // Besides the geometry and the count, positions read the blended values.
-bool CLegPositions::SamePositions(const CPathLeg& leg) const noexcept {
+bool CLegPositions::SamePositions(const LegDefinition& leg) const noexcept {
     const auto sameBlend = [](const FlyPoint3D& p, const FlyPoint3D& q) {
         return SameBits(p.Altitude, q.Altitude) && SameBits(p.Tilt, q.Tilt) &&
                SameBits(p.Heading, q.Heading);
@@ -217,7 +217,7 @@ void CLegPositions::ForgetAngles() noexcept {
 
 // The parts cost a few calls of the maths library each.
 void CLegPositions::ComputeGeometryPart() noexcept {
-    CGeometry& g = geometry_;
+    LegGeometry& g = geometry_;
     switch (geometryParts_) {
     case 0:
         g.c = CentralAngle(leg_);
@@ -262,7 +262,7 @@ void CLegPositions::PlaceStartPoint() noexcept {
 // longitude's meridian, towards longitude + 180 from the north pole), to the antipode.
 // That is the slerp from Pa to Pm over a quarter turn, run on to a half turn.
 void CLegPositions::PlaceEndPoint() noexcept {
-    CGeometry& g = geometry_;
+    LegGeometry& g = geometry_;
     const CNBPoint3D pb = CNBMath::SphericalToCartesianD(
         CNBAngle(leg_.end.Latitude * kDegreeFactor), CNBAngle(leg_.end.Longitude * kDegreeFactor),
         kGlobeRadius);
@@ -282,9 +282,9 @@ void CLegPositions::PlaceEndPoint() noexcept {
 }
 
 void CLegPositions::ComputeLayout() noexcept {
-    CLayout& l = layout_;
+    LegLayout& l = layout_;
     const std::optional<LONG> n = TruncatedCount(RawCount(leg_, geometry_.c));
-    l = CLayout{};
+    l = LegLayout{};
     layoutReady_ = true;
     l.counted = n.has_value();
     if (!n || *n < 2) {
@@ -303,21 +303,21 @@ void CLegPositions::ComputeLayout() noexcept {
     }
 }
 
-const CLegPositions::CLayout& CLegPositions::Layout() noexcept {
+const CLegPositions::LegLayout& CLegPositions::Layout() noexcept {
     while (hasLeg_ && !layoutReady_) ComputeGeometryPart();
     return layout_;
 }
 
 LONG CLegPositions::StepCount() noexcept {
     if (!hasLeg_) return 0;
-    const CLayout& l = Layout();
+    const LegLayout& l = Layout();
     if (!l.counted) return 0;
     return l.n == 0 || l.n == 1 ? 2 : l.n;
 }
 
 LONG CLegPositions::Size() noexcept {
     if (!hasLeg_) return 0;
-    const CLayout& l = Layout();
+    const LegLayout& l = Layout();
     if (!l.counted || l.n < 0) return 0;
     return l.n < 2 ? 1 : l.n;
 }
@@ -375,7 +375,7 @@ bool CLegPositions::WorkToward(LONG j) noexcept {
 // One piece towards the slice at `first`: its block's first angle, two of its angles, or
 // the slice itself.
 void CLegPositions::MakeSliceAt(LONG first) noexcept {
-    const CLayout& l = layout_;
+    const LegLayout& l = layout_;
     const LONG block = first - first % kBlockSize;
     if (blockFirst_ != block) {
         blockFirst_ = block;
@@ -413,7 +413,7 @@ void CLegPositions::ComputeSlice(LONG first, int offset, int count) noexcept {
     sliceConstants_.sinFirst = sinFirst_;
     sliceConstants_.cosFirst = cosFirst_;
     const int r = static_cast<int>(first % kWindowSize);
-    const CSliceOutputs out{&window_.longitude[r], &window_.latitude[r], &window_.altitude[r],
+    const SliceOutputs out{&window_.longitude[r], &window_.latitude[r], &window_.altitude[r],
                             &window_.tilt[r], &window_.heading[r]};
     if (count == kSliceSize)
         ComputeFullSlice(sliceConstants_, first, &sine_[offset], &cosine_[offset], out);
@@ -424,9 +424,9 @@ void CLegPositions::ComputeSlice(LONG first, int offset, int count) noexcept {
 }
 
 void CLegPositions::FillSliceConstants() noexcept {
-    const CGeometry& g = geometry_;
-    const CLayout& l = layout_;
-    CSliceConstants& k = sliceConstants_;
+    const LegGeometry& g = geometry_;
+    const LegLayout& l = layout_;
+    SliceConstants& k = sliceConstants_;
     k.lastIndex = l.lastIndex;
     k.c = g.c;
     k.invSinCk = g.invSinCk;

@@ -22,7 +22,7 @@ inline constexpr double kHalfTurn = static_cast<double>(3.1415927f);
 static_assert(kDegreeFactor == 0.01745329238474369 && kHalfTurn == 3.1415927410125732);
 
 // What a leg is built from.
-struct CPathLeg {
+struct LegDefinition {
     FlyPoint3D start{};  // a: its Speed is the leg's speed
     FlyPoint3D end{};    // b
     // The end point of the next leg, when there is one to turn towards.
@@ -64,13 +64,13 @@ public:
     void Clear() noexcept;
     // Takes up a leg. What an earlier leg of the same end points computed is kept: all of
     // it when the positions come out the same, the end points' constants otherwise.
-    void Begin(const CPathLeg& leg) noexcept;
+    void Begin(const LegDefinition& leg) noexcept;
     bool HasLeg() const noexcept { return hasLeg_; }
     // Holds a leg between the same points (its constants are known or being computed).
-    bool HasEndPointsOf(const CPathLeg& leg) const noexcept {
+    bool HasEndPointsOf(const LegDefinition& leg) const noexcept {
         return hasLeg_ && SameEndPoints(leg);
     }
-    const CPathLeg& Leg() const noexcept { return leg_; }
+    const LegDefinition& Leg() const noexcept { return leg_; }
 
     // The steps the leg takes (see above), and how many positions it has: 0, 1 (the start
     // point alone) or n. Both compute what they need of the leg's constants.
@@ -94,7 +94,7 @@ public:
     bool FillAngles() noexcept;
 
     // What every position of a leg is made from, gathered for the loop that makes them.
-    struct CSliceConstants {
+    struct SliceConstants {
         double lastIndex;
         double c, invSinCk;
         double cotArc, invSinArc;
@@ -111,7 +111,7 @@ public:
 
 private:
     // What depends on the end points alone.
-    struct CGeometry {
+    struct LegGeometry {
         double c = 0.0;         // central angle (radians)
         double invSinCk = 0.0;  // 1 / sin(c k), the blend weights' divisor
         bool antipodal = false;
@@ -127,7 +127,7 @@ private:
         double turn = 0.0;    // degrees towards the next leg's course
     };
     // What depends on the count too.
-    struct CLayout {
+    struct LegLayout {
         bool counted = false;  // n is a 32-bit number
         LONG n = 0;
         double lastIndex = 0.0;  // n - 1
@@ -139,7 +139,7 @@ private:
         double turnPerPosition = 0.0;
         double turnBase = 0.0;
     };
-    struct CWindow {
+    struct PositionWindow {
         double longitude[kWindowSize];
         double latitude[kWindowSize];
         double altitude[kWindowSize];
@@ -149,15 +149,15 @@ private:
     static constexpr int kGeometryParts = 6;
     static constexpr int kAnglePairs = kBlockSize / 2;
 
-    bool SameEndPoints(const CPathLeg& leg) const noexcept;
-    bool SamePositions(const CPathLeg& leg) const noexcept;
+    bool SameEndPoints(const LegDefinition& leg) const noexcept;
+    bool SamePositions(const LegDefinition& leg) const noexcept;
     void ForgetPositions() noexcept;
     void ForgetAngles() noexcept;
     void ComputeGeometryPart() noexcept;
     void PlaceStartPoint() noexcept;
     void PlaceEndPoint() noexcept;
     void ComputeLayout() noexcept;
-    const CLayout& Layout() noexcept;
+    const LegLayout& Layout() noexcept;
     bool InWindow(LONG j) const noexcept { return j >= windowFirst_ && j < windowEnd_; }
     FlyPoint3D WindowPosition(LONG j) const noexcept {
         const int r = static_cast<int>(j % kWindowSize);
@@ -177,11 +177,11 @@ private:
     void FillSliceConstants() noexcept;
 
     bool hasLeg_ = false;
-    CPathLeg leg_{};
+    LegDefinition leg_{};
     int geometryParts_ = 0;  // parts of the geometry computed
-    CGeometry geometry_{};
+    LegGeometry geometry_{};
     bool layoutReady_ = false;
-    CLayout layout_{};
+    LegLayout layout_{};
     // sin and cos of i * angleStep for the offsets i of a block, filled two at a time.
     std::array<double, kBlockSize> sine_{};
     std::array<double, kBlockSize> cosine_{};
@@ -194,9 +194,9 @@ private:
     // Positions [windowFirst_, windowEnd_), at their index modulo the window size.
     LONG windowFirst_ = 0;
     LONG windowEnd_ = 0;
-    CWindow window_{};
+    PositionWindow window_{};
     bool sliceConstantsReady_ = false;
-    CSliceConstants sliceConstants_{};
+    SliceConstants sliceConstants_{};
 };
 
 // Subtracts or adds one full turn when the heading lies beyond +-180 degrees.

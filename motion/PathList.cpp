@@ -9,7 +9,7 @@ void CPathList::Fly(LegRole role) {
     PreparedIndex(role) = kNotPrepared;
 }
 
-CPathList::LegRole CPathList::BestRoleFor(const CPathLeg& leg, LONG next) {
+CPathList::LegRole CPathList::BestRoleFor(const LegDefinition& leg, LONG next) {
     std::optional<LegRole> best;
     for (const LegRole role : {LegRole::Flown, LegRole::Following, LegRole::First}) {
         CLegPositions& legs = LegFor(role);

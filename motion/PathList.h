@@ -25,7 +25,7 @@ public:
     void Fly(LegRole role);
     // A leg between the same end points, with position `next` made if one has it; the
     // current one among equals.
-    LegRole BestRoleFor(const CPathLeg& leg, LONG next);
+    LegRole BestRoleFor(const LegDefinition& leg, LONG next);
     // The route point where the leg kept for the role starts; kNotPrepared when it is to be
     // read.
     LONG& PreparedIndex(LegRole role) { return preparedIndex_[Index(role)]; }

@@ -7,7 +7,7 @@
 
 class CPointFlight {
 public:
-    explicit CPointFlight(CMotionSettings& settings) : settings_(settings) {}
+    explicit CPointFlight(MotionSettings& settings) : settings_(settings) {}
     CPointFlight(const CPointFlight&) = delete;
     CPointFlight& operator=(const CPointFlight&) = delete;
 
@@ -25,6 +25,6 @@ private:
 
     void FlyToPoint(IHostCamera* camera, const FlyPoint3D& point, bool own);
 
-    CMotionSettings& settings_;
+    MotionSettings& settings_;
     Phase phase_ = Phase::FlyTo;
 };

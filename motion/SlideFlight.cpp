@@ -79,7 +79,7 @@ void CSlideFlight::StepApproach(IHostCamera* camera) {
         Stop();
         return;
     }
-    if (!IsAt(CameraPlace(camera), points.front(), kArrivalDegrees)) return;
+    if (!IsAt(ReadCameraPlace(camera), points.front(), kArrivalDegrees)) return;
     if (pointCount_ == 1) {
         Stop();
         phase_ = Phase::Loading;
@@ -112,7 +112,7 @@ void CSlideFlight::StepDwell(IHostCamera* camera) {
         dwellStart_ = now;
         SendPointView(camera, target);
     }
-    if (IsAt(CameraPlace(camera), target, kArrivalDegrees)) {
+    if (IsAt(ReadCameraPlace(camera), target, kArrivalDegrees)) {
         Increment(index_);
         phase_ = Phase::DwellStarting;
     }

@@ -10,7 +10,7 @@
 
 class CSlideFlight {
 public:
-    CSlideFlight(CMotionSettings& settings, const ComPtr<IFlyRoute>& route, CPathList& list)
+    CSlideFlight(MotionSettings& settings, const ComPtr<IFlyRoute>& route, CPathList& list)
         : settings_(settings), route_(route), list_(list) {}
     CSlideFlight(const CSlideFlight&) = delete;
     CSlideFlight& operator=(const CSlideFlight&) = delete;
@@ -33,7 +33,7 @@ private:
     void StepDwell(IHostCamera* camera);
     void Stop() { settings_.state.store(Stopped); }
 
-    CMotionSettings& settings_;
+    MotionSettings& settings_;
     const ComPtr<IFlyRoute>& route_;
     CPathList& list_;
     Phase phase_ = Phase::Loading;

@@ -93,7 +93,7 @@ HRESULT CFlyRoute::ClearPoints() {
 }
 
 HRESULT CFlyRoute::SaveToFile(BSTR path) {
-    CRouteData snapshot;
+    RouteData snapshot;
     try {
         ObjectLock lock(this);
         snapshot = data_;
@@ -106,7 +106,7 @@ HRESULT CFlyRoute::SaveToFile(BSTR path) {
 HRESULT CFlyRoute::LoadFromFile(BSTR path) {
     // Read without the lock; then only what the file sets is stored, in one step, so that
     // changes made meanwhile to anything else survive, and a failed load changes nothing.
-    CRouteFileContent content;
+    RouteFileContent content;
     const HRESULT hr = LoadRouteFile(path, &content);
     if (hr != S_OK) return hr;
     ObjectLock lock(this);

@@ -33,5 +33,5 @@ public:
 private:
     bool IsValidIndex(LONG index) const;
 
-    CRouteData data_;
+    RouteData data_;
 };

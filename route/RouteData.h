@@ -5,7 +5,7 @@
 
 #include <vector>
 
-struct CRouteData {
+struct RouteData {
     LONG mode = FMD_PathFly;  // any value can be stored; only 0 to 2 fly
     std::vector<FlyPoint3D> points;
     FlyPoint3D flyPoint{};       // the target of a point flight

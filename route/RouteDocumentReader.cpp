@@ -27,9 +27,9 @@ std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
 
 // Path flight flies every number it reads, so each must be there and finite.
 bool ReadPathPoint(const TiXmlElement& element, size_t number, FlyPoint3D* point,
-                   CRouteFileProblem* problem) {
+                   RouteFileProblem* problem) {
     const std::string where = "point " + std::to_string(number) + ": ";
-    for (const CPointAttribute& attribute : kPathPointAttributes) {
+    for (const PointAttribute& attribute : kPathPointAttributes) {
         const char* text = element.Attribute(attribute.name);
         if (text == nullptr)
             return ReportProblem(problem, element.Row(), where + attribute.name + " is missing");
@@ -51,11 +51,11 @@ bool ReadPathPoint(const TiXmlElement& element, size_t number, FlyPoint3D* point
 
 // Point and slide flight take a missing or unreadable number as 0.
 void ReadLenientPoint(const TiXmlElement& element, PointAttributes attributes, FlyPoint3D* point) {
-    for (const CPointAttribute& attribute : attributes)
+    for (const PointAttribute& attribute : attributes)
         point->*attribute.field = ParseRouteNumber(element.Attribute(attribute.name)).value_or(0.0);
 }
 
-bool ReadPath(const TiXmlElement& routeElement, CRouteFileContent* content, CRouteFileProblem* problem) {
+bool ReadPath(const TiXmlElement& routeElement, RouteFileContent* content, RouteFileProblem* problem) {
     for (const TiXmlElement* element = routeElement.FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement()) {
         FlyPoint3D point{};
@@ -65,13 +65,13 @@ bool ReadPath(const TiXmlElement& routeElement, CRouteFileContent* content, CRou
     return true;
 }
 
-void ReadFlyPoint(const TiXmlElement& routeElement, CRouteFileContent* content) {
+void ReadFlyPoint(const TiXmlElement& routeElement, RouteFileContent* content) {
     FlyPoint3D point{};
     ReadLenientPoint(*routeElement.FirstChildElement(), kFlyPointAttributes, &point);
     content->flyPoint = point;
 }
 
-void ReadSlide(const TiXmlElement& routeElement, CRouteFileContent* content) {
+void ReadSlide(const TiXmlElement& routeElement, RouteFileContent* content) {
     for (const TiXmlElement* element = routeElement.FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement()) {
         if (IsNamed(*element, kPoint)) {
@@ -94,8 +94,8 @@ const char* MissingChildText(LONG mode) {
 
 }  // namespace
 
-bool ReadRouteDocument(const TiXmlDocument& document, CRouteFileContent* content,
-                       CRouteFileProblem* problem) {
+bool ReadRouteDocument(const TiXmlDocument& document, RouteFileContent* content,
+                       RouteFileProblem* problem) {
     const TiXmlElement* root = document.FirstChildElement();
     if (root == nullptr) return ReportProblem(problem, 0, "no XML element");
     const TiXmlElement* routeElement = root->FirstChildElement();

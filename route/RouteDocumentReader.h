@@ -11,5 +11,5 @@
 // the reason in *problem (when not null), when the route element or its mode is missing,
 // the mode is unknown, the route element has no child element, or a path-flight point is
 // unusable (an attribute missing or not a finite number, or a speed below 1e-6).
-bool ReadRouteDocument(const TiXmlDocument& document, CRouteFileContent* content,
-                       CRouteFileProblem* problem);
+bool ReadRouteDocument(const TiXmlDocument& document, RouteFileContent* content,
+                       RouteFileProblem* problem);

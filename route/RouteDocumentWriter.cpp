@@ -18,13 +18,13 @@ void SetNumber(TiXmlElement* element, const char* name, double value) {
 
 void AddPoint(TiXmlElement* route, const FlyPoint3D& point, PointAttributes attributes) {
     TiXmlElement* element = AddElement(route, kPoint);
-    for (const CPointAttribute& attribute : attributes)
+    for (const PointAttribute& attribute : attributes)
         SetNumber(element, attribute.name, point.*attribute.field);
 }
 
 }  // namespace
 
-void BuildRouteDocument(const CRouteData& route, const std::string& name, TiXmlDocument* document) {
+void BuildRouteDocument(const RouteData& route, const std::string& name, TiXmlDocument* document) {
     TiXmlElement* routeElement = AddElement(AddElement(document, kRoot), kRoute);
     const char* mode = ModeName(route.mode);
     if (mode == nullptr) return;

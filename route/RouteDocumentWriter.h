@@ -10,7 +10,7 @@
 // Adds to an empty document a "Root" element holding "FlyRoute" with "Name" and "Mode" and
 // the elements the fly mode carries. A mode without a file form gives a "FlyRoute" without
 // attributes or children.
-void BuildRouteDocument(const CRouteData& route, const std::string& name, TiXmlDocument* document);
+void BuildRouteDocument(const RouteData& route, const std::string& name, TiXmlDocument* document);
 
 // The document laid out by the library's printer: four blanks of indentation per level and
 // "\n" after each element, the same bytes TiXmlDocument::SaveFile writes.

@@ -20,7 +20,7 @@ std::string MebibytesText(size_t bytes) {
 
 // The elements of the route's file: the root, the route, and the points and interval its
 // mode writes.
-size_t ElementsOf(const CRouteData& route) {
+size_t ElementsOf(const RouteData& route) {
     switch (route.mode) {
         case FMD_PathFly: return 2 + route.points.size();
         case FMD_PointFly: return 3;
@@ -30,18 +30,18 @@ size_t ElementsOf(const CRouteData& route) {
 }
 
 // The loader's own limits, so that whatever is saved loads again.
-bool CheckLoadable(std::string_view text, CRouteFileProblem* problem) {
+bool CheckLoadable(std::string_view text, RouteFileProblem* problem) {
     if (text.size() > kMaxRouteFileBytes)
         return ReportProblem(problem, 0,
                              "the route would take " + MebibytesText(text.size()) +
                                  ", more than the " + MebibytesText(kMaxRouteFileBytes) +
                                  " a route file may hold");
-    CRouteFileProblem shape;
-    if (CheckXmlShape(text, CXmlLimits{}, &shape)) return true;
+    RouteFileProblem shape;
+    if (CheckXmlShape(text, XmlLimits{}, &shape)) return true;
     return ReportProblem(problem, 0, "the route would make a file with " + shape.what);
 }
 
-bool ReadRouteBytes(BSTR path, std::string* bytes, CRouteFileProblem* problem) {
+bool ReadRouteBytes(BSTR path, std::string* bytes, RouteFileProblem* problem) {
     if (!CheckedRoutePath(path, problem)) return false;
     if (ReadRegularFileW(path, kMaxRouteFileBytes, bytes)) return true;
     const DWORD error = GetLastError();
@@ -55,22 +55,22 @@ bool ReadRouteBytes(BSTR path, std::string* bytes, CRouteFileProblem* problem) {
 
 }  // namespace
 
-void CRouteFileContent::MoveInto(CRouteData* route) noexcept {
+void RouteFileContent::MoveInto(RouteData* route) noexcept {
     route->mode = mode;
     route->points = std::move(points);
     if (flyPoint)
-        for (const routefile::CPointAttribute& attribute : routefile::kFlyPointAttributes)
+        for (const routefile::PointAttribute& attribute : routefile::kFlyPointAttributes)
             route->flyPoint.*attribute.field = (*flyPoint).*attribute.field;
     if (timeInterval) route->timeInterval = *timeInterval;
 }
 
-HRESULT SaveRouteFile(const CRouteData& route, BSTR path, CRouteFileProblem* problem) {
+HRESULT SaveRouteFile(const RouteData& route, BSTR path, RouteFileProblem* problem) {
     try {
         const std::optional<std::string> utf8Path = CheckedRoutePath(path, problem);
         if (!utf8Path) return S_FALSE;
         // A route with too many points for the loader is refused before a document of that
         // size is built.
-        if (ElementsOf(route) > static_cast<size_t>(CXmlLimits{}.elements)) {
+        if (ElementsOf(route) > static_cast<size_t>(XmlLimits{}.elements)) {
             ReportProblem(problem, 0,
                           "the route has " + std::to_string(route.points.size()) +
                               " points, more than a route file may hold");
@@ -90,14 +90,14 @@ HRESULT SaveRouteFile(const CRouteData& route, BSTR path, CRouteFileProblem* pro
     }
 }
 
-HRESULT LoadRouteFile(BSTR path, CRouteFileContent* content, CRouteFileProblem* problem) {
+HRESULT LoadRouteFile(BSTR path, RouteFileContent* content, RouteFileProblem* problem) {
     if (content == nullptr) return E_POINTER;
     try {
         std::string bytes;
         if (!ReadRouteBytes(path, &bytes, problem)) return S_FALSE;
         TiXmlDocument document;
         if (!ParseXmlSafely(std::move(bytes), &document, problem)) return S_FALSE;
-        CRouteFileContent loaded;
+        RouteFileContent loaded;
         if (!ReadRouteDocument(document, &loaded, problem)) return S_FALSE;
         *content = std::move(loaded);
         return S_OK;

@@ -13,14 +13,14 @@ inline constexpr size_t kMaxRouteFileBytes = size_t{32} << 20;
 
 // What a route file sets in a route: the mode and the point list always; the fly point's
 // fields and the time interval only where the file carries them.
-struct CRouteFileContent {
+struct RouteFileContent {
     LONG mode = FMD_PathFly;
     std::vector<FlyPoint3D> points;
     std::optional<FlyPoint3D> flyPoint;  // point flight: only the fields its file form has
     std::optional<double> timeInterval;  // slide flight, when the file has an interval
 
     // Stores what the file sets into *route, leaving the rest as it is. Cannot fail.
-    void MoveInto(CRouteData* route) noexcept;
+    void MoveInto(RouteData* route) noexcept;
 };
 
 // Writes the route to the file at path (UTF-16). S_OK only when the whole file was
@@ -28,10 +28,10 @@ struct CRouteFileContent {
 // ReplaceFileContentsW for a folder that cannot be flushed). A route that would make a file
 // the loader refuses (more than kMaxRouteFileBytes or the parser's limits) is not written.
 // E_OUTOFMEMORY when memory runs out. *problem, when not null, says why a save failed.
-HRESULT SaveRouteFile(const CRouteData& route, BSTR path, CRouteFileProblem* problem = nullptr);
+HRESULT SaveRouteFile(const RouteData& route, BSTR path, RouteFileProblem* problem = nullptr);
 
 // Reads the route file at path. S_OK: *content holds what it sets. S_FALSE: the path names
 // no readable regular file of at most kMaxRouteFileBytes, or the file is no route file, or
 // one the parser could not read safely; *content is unchanged and *problem (when not null)
 // says why. E_POINTER for a null content, E_OUTOFMEMORY when memory runs out.
-HRESULT LoadRouteFile(BSTR path, CRouteFileContent* content, CRouteFileProblem* problem = nullptr);
+HRESULT LoadRouteFile(BSTR path, RouteFileContent* content, RouteFileProblem* problem = nullptr);

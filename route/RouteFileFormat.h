@@ -25,23 +25,23 @@ inline constexpr const char* kSpeed = "Speed";
 inline constexpr const char* kSeconds = "TimeInterval";
 
 // A point attribute and the record field it carries, in the order they are written.
-struct CPointAttribute {
+struct PointAttribute {
     const char* name;
     double FlyPoint3D::*field;
 };
-using PointAttributes = std::span<const CPointAttribute>;
+using PointAttributes = std::span<const PointAttribute>;
 
-inline constexpr CPointAttribute kPathPointAttributes[] = {
+inline constexpr PointAttribute kPathPointAttributes[] = {
     {kLongitude, &FlyPoint3D::Longitude}, {kLatitude, &FlyPoint3D::Latitude},
     {kAltitude, &FlyPoint3D::Altitude},   {kTilt, &FlyPoint3D::Tilt},
     {kHeading, &FlyPoint3D::Heading},     {kSpeed, &FlyPoint3D::Speed}};
 // Point flight turns the view by Speed each step and keeps no heading of its own.
-inline constexpr CPointAttribute kFlyPointAttributes[] = {
+inline constexpr PointAttribute kFlyPointAttributes[] = {
     {kLongitude, &FlyPoint3D::Longitude}, {kLatitude, &FlyPoint3D::Latitude},
     {kAltitude, &FlyPoint3D::Altitude},   {kTilt, &FlyPoint3D::Tilt},
     {kSpeed, &FlyPoint3D::Speed}};
 // Slide flight dwells instead of moving on at a speed.
-inline constexpr CPointAttribute kSlidePointAttributes[] = {
+inline constexpr PointAttribute kSlidePointAttributes[] = {
     {kLongitude, &FlyPoint3D::Longitude}, {kLatitude, &FlyPoint3D::Latitude},
     {kAltitude, &FlyPoint3D::Altitude},   {kTilt, &FlyPoint3D::Tilt},
     {kHeading, &FlyPoint3D::Heading}};

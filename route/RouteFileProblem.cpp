@@ -28,13 +28,13 @@ std::string SystemErrorText(DWORD error) {
 
 }  // namespace
 
-std::string DescribeRouteFileProblem(const CRouteFileProblem& problem) {
+std::string DescribeRouteFileProblem(const RouteFileProblem& problem) {
     if (problem.unreadable) return SystemErrorText(problem.systemError);
     if (problem.line > 0) return "line " + std::to_string(problem.line) + ": " + problem.what;
     return problem.what;
 }
 
-bool ReportProblem(CRouteFileProblem* problem, int line, std::string what) {
+bool ReportProblem(RouteFileProblem* problem, int line, std::string what) {
     if (problem != nullptr) {
         problem->unreadable = false;
         problem->line = line;
@@ -43,7 +43,7 @@ bool ReportProblem(CRouteFileProblem* problem, int line, std::string what) {
     return false;
 }
 
-bool ReportSystemError(CRouteFileProblem* problem, DWORD error) {
+bool ReportSystemError(RouteFileProblem* problem, DWORD error) {
     if (problem != nullptr) {
         problem->unreadable = true;
         problem->systemError = error;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-struct CRouteFileProblem {
+struct RouteFileProblem {
     // The file could not be opened or read at all; systemError says why. Otherwise the
     // file was read and is no route file (or, on saving, the route cannot be one).
     bool unreadable = false;
@@ -16,8 +16,8 @@ struct CRouteFileProblem {
 
 // One line without the file's name: "No such file or directory",
 // "line 3: point 3: Longitude \"ten\" is not a number".
-std::string DescribeRouteFileProblem(const CRouteFileProblem& problem);
+std::string DescribeRouteFileProblem(const RouteFileProblem& problem);
 
 // Records a problem where the caller asked for one; returns false for the caller to pass on.
-bool ReportProblem(CRouteFileProblem* problem, int line, std::string what);
-bool ReportSystemError(CRouteFileProblem* problem, DWORD error);
+bool ReportProblem(RouteFileProblem* problem, int line, std::string what);
+bool ReportSystemError(RouteFileProblem* problem, DWORD error);

@@ -3,7 +3,7 @@
 #include "platform/Automation.h"
 #include "platform/CodePage.h"
 
-std::optional<std::string> CheckedRoutePath(BSTR path, CRouteFileProblem* problem) {
+std::optional<std::string> CheckedRoutePath(BSTR path, RouteFileProblem* problem) {
     const UINT length = SysStringLen(path);
     if (length == 0 || length > static_cast<UINT>(INT32_MAX)) {
         ReportSystemError(problem, ERROR_INVALID_NAME);

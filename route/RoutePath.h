@@ -9,7 +9,7 @@
 
 // The path as UTF-8, or nothing (with the reason in *problem) when it is empty, not valid
 // UTF-16 or holds a NUL, which would make it name another file than the one asked for.
-std::optional<std::string> CheckedRoutePath(BSTR path, CRouteFileProblem* problem);
+std::optional<std::string> CheckedRoutePath(BSTR path, RouteFileProblem* problem);
 
 // The file name without its directory ("/" and "\" both separate) and without its last four
 // characters; a name shorter than four characters is kept whole.

@@ -15,7 +15,7 @@ int LineAt(std::string_view text, size_t offset) {
     return static_cast<int>(std::min<std::ptrdiff_t>(lineEnds, INT32_MAX - 1)) + 1;
 }
 
-std::string VerdictText(XmlVerdict verdict, const CXmlLimits& limits) {
+std::string VerdictText(XmlVerdict verdict, const XmlLimits& limits) {
     switch (verdict) {
         case XmlVerdict::TooDeep:
             return "elements nested deeper than " + std::to_string(limits.depth) + " levels";
@@ -59,8 +59,8 @@ std::optional<std::string> XmlTextOf(std::string_view fileBytes) {
     return text;
 }
 
-bool CheckXmlShape(std::string_view text, const CXmlLimits& limits, CRouteFileProblem* problem) {
-    const CXmlShape shape = ScanXmlShape(text, limits);
+bool CheckXmlShape(std::string_view text, const XmlLimits& limits, RouteFileProblem* problem) {
+    const XmlShape shape = ScanXmlShape(text, limits);
     if (shape.verdict == XmlVerdict::Accepted) return true;
     std::string what = VerdictText(shape.verdict, limits);
     if (shape.verdict == XmlVerdict::Malformed && shape.stoppedAt >= text.size()) what += " (cut short)";
@@ -77,13 +77,13 @@ std::string ParserErrorText(const TiXmlDocument& document) {
     return "not well-formed XML (" + description + ")";
 }
 
-bool ParseXmlSafely(std::string fileBytes, TiXmlDocument* document, CRouteFileProblem* problem) {
+bool ParseXmlSafely(std::string fileBytes, TiXmlDocument* document, RouteFileProblem* problem) {
     if (IsBlank(fileBytes)) return ReportProblem(problem, 0, "the file is empty");
     const size_t nul = fileBytes.find('\0');
     std::string text = std::move(fileBytes);
     if (!NormaliseLineEnds(&text))
         return ReportProblem(problem, LineAt(text, nul), "a NUL byte, which no text file holds");
-    if (!CheckXmlShape(text, CXmlLimits{}, problem)) return false;
+    if (!CheckXmlShape(text, XmlLimits{}, problem)) return false;
     text.append(kPadding, '\0');
     // The parser classifies characters by the thread's locale; the scan assumed "C".
     const CClassicThreadLocale classic;

@@ -17,11 +17,11 @@ std::optional<std::string> XmlTextOf(std::string_view fileBytes);
 
 // Whether the parser may be given the text: true when the shape scan accepts it within
 // the limits; otherwise false, with the reason and its line in *problem.
-bool CheckXmlShape(std::string_view text, const CXmlLimits& limits, CRouteFileProblem* problem);
+bool CheckXmlShape(std::string_view text, const XmlLimits& limits, RouteFileProblem* problem);
 
 // Parses the bytes into an empty document with the library's encoding detection (a UTF-8
 // byte-order mark or declaration selects UTF-8, otherwise bytes are taken as they are).
 // False, without parsing, when the shape scan does not accept the text; false too when the
 // parser reports an error. Either way *problem (when not null) says why.
 bool ParseXmlSafely(std::string fileBytes, TiXmlDocument* document,
-                    CRouteFileProblem* problem = nullptr);
+                    RouteFileProblem* problem = nullptr);

@@ -39,9 +39,9 @@ bool DeclaresUtf8(std::string_view encoding) {
 
 class CShapeScanner {
 public:
-    CShapeScanner(std::string_view text, const CXmlLimits& limits) : text_(text), limits_(limits) {}
+    CShapeScanner(std::string_view text, const XmlLimits& limits) : text_(text), limits_(limits) {}
 
-    CXmlShape Run() {
+    XmlShape Run() {
         Document();
         return {verdict_, elements_, maxDepth_, maxAttributes_, stoppedAt_};
     }
@@ -273,7 +273,7 @@ private:
     }
 
     std::string_view text_;
-    CXmlLimits limits_;
+    XmlLimits limits_;
     size_t at_ = 0;
     XmlVerdict verdict_ = XmlVerdict::Accepted;
     int elements_ = 0;
@@ -285,6 +285,6 @@ private:
 
 }  // namespace
 
-CXmlShape ScanXmlShape(std::string_view text, const CXmlLimits& limits) {
+XmlShape ScanXmlShape(std::string_view text, const XmlLimits& limits) {
     return CShapeScanner(text, limits).Run();
 }

@@ -14,7 +14,7 @@
 // Room for route files of some 150,000 points. The parser builds each element in some 200
 // bytes and each attribute in some 130 and its value, so that no text within these limits
 // and a file's size makes it build much more than 200 MiB.
-struct CXmlLimits {
+struct XmlLimits {
     int depth = 64;                  // the root element is at depth 1
     int attributes = 64;             // on any one element
     int elements = 150000;           // in all
@@ -31,7 +31,7 @@ enum class XmlVerdict {
     Malformed,  // the parser would stop reading here
 };
 
-struct CXmlShape {
+struct XmlShape {
     XmlVerdict verdict;
     // As far as the scan went: the elements begun, the deepest of them and the most
     // attributes on one of them. For an accepted text these are exactly what the parser
@@ -42,4 +42,4 @@ struct CXmlShape {
     size_t stoppedAt;  // the offset in the text where a refused text was refused
 };
 
-CXmlShape ScanXmlShape(std::string_view text, const CXmlLimits& limits);
+XmlShape ScanXmlShape(std::string_view text, const XmlLimits& limits);

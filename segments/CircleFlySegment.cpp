@@ -12,31 +12,31 @@ constexpr double kNoRadius = 1.0;
 }  // namespace
 
 HRESULT CCircleFlySegment::FinalConstruct() {
-    sweep = globe::kTwoPi;
-    return ConstructSegment(&circle);
+    sweep_ = globe::kTwoPi;
+    return ConstructSegment(&circle_);
 }
 
 void CCircleFlySegment::FinalRelease() { ReleaseFreeThreadedMarshaler(); }
 
 HRESULT CCircleFlySegment::SetCenter(double longitude, double latitude, double altitude) {
-    return StorePoint(center, longitude, latitude, altitude);
+    return StorePoint(center_, longitude, latitude, altitude);
 }
 
 HRESULT CCircleFlySegment::GetCenter(double* longitude, double* latitude, double* altitude) {
-    return LoadPoint(center, longitude, latitude, altitude);
+    return LoadPoint(center_, longitude, latitude, altitude);
 }
 
 HRESULT CCircleFlySegment::put_Angle(double degrees) {
-    return Store(sweep, DegToRad(degrees));
+    return Store(sweep_, DegToRad(degrees));
 }
 
 void CCircleFlySegment::BuildCurve(double distance) {
-    circle.SetCenter(center);
-    circle.SetCircleStart(startPoint);
-    circle.SetSweep(sweep);
-    circle.Prepare();
+    circle_.SetCenter(center_);
+    circle_.SetCircleStart(startPoint);
+    circle_.SetSweep(sweep_);
+    circle_.Prepare();
     // A start on the centre's axis (at the centre, or antipodal to it) makes no circle: it is
     // a curve of length 0, left at the first step.
-    const double arc = circle.ArcLength();
-    StartCurve(startPoint, std::fabs(arc) < kNoRadius * std::fabs(sweep) ? 0.0 : arc, distance);
+    const double arc = circle_.ArcLength();
+    StartCurve(startPoint, std::fabs(arc) < kNoRadius * std::fabs(sweep_) ? 0.0 : arc, distance);
 }

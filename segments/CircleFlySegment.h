@@ -29,7 +29,7 @@ public:
 private:
     void BuildCurve(double distance) override;
 
-    CPoint3D center;
-    double sweep = 0.0;  // radians
-    CGlobeSurfaceCircle circle;
+    CPoint3D center_;
+    double sweep_ = 0.0;  // radians
+    CGlobeSurfaceCircle circle_;
 };

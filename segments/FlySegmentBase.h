@@ -32,7 +32,7 @@ public:
     virtual ~CFlySegmentBase() = default;
 
     HRESULT SetStartPoint(double longitude, double latitude, double altitude) override {
-        Guard guard(this);
+        CGuard guard(this);
         startPoint.Set(longitude, latitude, altitude);
         currentPoint = startPoint;
         return S_OK;
@@ -42,7 +42,7 @@ public:
     }
     HRESULT put_StartTime(VARIANT time) override {
         if (!IsTime(DateOf(time))) return E_INVALIDARG;
-        Guard guard(this);
+        CGuard guard(this);
         startTime = DateOf(time);
         lastTime = startTime;
         return S_OK;
@@ -53,7 +53,7 @@ public:
         VariantInit(&value);
         value.vt = VT_R8;
         {
-            Guard guard(this);
+            CGuard guard(this);
             value.dblVal = startTime.m_dt;
         }
         return VariantCopy(time, &value);
@@ -63,13 +63,13 @@ public:
     HRESULT put_Progress(double value) override { return Store(progress, value); }
     HRESULT get_Progress(double* value) override { return Load(progress, value); }
     HRESULT Begin(double distance) override {
-        Guard guard(this);
+        CGuard guard(this);
         BuildCurve(distance);
         return S_OK;
     }
     HRESULT Advance(VARIANT time, double speed, double* remaining) override {
         if (remaining == nullptr) return E_POINTER;
-        Guard guard(this);
+        CGuard guard(this);
         const COleDateTime now = DateOf(time);
         if (!IsTime(now)) return Refuse(remaining);
         StepAlongCurve(StepDistance(now, speed));
@@ -91,23 +91,23 @@ public:
     }
     HRESULT Resume(double value, VARIANT time) override {
         if (!IsTime(DateOf(time))) return E_INVALIDARG;
-        Guard guard(this);
+        CGuard guard(this);
         progress = value;
-        covered = length * value;
+        covered_ = length * value;
         lastTime = DateOf(time);
         return S_OK;
     }
 
 protected:
     // Holds the object's critical section for a scope.
-    class Guard {
+    class CGuard {
     public:
-        explicit Guard(CFlySegmentBase* segment) : object_(static_cast<Derived*>(segment)) {
+        explicit CGuard(CFlySegmentBase* segment) : object_(static_cast<Derived*>(segment)) {
             object_->Lock();
         }
-        ~Guard() { object_->Unlock(); }
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
+        ~CGuard() { object_->Unlock(); }
+        CGuard(const CGuard&) = delete;
+        CGuard& operator=(const CGuard&) = delete;
 
     private:
         Derived* object_;
@@ -130,9 +130,9 @@ protected:
     // The curve now starts at `from`, is `curveLength` metres long and has `distance`
     // metres of it behind.
     void StartCurve(const CPoint3D& from, double curveLength, double distance) {
-        curveStart = from;
+        curveStart_ = from;
         length = curveLength;
-        covered = distance;
+        covered_ = distance;
         progress = length == 0.0 ? 0.0 : distance / length;
     }
 
@@ -154,11 +154,11 @@ protected:
 
     // Moves `metres` along the curve and makes the point reached the current point.
     void StepAlongCurve(double metres) {
-        covered += metres;
+        covered_ += metres;
         if (length == 0.0) {
             // The curve's own point, and with it the curve's heading, stays at its start.
             surface->PointAt(0.0);
-            currentPoint = curveStart.value_or(currentPoint);
+            currentPoint = curveStart_.value_or(currentPoint);
             return;
         }
         progress += metres / length;
@@ -167,7 +167,7 @@ protected:
 
     // Metres left to the curve's end; negative once it is passed.
     double Remaining() const {
-        if (length == 0.0) return 0.0 - covered;
+        if (length == 0.0) return 0.0 - covered_;
         return length - length * progress;
     }
 
@@ -182,27 +182,27 @@ protected:
 
     // A field set or read under the lock; a null out-pointer gives E_POINTER.
     HRESULT Store(double& field, double value) {
-        Guard guard(this);
+        CGuard guard(this);
         field = value;
         return S_OK;
     }
     HRESULT Load(const double& field, double* out) {
         if (out == nullptr) return E_POINTER;
-        Guard guard(this);
+        CGuard guard(this);
         *out = field;
         return S_OK;
     }
     // A point field set or read under the lock; a null out-pointer gives E_POINTER and
     // nothing is written.
     HRESULT StorePoint(CPoint3D& field, double longitude, double latitude, double altitude) {
-        Guard guard(this);
+        CGuard guard(this);
         field.Set(longitude, latitude, altitude);
         return S_OK;
     }
     HRESULT LoadPoint(const CPoint3D& field, double* longitude, double* latitude,
                       double* altitude) {
         if (longitude == nullptr || latitude == nullptr || altitude == nullptr) return E_POINTER;
-        Guard guard(this);
+        CGuard guard(this);
         field.Get(longitude, latitude, altitude);
         return S_OK;
     }
@@ -222,6 +222,6 @@ protected:
     CGlobeSurface* surface = nullptr;  // the segment's own curve
 
 private:
-    double covered = 0.0;                 // metres flown on the current curve
-    std::optional<CPoint3D> curveStart;   // where the current curve starts, once begun
+    double covered_ = 0.0;                 // metres flown on the current curve
+    std::optional<CPoint3D> curveStart_;   // where the current curve starts, once begun
 };

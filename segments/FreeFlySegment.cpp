@@ -16,26 +16,26 @@ constexpr double kNorthSpan = 3.0;  // degrees of latitude planned by a turn due
 }  // namespace
 
 HRESULT CFreeFlySegment::FinalConstruct() {
-    climb = 0.0;
-    slope = 0.0;
-    return ConstructSegment(&line);
+    climb_ = 0.0;
+    slope_ = 0.0;
+    return ConstructSegment(&line_);
 }
 
 void CFreeFlySegment::FinalRelease() { ReleaseFreeThreadedMarshaler(); }
 
 HRESULT CFreeFlySegment::Advance(VARIANT time, double speed, double* remaining) {
     if (remaining == nullptr) return E_POINTER;
-    Guard guard(this);
+    CGuard guard(this);
     const COleDateTime now = DateOf(time);
     if (!IsTime(now)) return Refuse(remaining);
     const double metres = StepDistance(now, speed);
     StepAlongCurve(metres);
     if (HasLength()) {
         // The climb of one step never exceeds the distance flown.
-        double gain = metres * slope;
+        double gain = metres * slope_;
         if (metres <= gain) gain = metres;
-        climb += gain;
-        currentPoint.z += climb;
+        climb_ += gain;
+        currentPoint.z += climb_;
     }
     *remaining = Remaining();
     lastTime = now;
@@ -43,46 +43,46 @@ HRESULT CFreeFlySegment::Advance(VARIANT time, double speed, double* remaining) 
 }
 
 HRESULT CFreeFlySegment::put_Heading(double value) {
-    Guard guard(this);
-    const bool same = std::fabs(headingDegrees - value) < kSameHeading;
-    headingDegrees = value;
+    CGuard guard(this);
+    const bool same = std::fabs(headingDegrees_ - value) < kSameHeading;
+    headingDegrees_ = value;
     if (same) return S_OK;
 
-    const CPoint3D from = line.GetCurrent();
+    const CPoint3D from = line_.GetCurrent();
     // The plan leaves at bearing heading + 90, towards a target 0.3 degrees of longitude
     // to the east or to the west, whichever side that bearing points to...
     const double turn = value - 90.0;
-    target.x = (-180.0 <= turn && turn < 0.0) ? from.x + kTurnSpan : from.x - kTurnSpan;
-    target.y = line.GreatCircleLatitude(turn, from.y, from.x, target.x, nullptr);
+    target_.x = (-180.0 <= turn && turn < 0.0) ? from.x + kTurnSpan : from.x - kTurnSpan;
+    target_.y = line_.GreatCircleLatitude(turn, from.y, from.x, target_.x, nullptr);
     // ...and due north near a turn of 0, where the great circle has no finite slope.
     if (std::fabs(turn) < 1.0) {
-        target.x = from.x;
-        target.y = from.y + kNorthSpan;
+        target_.x = from.x;
+        target_.y = from.y + kNorthSpan;
     }
     PlanLine(from, 0.0);
     return S_OK;
 }
 
-HRESULT CFreeFlySegment::get_Heading(double* value) { return Load(headingDegrees, value); }
+HRESULT CFreeFlySegment::get_Heading(double* value) { return Load(headingDegrees_, value); }
 
 HRESULT CFreeFlySegment::put_Tilt(double value) {
-    Guard guard(this);
+    CGuard guard(this);
     tilt = value;
-    if (value != 0.0) slope = std::tan(DegToRad(value - 90.0));
+    if (value != 0.0) slope_ = std::tan(DegToRad(value - 90.0));
     return S_OK;
 }
 
 void CFreeFlySegment::BuildCurve(double distance) {
-    target.x = startPoint.x + kBeginSpan;
-    target.y = line.GreatCircleLatitude(headingDegrees, startPoint.y, startPoint.x, target.x, nullptr);
+    target_.x = startPoint.x + kBeginSpan;
+    target_.y = line_.GreatCircleLatitude(headingDegrees_, startPoint.y, startPoint.x, target_.x, nullptr);
     PlanLine(startPoint, distance);
     // The line's last point is where the segment begins, so a turn made before the first
     // step plans from there.
-    line.PointAt(0.0);
+    line_.PointAt(0.0);
 }
 
 void CFreeFlySegment::PlanLine(const CPoint3D& from, double distance) {
-    line.SetStart(from);
-    line.SetEnd(target);
-    StartCurve(from, line.Length(), distance);
+    line_.SetStart(from);
+    line_.SetEnd(target_);
+    StartCurve(from, line_.Length(), distance);
 }

@@ -34,10 +34,10 @@ private:
     // The line from `from` to the target, started at its beginning.
     void PlanLine(const CPoint3D& from, double distance);
 
-    CGlobeSurfaceLine line;
-    CPoint3D target;     // the planned line's end; its altitude stays 0
-    double climb = 0.0;  // metres gained since creation, on top of the line's altitude
-    double slope = 0.0;  // metres of climb per metre flown
+    CGlobeSurfaceLine line_;
+    CPoint3D target_;     // the planned line's end; its altitude stays 0
+    double climb_ = 0.0;  // metres gained since creation, on top of the line's altitude
+    double slope_ = 0.0;  // metres of climb per metre flown
     // The heading it is steered by, degrees, as the host gives it; -1 until one is given.
-    double headingDegrees = -1.0;
+    double headingDegrees_ = -1.0;
 };

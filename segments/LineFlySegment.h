@@ -23,9 +23,9 @@ public:
 
 private:
     void BuildCurve(double distance) override;
-    double HeadingAfterStep() override { return lineHeading; }
+    double HeadingAfterStep() override { return lineHeading_; }
 
-    CPoint3D endPoint;
-    CGlobeSurfaceLine line;
-    double lineHeading = 0.0;  // the line's heading value: it depends on its end points alone
+    CPoint3D endPoint_;
+    CGlobeSurfaceLine line_;
+    double lineHeading_ = 0.0;  // the line's heading value: it depends on its end points alone
 };

@@ -161,9 +161,9 @@ protected:
 private:
     T* Owner() { return static_cast<T*>(this); }
 
-    class Point final : public IConnectionPoint {
+    class CPoint final : public IConnectionPoint {
     public:
-        explicit Point(IConnectionPointImpl* impl) : impl_(impl) {}
+        explicit CPoint(IConnectionPointImpl* impl) : impl_(impl) {}
 
         HRESULT QueryInterface(REFIID iid, void** result) override {
             if (result == nullptr) return E_POINTER;
@@ -250,7 +250,7 @@ private:
         return CComEnumConnections::Create(std::move(items), 0, connections);
     }
 
-    Point point_;
+    CPoint point_;
 };
 
 // ---- The container ----

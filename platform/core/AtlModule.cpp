@@ -23,8 +23,8 @@ HRESULT ModulePath(const void* address, OleString* path) {
 
 }  // namespace
 
-CAtlDllModule::CAtlDllModule(std::span<const CObjectMapEntry> classes,
-                             std::span<const CModuleResource> resources)
+CAtlDllModule::CAtlDllModule(std::span<const ObjectMapEntry> classes,
+                             std::span<const ModuleResource> resources)
     : classes_(classes), resources_(resources), factories_(classes.size(), nullptr) {}
 
 CAtlDllModule::~CAtlDllModule() {
@@ -49,9 +49,9 @@ HRESULT CAtlDllModule::DllGetClassObject(REFCLSID clsid, REFIID iid, void** resu
 }
 
 HRESULT CAtlDllModule::UpdateRegistryFromResource(UINT id, bool doRegister,
-                                                 std::span<const CRegistrarReplacement> extra) {
-    const CModuleResource* script = nullptr;
-    for (const CModuleResource& resource : resources_)
+                                                 std::span<const RegistrarReplacement> extra) {
+    const ModuleResource* script = nullptr;
+    for (const ModuleResource& resource : resources_)
         if (resource.id == id && resource.type == "REGISTRY") script = &resource;
     if (script == nullptr) return HRESULT_FROM_WIN32(ERROR_RESOURCE_TYPE_NOT_FOUND);
     try {
@@ -62,7 +62,7 @@ HRESULT CAtlDllModule::UpdateRegistryFromResource(UINT id, bool doRegister,
         CRegistrar registrar;
         registrar.AddReplacement(OLESTR("MODULE"), modulePath);
         AddCommonRGSReplacements(registrar);
-        for (const CRegistrarReplacement& replacement : extra)
+        for (const RegistrarReplacement& replacement : extra)
             registrar.AddReplacement(replacement.name, replacement.value);
         return doRegister ? registrar.StringRegister(script->data)
                           : registrar.StringUnregister(script->data);

@@ -11,7 +11,7 @@
 #include <vector>
 
 // One creatable class of a module's class table.
-struct CObjectMapEntry {
+struct ObjectMapEntry {
     const CLSID* clsid;
     // Null while the class is not available in this build.
     ComCreatorFunc creator;
@@ -20,7 +20,7 @@ struct CObjectMapEntry {
 };
 
 // A resource carried in the module (the build embeds the files).
-struct CModuleResource {
+struct ModuleResource {
     UINT id;
     std::string_view type;
     std::string_view data;
@@ -28,8 +28,8 @@ struct CModuleResource {
 
 class CAtlDllModule : public CAtlModule {
 public:
-    CAtlDllModule(std::span<const CObjectMapEntry> classes,
-                  std::span<const CModuleResource> resources = {});
+    CAtlDllModule(std::span<const ObjectMapEntry> classes,
+                  std::span<const ModuleResource> resources = {});
     ~CAtlDllModule() override;
 
     // First match in table order; the class's factory is made on the first request and
@@ -37,21 +37,21 @@ public:
     HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** result);
     HRESULT DllCanUnloadNow() const { return GetLockCount() == 0 ? S_OK : S_FALSE; }
 
-    std::span<const CObjectMapEntry> Classes() const { return classes_; }
+    std::span<const ObjectMapEntry> Classes() const { return classes_; }
 
     // Runs the "REGISTRY" resource `id` through the registrar with %MODULE% (the full path
     // of the module's file), the common replacements and then `extra`.
     // HRESULT_FROM_WIN32(ERROR_RESOURCE_TYPE_NOT_FOUND) when the module has no such script.
     HRESULT UpdateRegistryFromResource(UINT id, bool doRegister,
-                                       std::span<const CRegistrarReplacement> extra = {});
+                                       std::span<const RegistrarReplacement> extra = {});
 
 protected:
     // Replacements that every script of the module gets.
     virtual void AddCommonRGSReplacements(CRegistrar&) {}
 
 private:
-    std::span<const CObjectMapEntry> classes_;
-    std::span<const CModuleResource> resources_;
+    std::span<const ObjectMapEntry> classes_;
+    std::span<const ModuleResource> resources_;
     std::mutex lock_;
     std::vector<IClassFactory*> factories_;  // parallel to classes_, made on demand
 };

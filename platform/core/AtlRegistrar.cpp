@@ -10,10 +10,10 @@ namespace {
 
 // ---- Reading a script ----
 
-enum class CTokenKind { Word, Quoted, Open, Close, Equals, End };
+enum class TokenKind { Word, Quoted, Open, Close, Equals, End };
 
-struct CToken {
-    CTokenKind kind;
+struct Token {
+    TokenKind kind;
     std::string_view text;  // a word, or a quoted text with its doubled quotes
 };
 
@@ -22,15 +22,15 @@ public:
     explicit CLexer(std::string_view script) : script_(script) {}
 
     // False for a quoted text without its closing quote.
-    bool Next(CToken* token) {
+    bool Next(Token* token) {
         while (at_ < script_.size() && IsSpace(script_[at_])) ++at_;
         if (at_ == script_.size()) {
-            *token = {CTokenKind::End, {}};
+            *token = {TokenKind::End, {}};
             return true;
         }
         const char c = script_[at_];
         if (c == '{' || c == '}' || c == '=') {
-            *token = {c == '{' ? CTokenKind::Open : c == '}' ? CTokenKind::Close : CTokenKind::Equals,
+            *token = {c == '{' ? TokenKind::Open : c == '}' ? TokenKind::Close : TokenKind::Equals,
                       script_.substr(at_++, 1)};
             return true;
         }
@@ -39,14 +39,14 @@ public:
         while (at_ < script_.size() && !IsSpace(script_[at_]) && script_[at_] != '{' &&
                script_[at_] != '}' && script_[at_] != '=' && script_[at_] != '\'')
             ++at_;
-        *token = {CTokenKind::Word, script_.substr(start, at_ - start)};
+        *token = {TokenKind::Word, script_.substr(start, at_ - start)};
         return true;
     }
 
 private:
     static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-    bool NextQuoted(CToken* token) {
+    bool NextQuoted(Token* token) {
         const size_t start = ++at_;
         for (; at_ < script_.size(); ++at_) {
             if (script_[at_] != '\'') continue;
@@ -54,7 +54,7 @@ private:
                 ++at_;  // a doubled quote stands for one
                 continue;
             }
-            *token = {CTokenKind::Quoted, script_.substr(start, at_ - start)};
+            *token = {TokenKind::Quoted, script_.substr(start, at_ - start)};
             ++at_;
             return true;
         }
@@ -65,19 +65,19 @@ private:
     size_t at_ = 0;
 };
 
-enum class CMarker { None, NoRemove, ForceRemove };
+enum class Marker { None, NoRemove, ForceRemove };
 
-struct CScriptValue {
+struct ScriptValue {
     OleString name;
     OleString data;
 };
 
-struct CScriptKey {
-    CMarker marker = CMarker::None;
+struct ScriptKey {
+    Marker marker = Marker::None;
     OleString name;
     std::optional<OleString> defaultValue;
-    std::vector<CScriptValue> values;
-    std::vector<CScriptKey> subkeys;
+    std::vector<ScriptValue> values;
+    std::vector<ScriptKey> subkeys;
 };
 
 bool SameWord(std::string_view word, std::string_view keyword) {
@@ -105,20 +105,20 @@ bool SameName(OleStringView a, OleStringView b) {
 
 class CParser {
 public:
-    CParser(std::string_view script, const std::vector<CRegistrarReplacement>& replacements)
+    CParser(std::string_view script, const std::vector<RegistrarReplacement>& replacements)
         : lexer_(script), replacements_(replacements) {}
 
     // The keys below the root, or nothing when the script is refused.
-    std::optional<std::vector<CScriptKey>> Parse() {
-        std::vector<CScriptKey> keys;
+    std::optional<std::vector<ScriptKey>> Parse() {
+        std::vector<ScriptKey> keys;
         if (!Advance()) return std::nullopt;
-        while (token_.kind != CTokenKind::End) {
-            if (token_.kind != CTokenKind::Word ||
+        while (token_.kind != TokenKind::End) {
+            if (token_.kind != TokenKind::Word ||
                 !(SameWord(token_.text, "HKCR") || SameWord(token_.text, "HKEY_CLASSES_ROOT")))
                 return std::nullopt;
-            if (!Advance() || !Expect(CTokenKind::Open)) return std::nullopt;
-            while (token_.kind != CTokenKind::Close) {
-                CScriptKey key;
+            if (!Advance() || !Expect(TokenKind::Open)) return std::nullopt;
+            while (token_.kind != TokenKind::Close) {
+                ScriptKey key;
                 if (!ParseKey(&key)) return std::nullopt;
                 keys.push_back(std::move(key));
             }
@@ -130,15 +130,15 @@ public:
 private:
     bool Advance() { return lexer_.Next(&token_); }
 
-    bool Expect(CTokenKind kind) { return token_.kind == kind && Advance(); }
+    bool Expect(TokenKind kind) { return token_.kind == kind && Advance(); }
 
-    bool IsName() const { return token_.kind == CTokenKind::Word || token_.kind == CTokenKind::Quoted; }
+    bool IsName() const { return token_.kind == TokenKind::Word || token_.kind == TokenKind::Quoted; }
 
     // A name or text token, converted and with its replacements made.
     bool TakeText(OleString* text) {
         if (!IsName()) return false;
         std::string raw(token_.text);
-        if (token_.kind == CTokenKind::Quoted)
+        if (token_.kind == TokenKind::Quoted)
             for (size_t at = raw.find("''"); at != std::string::npos; at = raw.find("''", at + 1))
                 raw.erase(at, 1);
         OleString converted;
@@ -159,7 +159,7 @@ private:
             if (name.empty()) {
                 out->push_back(OLESTR('%'));
             } else {
-                const CRegistrarReplacement* found = Find(name);
+                const RegistrarReplacement* found = Find(name);
                 if (found == nullptr) return false;
                 out->append(found->value);
             }
@@ -168,43 +168,43 @@ private:
         return true;
     }
 
-    const CRegistrarReplacement* Find(OleStringView name) const {
-        for (const CRegistrarReplacement& replacement : replacements_)
+    const RegistrarReplacement* Find(OleStringView name) const {
+        for (const RegistrarReplacement& replacement : replacements_)
             if (SameName(replacement.name, name)) return &replacement;
         return nullptr;
     }
 
     // `= s TEXT`
     bool ParseAssignment(OleString* data) {
-        if (!Expect(CTokenKind::Equals)) return false;
-        if (token_.kind != CTokenKind::Word || !SameWord(token_.text, "s")) return false;
+        if (!Expect(TokenKind::Equals)) return false;
+        if (token_.kind != TokenKind::Word || !SameWord(token_.text, "s")) return false;
         return Advance() && TakeText(data);
     }
 
-    bool ParseKey(CScriptKey* key) {
-        if (token_.kind == CTokenKind::Word && SameWord(token_.text, "NoRemove")) {
-            key->marker = CMarker::NoRemove;
+    bool ParseKey(ScriptKey* key) {
+        if (token_.kind == TokenKind::Word && SameWord(token_.text, "NoRemove")) {
+            key->marker = Marker::NoRemove;
             if (!Advance()) return false;
-        } else if (token_.kind == CTokenKind::Word && SameWord(token_.text, "ForceRemove")) {
-            key->marker = CMarker::ForceRemove;
+        } else if (token_.kind == TokenKind::Word && SameWord(token_.text, "ForceRemove")) {
+            key->marker = Marker::ForceRemove;
             if (!Advance()) return false;
         }
         if (!TakeText(&key->name) || key->name.empty()) return false;
-        if (token_.kind == CTokenKind::Equals) {
+        if (token_.kind == TokenKind::Equals) {
             key->defaultValue.emplace();
             if (!ParseAssignment(&*key->defaultValue)) return false;
         }
-        if (token_.kind != CTokenKind::Open) return true;
+        if (token_.kind != TokenKind::Open) return true;
         if (!Advance()) return false;
-        while (token_.kind != CTokenKind::Close) {
-            if (token_.kind == CTokenKind::End) return false;
-            if (token_.kind == CTokenKind::Word && SameWord(token_.text, "val")) {
-                CScriptValue value;
+        while (token_.kind != TokenKind::Close) {
+            if (token_.kind == TokenKind::End) return false;
+            if (token_.kind == TokenKind::Word && SameWord(token_.text, "val")) {
+                ScriptValue value;
                 if (!Advance() || !TakeText(&value.name) || !ParseAssignment(&value.data))
                     return false;
                 key->values.push_back(std::move(value));
             } else {
-                CScriptKey subkey;
+                ScriptKey subkey;
                 if (!ParseKey(&subkey)) return false;
                 key->subkeys.push_back(std::move(subkey));
             }
@@ -213,8 +213,8 @@ private:
     }
 
     CLexer lexer_;
-    const std::vector<CRegistrarReplacement>& replacements_;
-    CToken token_{CTokenKind::End, {}};
+    const std::vector<RegistrarReplacement>& replacements_;
+    Token token_{TokenKind::End, {}};
 };
 
 // ---- Running a script ----
@@ -242,8 +242,8 @@ LSTATUS SetString(HKEY key, const OleString* name, const OleString& data) {
                           static_cast<DWORD>((data.size() + 1) * sizeof(WCHAR)));
 }
 
-HRESULT RegisterKey(HKEY parent, const CScriptKey& key) {
-    if (key.marker == CMarker::ForceRemove) {
+HRESULT RegisterKey(HKEY parent, const ScriptKey& key) {
+    if (key.marker == Marker::ForceRemove) {
         const LSTATUS deleted = RegDeleteTreeW(parent, key.name.c_str());
         if (deleted != ERROR_SUCCESS && deleted != static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND))
             return FromStatus(deleted);
@@ -256,11 +256,11 @@ HRESULT RegisterKey(HKEY parent, const CScriptKey& key) {
         status = SetString(opened.Get(), nullptr, *key.defaultValue);
         if (status != ERROR_SUCCESS) return FromStatus(status);
     }
-    for (const CScriptValue& value : key.values) {
+    for (const ScriptValue& value : key.values) {
         status = SetString(opened.Get(), &value.name, value.data);
         if (status != ERROR_SUCCESS) return FromStatus(status);
     }
-    for (const CScriptKey& subkey : key.subkeys) {
+    for (const ScriptKey& subkey : key.subkeys) {
         const HRESULT hr = RegisterKey(opened.Get(), subkey);
         if (FAILED(hr)) return hr;
     }
@@ -269,8 +269,8 @@ HRESULT RegisterKey(HKEY parent, const CScriptKey& key) {
 
 bool IsMissing(LSTATUS status) { return status == static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND); }
 
-HRESULT UnregisterKey(HKEY parent, const CScriptKey& key) {
-    if (key.marker == CMarker::ForceRemove) {
+HRESULT UnregisterKey(HKEY parent, const ScriptKey& key) {
+    if (key.marker == Marker::ForceRemove) {
         const LSTATUS deleted = RegDeleteTreeW(parent, key.name.c_str());
         return deleted == ERROR_SUCCESS || IsMissing(deleted) ? S_OK : FromStatus(deleted);
     }
@@ -280,15 +280,15 @@ HRESULT UnregisterKey(HKEY parent, const CScriptKey& key) {
         LSTATUS status = RegOpenKeyExW(parent, key.name.c_str(), 0, KEY_ALL_ACCESS, opened.Out());
         if (IsMissing(status)) return S_OK;
         if (status != ERROR_SUCCESS) return FromStatus(status);
-        for (const CScriptKey& subkey : key.subkeys) {
+        for (const ScriptKey& subkey : key.subkeys) {
             const HRESULT hr = UnregisterKey(opened.Get(), subkey);
             if (FAILED(hr)) return hr;
         }
-        for (const CScriptValue& value : key.values) {
+        for (const ScriptValue& value : key.values) {
             status = RegDeleteValueW(opened.Get(), value.name.c_str());
             if (status != ERROR_SUCCESS && !IsMissing(status)) return FromStatus(status);
         }
-        if (key.marker == CMarker::NoRemove) return S_OK;
+        if (key.marker == Marker::NoRemove) return S_OK;
         WCHAR name[256];
         DWORD chars = 256;
         status = RegEnumKeyExW(opened.Get(), 0, name, &chars, nullptr, nullptr, nullptr, nullptr);
@@ -306,7 +306,7 @@ HRESULT UnregisterKey(HKEY parent, const CScriptKey& key) {
 }  // namespace
 
 void CRegistrar::AddReplacement(OleStringView name, OleStringView value) {
-    for (CRegistrarReplacement& replacement : replacements_) {
+    for (RegistrarReplacement& replacement : replacements_) {
         if (SameName(replacement.name, name)) {
             replacement.value = OleString(value);
             return;
@@ -321,9 +321,9 @@ HRESULT CRegistrar::StringUnregister(std::string_view script) { return Run(scrip
 
 HRESULT CRegistrar::Run(std::string_view script, bool doRegister) {
     try {
-        const std::optional<std::vector<CScriptKey>> keys = CParser(script, replacements_).Parse();
+        const std::optional<std::vector<ScriptKey>> keys = CParser(script, replacements_).Parse();
         if (!keys) return DISP_E_EXCEPTION;
-        for (const CScriptKey& key : *keys) {
+        for (const ScriptKey& key : *keys) {
             const HRESULT hr = doRegister ? RegisterKey(HKEY_CLASSES_ROOT, key)
                                           : UnregisterKey(HKEY_CLASSES_ROOT, key);
             if (FAILED(hr)) return hr;

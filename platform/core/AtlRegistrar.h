@@ -39,7 +39,7 @@
 #include <string_view>
 #include <vector>
 
-struct CRegistrarReplacement {
+struct RegistrarReplacement {
     OleString name;
     OleString value;
 };
@@ -56,5 +56,5 @@ public:
 private:
     HRESULT Run(std::string_view script, bool doRegister);
 
-    std::vector<CRegistrarReplacement> replacements_;
+    std::vector<RegistrarReplacement> replacements_;
 };

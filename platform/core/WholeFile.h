@@ -43,7 +43,7 @@ BOOL ReadRegularFileW(LPCWSTR path, size_t maxBytes, std::string* bytes);
 BOOL ReplaceFileContentsW(LPCWSTR path, const void* data, size_t size);
 
 // What a caller may ask of a replacement beyond the above.
-struct CReplaceOptions {
+struct ReplaceOptions {
     // A target with several hard links is refused with ERROR_TOO_MANY_LINKS, untouched,
     // rather than written through: a file that must never be seen half-written is only ever
     // replaced by a rename.
@@ -54,4 +54,4 @@ struct CReplaceOptions {
     bool ownerWritesNewFile = false;
 };
 BOOL ReplaceFileContentsW(LPCWSTR path, const void* data, size_t size,
-                          const CReplaceOptions& options);
+                          const ReplaceOptions& options);

@@ -79,13 +79,13 @@ void PutUtf16(char32_t code, COutput<WCHAR>* out) {
 
 // The sequence that a UTF-8 lead byte starts: its length and the range its second byte
 // must lie in, which excludes overlong forms, surrogates and values above U+10FFFF.
-struct CUtf8Lead {
+struct Utf8Lead {
     int length;  // 0: the byte cannot start a sequence
     unsigned char secondLow;
     unsigned char secondHigh;
 };
 
-CUtf8Lead LeadOf(unsigned char byte) {
+Utf8Lead LeadOf(unsigned char byte) {
     if (byte < 0x80) return {1, 0, 0};
     if (byte >= 0xC2 && byte <= 0xDF) return {2, 0x80, 0xBF};
     if (byte == 0xE0) return {3, 0xA0, 0xBF};
@@ -100,7 +100,7 @@ CUtf8Lead LeadOf(unsigned char byte) {
 // Decodes the sequence at text[*at], advancing past it; an invalid sequence gives no code
 // and advances past its maximal subpart (at least one byte).
 bool DecodeUtf8(const unsigned char* text, int64_t length, int64_t* at, char32_t* code) {
-    const CUtf8Lead lead = LeadOf(text[*at]);
+    const Utf8Lead lead = LeadOf(text[*at]);
     if (lead.length == 0) {
         ++*at;
         return false;

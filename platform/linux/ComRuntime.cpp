@@ -70,9 +70,9 @@ TypeLibTable& TypeLibs() {
 
 // Aggregated inner object: its own IUnknown is non-delegating, its IMarshal delegates
 // reference counting and QueryInterface to the outer object.
-class FreeThreadedMarshaler final : public IMarshal {
+class CFreeThreadedMarshaler final : public IMarshal {
 public:
-    explicit FreeThreadedMarshaler(IUnknown* outer) : outer_(outer), inner_(this) {}
+    explicit CFreeThreadedMarshaler(IUnknown* outer) : outer_(outer), inner_(this) {}
 
     IUnknown* Inner() { return &inner_; }
 
@@ -96,9 +96,9 @@ public:
     HRESULT DisconnectObject(DWORD) override { return E_NOTIMPL; }
 
 private:
-    class InnerUnknown final : public IUnknown {
+    class CInnerUnknown final : public IUnknown {
     public:
-        explicit InnerUnknown(FreeThreadedMarshaler* owner) : owner_(owner) {}
+        explicit CInnerUnknown(CFreeThreadedMarshaler* owner) : owner_(owner) {}
         HRESULT QueryInterface(REFIID iid, void** object) override {
             if (object == nullptr) return E_POINTER;
             if (iid == IID_IUnknown) {
@@ -120,12 +120,12 @@ private:
         }
 
     private:
-        FreeThreadedMarshaler* owner_;
+        CFreeThreadedMarshaler* owner_;
         LONG refs_ = 1;
     };
 
     IUnknown* outer_;
-    InnerUnknown inner_;
+    CInnerUnknown inner_;
 };
 
 }  // namespace
@@ -245,7 +245,7 @@ HRESULT CoCreateFreeThreadedMarshaler(IUnknown* outer, IUnknown** marshaler) {
     if (marshaler == nullptr) return E_INVALIDARG;
     *marshaler = nullptr;
     if (outer == nullptr) return E_INVALIDARG;
-    auto* ftm = new (std::nothrow) FreeThreadedMarshaler(outer);
+    auto* ftm = new (std::nothrow) CFreeThreadedMarshaler(outer);
     if (ftm == nullptr) return E_OUTOFMEMORY;
     *marshaler = ftm->Inner();
     return S_OK;

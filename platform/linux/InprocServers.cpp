@@ -19,28 +19,28 @@ using CanUnloadNowFunc = HRESULT (*)();
 
 // The file a registered path named when its module was loaded: while the path still names
 // that file, the loader would hand out the same module, so it is not asked again.
-struct CServerFile {
+struct ServerFile {
     std::u16string path;
     std::string native;
     dev_t device = 0;
     ino_t inode = 0;
 };
 
-struct CLoadedServer {
+struct LoadedServer {
     HMODULE module;
     GetClassObjectFunc getClassObject;
     CanUnloadNowFunc canUnloadNow;  // null: never unloaded
-    std::vector<CServerFile> files;
+    std::vector<ServerFile> files;
 };
 
-struct CServerTable {
+struct ServerTable {
     // Re-entrant: a server's DllGetClassObject may itself create objects of other servers.
     std::recursive_mutex lock;
-    std::vector<CLoadedServer> servers;
+    std::vector<LoadedServer> servers;
 };
 
-CServerTable& Servers() {
-    static CServerTable table;
+ServerTable& Servers() {
+    static ServerTable table;
     return table;
 }
 
@@ -55,8 +55,8 @@ HRESULT ServerPath(REFCLSID clsid, std::u16string* path) {
     return path->empty() ? REGDB_E_CLASSNOTREG : S_OK;
 }
 
-std::optional<CServerFile> FileOf(const std::u16string& path) {
-    CServerFile file{path, "", 0, 0};
+std::optional<ServerFile> FileOf(const std::u16string& path) {
+    ServerFile file{path, "", 0, 0};
     struct stat status {};
     if (!Utf8FromUtf16(path.c_str(), &file.native, true) || stat(file.native.c_str(), &status) != 0)
         return std::nullopt;
@@ -65,14 +65,14 @@ std::optional<CServerFile> FileOf(const std::u16string& path) {
     return file;
 }
 
-bool IsSameFile(const CServerFile& known, const CServerFile& now) {
+bool IsSameFile(const ServerFile& known, const ServerFile& now) {
     return known.path == now.path && known.device == now.device && known.inode == now.inode;
 }
 
 // The server loaded from the file that `path` still names.
-CLoadedServer* KnownServer(const std::u16string& path, CServerTable& table) {
-    for (CLoadedServer& loaded : table.servers) {
-        for (const CServerFile& known : loaded.files) {
+LoadedServer* KnownServer(const std::u16string& path, ServerTable& table) {
+    for (LoadedServer& loaded : table.servers) {
+        for (const ServerFile& known : loaded.files) {
             struct stat status {};
             if (known.path == path && stat(known.native.c_str(), &status) == 0 &&
                 status.st_dev == known.device && status.st_ino == known.inode)
@@ -83,9 +83,9 @@ CLoadedServer* KnownServer(const std::u16string& path, CServerTable& table) {
 }
 
 // Without the memory to remember it, the file is only looked up again next time.
-void Remember(std::optional<CServerFile> file, CLoadedServer& server) noexcept {
+void Remember(std::optional<ServerFile> file, LoadedServer& server) noexcept {
     if (!file) return;
-    for (const CServerFile& known : server.files)
+    for (const ServerFile& known : server.files)
         if (IsSameFile(known, *file)) return;
     try {
         server.files.push_back(std::move(*file));
@@ -94,18 +94,18 @@ void Remember(std::optional<CServerFile> file, CLoadedServer& server) noexcept {
 }
 
 // The loaded server of that module file, loading it when this process does not have it.
-HRESULT LoadServer(const std::u16string& path, CServerTable& table, CLoadedServer** server) {
-    if (CLoadedServer* known = KnownServer(path, table)) {
+HRESULT LoadServer(const std::u16string& path, ServerTable& table, LoadedServer** server) {
+    if (LoadedServer* known = KnownServer(path, table)) {
         *server = known;
         return S_OK;
     }
     // Taken before the load, so that a file swapped in meanwhile is not taken for this one.
-    std::optional<CServerFile> file = FileOf(path);
+    std::optional<ServerFile> file = FileOf(path);
     const HMODULE module = LoadLibraryW(path.c_str());
     if (module == nullptr)
         return GetLastError() == ERROR_MOD_NOT_FOUND ? CO_E_DLLNOTFOUND : CO_E_ERRORINDLL;
     // The loader knows the file however it is named; keep one entry and one use of it.
-    for (CLoadedServer& loaded : table.servers) {
+    for (LoadedServer& loaded : table.servers) {
         if (loaded.module == module) {
             FreeLibrary(module);
             Remember(std::move(file), loaded);
@@ -139,10 +139,10 @@ HRESULT GetInprocServerClassObject(REFCLSID clsid, REFIID iid, void** object) {
         std::u16string path;
         HRESULT hr = ServerPath(clsid, &path);
         if (FAILED(hr)) return hr;
-        CServerTable& table = Servers();
+        ServerTable& table = Servers();
         // Held across the call, so that the module is not unloaded under it.
         std::lock_guard<std::recursive_mutex> guard(table.lock);
-        CLoadedServer* server = nullptr;
+        LoadedServer* server = nullptr;
         hr = LoadServer(path, table, &server);
         if (FAILED(hr)) return hr;
         const GetClassObjectFunc getClassObject = server->getClassObject;
@@ -153,7 +153,7 @@ HRESULT GetInprocServerClassObject(REFCLSID clsid, REFIID iid, void** object) {
 }
 
 void FreeUnusedInprocServers() {
-    CServerTable& table = Servers();
+    ServerTable& table = Servers();
     std::lock_guard<std::recursive_mutex> guard(table.lock);
     for (auto it = table.servers.begin(); it != table.servers.end();) {
         if (it->canUnloadNow != nullptr && it->canUnloadNow() == S_OK) {

@@ -23,19 +23,19 @@ namespace {
 
 using CKeyPath = std::vector<std::string>;
 
-struct CHandleTable {
+struct RegistryHandleTable {
     std::mutex lock;
     std::unordered_set<HKEY> open;
 };
 
-CHandleTable& Handles() {
-    static CHandleTable table;
+RegistryHandleTable& Handles() {
+    static RegistryHandleTable table;
     return table;
 }
 
 std::optional<CKeyPath> PathOf(HKEY key) {
     if (key == HKEY_CLASSES_ROOT) return CKeyPath{};
-    CHandleTable& table = Handles();
+    RegistryHandleTable& table = Handles();
     std::lock_guard<std::mutex> guard(table.lock);
     if (key == nullptr || table.open.count(key) == 0) return std::nullopt;
     return key->path;
@@ -43,7 +43,7 @@ std::optional<CKeyPath> PathOf(HKEY key) {
 
 HKEY NewHandle(CKeyPath path) {
     auto handle = std::make_unique<HKEY__>(HKEY__{std::move(path)});
-    CHandleTable& table = Handles();
+    RegistryHandleTable& table = Handles();
     std::lock_guard<std::mutex> guard(table.lock);
     table.open.insert(handle.get());
     return handle.release();
@@ -91,7 +91,7 @@ Key* Find(Key& root, const CKeyPath& path) {
 }
 
 // Runs `body` on the store's content, which it only reads.
-LSTATUS WithStore(const std::function<DWORD(const CRegistryKey&)>& body) {
+LSTATUS WithStore(const std::function<DWORD(const RegistryKey&)>& body) {
     try {
         return static_cast<LSTATUS>(ReadRegistryStore(body));
     } catch (const std::bad_alloc&) {
@@ -99,7 +99,7 @@ LSTATUS WithStore(const std::function<DWORD(const CRegistryKey&)>& body) {
     }
 }
 
-LSTATUS Change(const std::function<CRegistryChange(CRegistryKey&)>& change) {
+LSTATUS Change(const std::function<RegistryChange(RegistryKey&)>& change) {
     try {
         return static_cast<LSTATUS>(ChangeRegistryStore(change));
     } catch (const std::bad_alloc&) {
@@ -152,8 +152,8 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD options, 
         const size_t baseDepth = base->size();
         if (const DWORD bad = AppendSubKey(subKey, &*base)) return Status(bad);
         bool created = false;
-        const LSTATUS status = Change([&](CRegistryKey& root) -> CRegistryChange {
-            CRegistryKey* at = Find(root, CKeyPath(base->begin(), base->begin() + baseDepth));
+        const LSTATUS status = Change([&](RegistryKey& root) -> RegistryChange {
+            RegistryKey* at = Find(root, CKeyPath(base->begin(), base->begin() + baseDepth));
             if (at == nullptr) return {ERROR_KEY_DELETED, false};
             for (size_t i = baseDepth; i < base->size(); ++i) {
                 auto [it, added] = at->subkeys.try_emplace(FoldRegistryName((*base)[i]));
@@ -181,7 +181,7 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
         if (!path) return Status(ERROR_INVALID_HANDLE);
         const CKeyPath base = *path;
         if (const DWORD bad = AppendSubKey(subKey, &*path)) return Status(bad);
-        const LSTATUS status = WithStore([&](const CRegistryKey& root) -> DWORD {
+        const LSTATUS status = WithStore([&](const RegistryKey& root) -> DWORD {
             if (Find(root, base) == nullptr) return ERROR_KEY_DELETED;
             return Find(root, *path) == nullptr ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
         });
@@ -195,7 +195,7 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
 LSTATUS RegCloseKey(HKEY key) {
     if (key == HKEY_CLASSES_ROOT) return Status(ERROR_SUCCESS);
     {
-        CHandleTable& table = Handles();
+        RegistryHandleTable& table = Handles();
         std::lock_guard<std::mutex> guard(table.lock);
         if (key == nullptr || table.open.erase(key) == 0) return Status(ERROR_INVALID_HANDLE);
     }
@@ -218,8 +218,8 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* da
         text.resize(std::char_traits<char16_t>::length(text.c_str()));
         std::string value;
         if (!Utf8Of(text.c_str(), &value)) return Status(ERROR_NO_UNICODE_TRANSLATION);
-        return Change([&](CRegistryKey& root) -> CRegistryChange {
-            CRegistryKey* at = Find(root, *path);
+        return Change([&](RegistryKey& root) -> RegistryChange {
+            RegistryKey* at = Find(root, *path);
             if (at == nullptr) return {ERROR_KEY_DELETED, false};
             auto [it, added] = at->values.try_emplace(FoldRegistryName(valueName));
             if (added) it->second.name = valueName;
@@ -239,8 +239,8 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD, LPDWORD type, LPBYTE d
         if (!path) return Status(ERROR_INVALID_HANDLE);
         std::string valueName;
         if (!Utf8Of(name, &valueName)) return Status(ERROR_NO_UNICODE_TRANSLATION);
-        return WithStore([&](const CRegistryKey& root) -> DWORD {
-            const CRegistryKey* at = Find(root, *path);
+        return WithStore([&](const RegistryKey& root) -> DWORD {
+            const RegistryKey* at = Find(root, *path);
             if (at == nullptr) return ERROR_KEY_DELETED;
             auto it = at->values.find(FoldRegistryName(valueName));
             if (it == at->values.end()) return ERROR_FILE_NOT_FOUND;
@@ -257,8 +257,8 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR name) {
         if (!path) return Status(ERROR_INVALID_HANDLE);
         std::string valueName;
         if (!Utf8Of(name, &valueName)) return Status(ERROR_NO_UNICODE_TRANSLATION);
-        return Change([&](CRegistryKey& root) -> CRegistryChange {
-            CRegistryKey* at = Find(root, *path);
+        return Change([&](RegistryKey& root) -> RegistryChange {
+            RegistryKey* at = Find(root, *path);
             if (at == nullptr) return {ERROR_KEY_DELETED, false};
             if (at->values.erase(FoldRegistryName(valueName)) == 0) return {ERROR_FILE_NOT_FOUND, false};
             return {ERROR_SUCCESS, true};
@@ -273,8 +273,8 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPD
     try {
         const std::optional<CKeyPath> path = PathOf(key);
         if (!path) return Status(ERROR_INVALID_HANDLE);
-        return WithStore([&](const CRegistryKey& root) -> DWORD {
-            const CRegistryKey* at = Find(root, *path);
+        return WithStore([&](const RegistryKey& root) -> DWORD {
+            const RegistryKey* at = Find(root, *path);
             if (at == nullptr) return ERROR_KEY_DELETED;
             if (index >= at->subkeys.size()) return ERROR_NO_MORE_ITEMS;
             auto it = at->subkeys.begin();
@@ -296,8 +296,8 @@ LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPD
     try {
         const std::optional<CKeyPath> path = PathOf(key);
         if (!path) return Status(ERROR_INVALID_HANDLE);
-        return WithStore([&](const CRegistryKey& root) -> DWORD {
-            const CRegistryKey* at = Find(root, *path);
+        return WithStore([&](const RegistryKey& root) -> DWORD {
+            const RegistryKey* at = Find(root, *path);
             if (at == nullptr) return ERROR_KEY_DELETED;
             if (index >= at->values.size()) return ERROR_NO_MORE_ITEMS;
             auto it = at->values.begin();
@@ -318,8 +318,8 @@ LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
         if (!path) return Status(ERROR_INVALID_HANDLE);
         if (const DWORD bad = AppendSubKey(subKey, &*path)) return Status(bad);
         if (path->empty()) return Status(ERROR_ACCESS_DENIED);  // the root stays
-        return Change([&](CRegistryKey& root) -> CRegistryChange {
-            CRegistryKey* parent = Find(root, CKeyPath(path->begin(), path->end() - 1));
+        return Change([&](RegistryKey& root) -> RegistryChange {
+            RegistryKey* parent = Find(root, CKeyPath(path->begin(), path->end() - 1));
             if (parent == nullptr) return {ERROR_FILE_NOT_FOUND, false};
             auto it = parent->subkeys.find(FoldRegistryName(path->back()));
             if (it == parent->subkeys.end()) return {ERROR_FILE_NOT_FOUND, false};
@@ -339,17 +339,17 @@ LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey) {
         const size_t baseDepth = path->size();
         if (const DWORD bad = AppendSubKey(subKey, &*path)) return Status(bad);
         const bool ownContent = path->size() == baseDepth;
-        return Change([&](CRegistryKey& root) -> CRegistryChange {
+        return Change([&](RegistryKey& root) -> RegistryChange {
             if (Find(root, CKeyPath(path->begin(), path->begin() + baseDepth)) == nullptr)
                 return {ERROR_KEY_DELETED, false};
             if (ownContent) {
-                CRegistryKey* at = Find(root, *path);
+                RegistryKey* at = Find(root, *path);
                 const bool changed = !at->subkeys.empty() || !at->values.empty();
                 at->subkeys.clear();
                 at->values.clear();
                 return {ERROR_SUCCESS, changed};
             }
-            CRegistryKey* parent = Find(root, CKeyPath(path->begin(), path->end() - 1));
+            RegistryKey* parent = Find(root, CKeyPath(path->begin(), path->end() - 1));
             if (parent == nullptr || parent->subkeys.erase(FoldRegistryName(path->back())) == 0)
                 return {ERROR_FILE_NOT_FOUND, false};
             return {ERROR_SUCCESS, true};
@@ -363,10 +363,10 @@ namespace {
 
 // The string value `name` of the key at `path`, whose part `base` must exist (it stands for
 // an open handle's key).
-DWORD LookUpString(const CRegistryKey& root, const CKeyPath& base, const CKeyPath& path,
+DWORD LookUpString(const RegistryKey& root, const CKeyPath& base, const CKeyPath& path,
                    const std::string& name, std::string* data) {
     if (Find(root, base) == nullptr) return ERROR_KEY_DELETED;
-    const CRegistryKey* at = Find(root, path);
+    const RegistryKey* at = Find(root, path);
     if (at == nullptr) return ERROR_FILE_NOT_FOUND;
     auto it = at->values.find(FoldRegistryName(name));
     if (it == at->values.end()) return ERROR_FILE_NOT_FOUND;
@@ -382,7 +382,7 @@ std::u16string StringOf(const std::string& data) {
 }
 
 // Reads a string below `base` (the path of an open key) from `root`.
-LSTATUS ReadString(const CRegistryKey& root, const CKeyPath& base, const char16_t* subKey,
+LSTATUS ReadString(const RegistryKey& root, const CKeyPath& base, const char16_t* subKey,
                    const char16_t* name, std::u16string* value) {
     if (value == nullptr) return Status(ERROR_INVALID_PARAMETER);
     try {
@@ -407,7 +407,7 @@ LONG CRegistryView::ReadString(const char16_t* subKey, const char16_t* name,
 }
 
 LONG ReadRegistryView(const std::function<LONG(const CRegistryView&)>& look) {
-    return WithStore([&](const CRegistryKey& root) -> DWORD {
+    return WithStore([&](const RegistryKey& root) -> DWORD {
         return static_cast<DWORD>(look(CRegistryView(root)));
     });
 }
@@ -419,7 +419,7 @@ LONG ReadRegistryString(HKEY key, const char16_t* subKey, const char16_t* name,
         const std::optional<CKeyPath> base = PathOf(key);
         if (!base) return Status(ERROR_INVALID_HANDLE);
         // One look at one version of the store: a key deleted meanwhile is simply not there.
-        return WithStore([&](const CRegistryKey& root) -> DWORD {
+        return WithStore([&](const RegistryKey& root) -> DWORD {
             return static_cast<DWORD>(ReadString(root, *base, subKey, name, value));
         });
     } catch (const std::bad_alloc&) {

@@ -18,24 +18,24 @@
 
 namespace {
 
-struct CStoreLocation {
+struct StoreSite {
     std::string path;     // empty when no home folder can be found
     bool isDefault;       // under the XDG data folder, whose folders we may create
 };
 
-struct CLockState {
+struct StoreLockState {
     std::recursive_mutex mutex;
     int depth = 0;
     int fd = -1;
     DWORD status = ERROR_SUCCESS;
     std::string path;  // the store that the holder locked
     // The content as the holder last read or changed it, while the file lock is held.
-    std::optional<CRegistryKey> content;
+    std::optional<RegistryKey> content;
     bool unwritten = false;  // content holds changes the file does not
 };
 
-CLockState& LockState() {
-    static CLockState state;
+StoreLockState& LockState() {
+    static StoreLockState state;
     return state;
 }
 
@@ -68,7 +68,7 @@ std::string HomeFolder() {
     return "";
 }
 
-CStoreLocation StoreLocation() {
+StoreSite StoreLocation() {
     const char* named = std::getenv(kRegistryStoreVariable);
     if (named != nullptr && named[0] != '\0') return {named, false};
     // XDG base directories are absolute: a relative XDG_DATA_HOME is ignored.
@@ -98,7 +98,7 @@ std::string ResolvedPath(const std::string& path) {
     return std::string(real.get());
 }
 
-DWORD TakeFileLock(const CStoreLocation& location, int* fd) {
+DWORD TakeFileLock(const StoreSite& location, int* fd) {
     *fd = -1;
     if (location.path.empty()) return ERROR_PATH_NOT_FOUND;
     if (location.isDefault) MakeFolders(NativeFolderOf(location.path));
@@ -143,7 +143,7 @@ DWORD ReadStoreText(const std::string& path, std::string* text) {
 
 // What tells one version of the store file from another without reading it. Every change
 // of ours makes a new file (a new inode); the times catch anyone else's in-place edits.
-struct CFileStamp {
+struct FileStamp {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
@@ -151,7 +151,7 @@ struct CFileStamp {
     timespec modified{};
     timespec changed{};
 
-    bool operator==(const CFileStamp& other) const {
+    bool operator==(const FileStamp& other) const {
         return exists == other.exists && device == other.device && inode == other.inode &&
                size == other.size && modified.tv_sec == other.modified.tv_sec &&
                modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
@@ -159,13 +159,13 @@ struct CFileStamp {
     }
 };
 
-CFileStamp StampOf(const struct stat& status) {
+FileStamp StampOf(const struct stat& status) {
     return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
 }
 
 // The store's stamp, or why it is not to be read (a missing store has a stamp of its own).
-DWORD StampStore(const std::string& path, CFileStamp* stamp) {
-    *stamp = CFileStamp{};
+DWORD StampStore(const std::string& path, FileStamp* stamp) {
+    *stamp = FileStamp{};
     if (path.empty()) return ERROR_PATH_NOT_FOUND;
     struct stat status {};
     if (stat(path.c_str(), &status) != 0)
@@ -186,7 +186,7 @@ timespec Now() {
 // file system's clock, keeping its stamp: its text is compared until it is older than a
 // tick. Stamps with fractions of a second tick at most every few milliseconds; whole
 // seconds may mean a clock of one or two.
-bool MayChangeUnseen(const CFileStamp& stamp, const timespec& readAt) {
+bool MayChangeUnseen(const FileStamp& stamp, const timespec& readAt) {
     if (!stamp.exists) return false;
     const bool wholeSeconds = stamp.changed.tv_nsec == 0 && stamp.modified.tv_nsec == 0;
     const long long tickNs = wholeSeconds ? 3'000'000'000LL : 20'000'000LL;
@@ -197,49 +197,49 @@ bool MayChangeUnseen(const CFileStamp& stamp, const timespec& readAt) {
 
 // The parsed store as last read, kept while its file is unchanged, so that a lookup costs
 // one stat and not one parse. Lookups share it; none changes it.
-struct CStoreSnapshot {
+struct StoreSnapshot {
     std::string path;
-    CFileStamp stamp;
+    FileStamp stamp;
     timespec readAt{};  // before the stamp was taken
     std::string text;
-    std::shared_ptr<const CRegistryKey> content;
+    std::shared_ptr<const RegistryKey> content;
 };
 
-struct CSnapshotCache {
+struct SnapshotCache {
     std::mutex mutex;
-    std::shared_ptr<const CStoreSnapshot> last;
+    std::shared_ptr<const StoreSnapshot> last;
 };
 
-CSnapshotCache& Snapshots() {
-    static CSnapshotCache cache;
+SnapshotCache& Snapshots() {
+    static SnapshotCache cache;
     return cache;
 }
 
-std::shared_ptr<const CStoreSnapshot> LastSnapshot() {
-    CSnapshotCache& cache = Snapshots();
+std::shared_ptr<const StoreSnapshot> LastSnapshot() {
+    SnapshotCache& cache = Snapshots();
     std::lock_guard<std::mutex> guard(cache.mutex);
     return cache.last;
 }
 
-void KeepSnapshot(std::shared_ptr<const CStoreSnapshot> snapshot) {
-    CSnapshotCache& cache = Snapshots();
+void KeepSnapshot(std::shared_ptr<const StoreSnapshot> snapshot) {
+    SnapshotCache& cache = Snapshots();
     std::lock_guard<std::mutex> guard(cache.mutex);
     cache.last.swap(snapshot);
 }  // the one replaced goes outside the lock
 
 // The store's content now: the kept snapshot while the file's stamp says it is unchanged,
 // else the file read again (and parsed again only when its text changed).
-DWORD StoreContent(const std::string& path, std::shared_ptr<const CRegistryKey>* content) {
+DWORD StoreContent(const std::string& path, std::shared_ptr<const RegistryKey>* content) {
     const timespec readAt = Now();
-    CFileStamp stamp;
+    FileStamp stamp;
     if (const DWORD status = StampStore(path, &stamp); status != ERROR_SUCCESS) return status;
-    std::shared_ptr<const CStoreSnapshot> last = LastSnapshot();
+    std::shared_ptr<const StoreSnapshot> last = LastSnapshot();
     const bool samePath = last && last->path == path;
     if (samePath && last->stamp == stamp && !MayChangeUnseen(stamp, last->readAt)) {
         *content = last->content;
         return ERROR_SUCCESS;
     }
-    auto snapshot = std::make_shared<CStoreSnapshot>();
+    auto snapshot = std::make_shared<StoreSnapshot>();
     snapshot->path = path;
     snapshot->stamp = stamp;
     snapshot->readAt = readAt;
@@ -248,9 +248,9 @@ DWORD StoreContent(const std::string& path, std::shared_ptr<const CRegistryKey>*
     if (samePath && last->text == snapshot->text) {
         snapshot->content = last->content;
     } else {
-        std::optional<CRegistryKey> parsed = ParseRegistryText(snapshot->text);
+        std::optional<RegistryKey> parsed = ParseRegistryText(snapshot->text);
         if (!parsed) return ERROR_BADDB;
-        snapshot->content = std::make_shared<const CRegistryKey>(std::move(*parsed));
+        snapshot->content = std::make_shared<const RegistryKey>(std::move(*parsed));
     }
     *content = snapshot->content;
     KeepSnapshot(std::move(snapshot));
@@ -261,16 +261,16 @@ DWORD StoreContent(const std::string& path, std::shared_ptr<const CRegistryKey>*
 // it again (its stamp is new, so its text is still compared for a while). Without the
 // memory for it, the next lookup reads the file.
 void KeepWritten(const std::string& path, const timespec& writtenFrom, std::string text,
-                 const CRegistryKey& content) noexcept {
+                 const RegistryKey& content) noexcept {
     try {
         struct stat status {};
         if (stat(path.c_str(), &status) != 0) return;
-        auto snapshot = std::make_shared<CStoreSnapshot>();
+        auto snapshot = std::make_shared<StoreSnapshot>();
         snapshot->path = path;
         snapshot->stamp = StampOf(status);
         snapshot->readAt = writtenFrom;
         snapshot->text = std::move(text);
-        snapshot->content = std::make_shared<const CRegistryKey>(content);
+        snapshot->content = std::make_shared<const RegistryKey>(content);
         KeepSnapshot(std::move(snapshot));
     } catch (const std::bad_alloc&) {
     }
@@ -280,7 +280,7 @@ void KeepWritten(const std::string& path, const timespec& writtenFrom, std::stri
 DWORD ReplaceStoreFile(const std::string& path, const std::string& text) {
     // Never written in place, where a reader or a crash could find it half-written; and
     // never made writable by others, who could then choose the modules processes load.
-    CReplaceOptions options;
+    ReplaceOptions options;
     options.refuseLinkedTarget = true;
     options.ownerWritesNewFile = true;
     if (ReplaceFileContentsW(Utf16FromUtf8(path).c_str(), text.data(), text.size(), options))
@@ -292,11 +292,11 @@ DWORD ReplaceStoreFile(const std::string& path, const std::string& text) {
 }
 
 // The locked store's content, read on first use. Call with the write lock held.
-DWORD LockedContent(CRegistryKey** content) {
-    CLockState& state = LockState();
+DWORD LockedContent(RegistryKey** content) {
+    StoreLockState& state = LockState();
     if (state.status != ERROR_SUCCESS) return state.status;
     if (!state.content) {
-        std::shared_ptr<const CRegistryKey> now;
+        std::shared_ptr<const RegistryKey> now;
         const DWORD read = StoreContent(state.path, &now);
         if (read != ERROR_SUCCESS) return read;
         state.content = *now;
@@ -310,12 +310,12 @@ DWORD LockedContent(CRegistryKey** content) {
 std::string RegistryStorePath() { return StoreLocation().path; }
 
 CRegistryWriteLock::CRegistryWriteLock() {
-    CLockState& state = LockState();
+    StoreLockState& state = LockState();
     state.mutex.lock();
     ++tLockDepth;
     if (state.depth++ > 0) return;
     try {
-        const CStoreLocation location = StoreLocation();
+        const StoreSite location = StoreLocation();
         state.path = location.path;
         state.status = TakeFileLock(location, &state.fd);
     } catch (const std::bad_alloc&) {
@@ -324,7 +324,7 @@ CRegistryWriteLock::CRegistryWriteLock() {
 }
 
 CRegistryWriteLock::~CRegistryWriteLock() {
-    CLockState& state = LockState();
+    StoreLockState& state = LockState();
     if (state.depth == 1) Commit();
     --tLockDepth;
     if (--state.depth == 0) {
@@ -338,7 +338,7 @@ CRegistryWriteLock::~CRegistryWriteLock() {
 DWORD CRegistryWriteLock::Status() const { return LockState().status; }
 
 DWORD CRegistryWriteLock::Commit() {
-    CLockState& state = LockState();
+    StoreLockState& state = LockState();
     if (!state.unwritten) return ERROR_SUCCESS;
     state.unwritten = false;
     DWORD written = ERROR_OUTOFMEMORY;
@@ -354,14 +354,14 @@ DWORD CRegistryWriteLock::Commit() {
     return written;
 }
 
-DWORD ReadRegistryStore(const std::function<DWORD(const CRegistryKey&)>& read) {
+DWORD ReadRegistryStore(const std::function<DWORD(const RegistryKey&)>& read) {
     try {
         if (tLockDepth > 0) {
-            CRegistryKey* content = nullptr;
+            RegistryKey* content = nullptr;
             const DWORD status = LockedContent(&content);
             return status == ERROR_SUCCESS ? read(*content) : status;
         }
-        std::shared_ptr<const CRegistryKey> content;
+        std::shared_ptr<const RegistryKey> content;
         const DWORD status = StoreContent(RegistryStorePath(), &content);
         return status == ERROR_SUCCESS ? read(*content) : status;
     } catch (const std::bad_alloc&) {
@@ -369,14 +369,14 @@ DWORD ReadRegistryStore(const std::function<DWORD(const CRegistryKey&)>& read) {
     }
 }
 
-DWORD ChangeRegistryStore(const std::function<CRegistryChange(CRegistryKey&)>& change) {
+DWORD ChangeRegistryStore(const std::function<RegistryChange(RegistryKey&)>& change) {
     CRegistryWriteLock lock;
-    CLockState& state = LockState();
+    StoreLockState& state = LockState();
     try {
-        CRegistryKey* content = nullptr;
+        RegistryKey* content = nullptr;
         const DWORD status = LockedContent(&content);
         if (status != ERROR_SUCCESS) return status;
-        const CRegistryChange result = change(*content);
+        const RegistryChange result = change(*content);
         if (result.status != ERROR_SUCCESS) return result.status;
         state.unwritten = state.unwritten || result.changed;
         // Alone, the change is written at once; under the caller's lock, when it commits.

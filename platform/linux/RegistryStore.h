@@ -57,12 +57,12 @@ LONG ReadRegistryString(HKEY key, const char16_t* subKey, const char16_t* name,
 // One version of the store, for a lookup that reads several values which must agree.
 class CRegistryView {
 public:
-    explicit CRegistryView(const CRegistryKey& root) : root_(root) {}
+    explicit CRegistryView(const RegistryKey& root) : root_(root) {}
     // As ReadRegistryString below HKEY_CLASSES_ROOT.
     LONG ReadString(const char16_t* subKey, const char16_t* name, std::u16string* value) const;
 
 private:
-    const CRegistryKey& root_;
+    const RegistryKey& root_;
 };
 
 // Lets `look` read the store as it is now, all of it from one version, and returns its
@@ -73,11 +73,11 @@ LONG ReadRegistryView(const std::function<LONG(const CRegistryView&)>& look);
 
 // Lets `read` look at the store's content now and returns its status, or why the store
 // cannot be read (ERROR_BADDB for a file that does not parse).
-DWORD ReadRegistryStore(const std::function<DWORD(const CRegistryKey&)>& read);
+DWORD ReadRegistryStore(const std::function<DWORD(const RegistryKey&)>& read);
 
 // What a change did: its status, and whether the content changed (only then is the file
 // written). A change that fails leaves the content as it found it.
-struct CRegistryChange {
+struct RegistryChange {
     DWORD status = ERROR_SUCCESS;
     bool changed = false;
 };
@@ -86,4 +86,4 @@ struct CRegistryChange {
 // when the change succeeded and changed something. Returns the change's status, or the
 // store's when it cannot be read, locked or written. Under a CRegistryWriteLock held by the
 // caller, the content is read once and kept, and written when that lock commits.
-DWORD ChangeRegistryStore(const std::function<CRegistryChange(CRegistryKey&)>& change);
+DWORD ChangeRegistryStore(const std::function<RegistryChange(RegistryKey&)>& change);

@@ -43,7 +43,7 @@ void AppendQuoted(std::string_view text, std::string* out) {
     out->push_back('"');
 }
 
-void AppendKey(const CRegistryKey& key, const std::string& path, std::string* out) {
+void AppendKey(const RegistryKey& key, const std::string& path, std::string* out) {
     if (!path.empty() || !key.values.empty()) {
         out->append("\n[").append(path).append("]\n");
         for (const auto& [folded, value] : key.values) {
@@ -110,8 +110,8 @@ std::optional<std::string> TakeQuoted(std::string_view* line) {
 }
 
 // The key at a section's path, made with its parents when missing; null for a bad path.
-CRegistryKey* SectionKey(CRegistryKey* root, std::string_view path) {
-    CRegistryKey* key = root;
+RegistryKey* SectionKey(RegistryKey* root, std::string_view path) {
+    RegistryKey* key = root;
     while (!path.empty()) {
         const size_t slash = path.find('\\');
         const std::string_view name = path.substr(0, slash);
@@ -126,7 +126,7 @@ CRegistryKey* SectionKey(CRegistryKey* root, std::string_view path) {
     return key;
 }
 
-bool ParseValueLine(std::string_view line, CRegistryKey* key) {
+bool ParseValueLine(std::string_view line, RegistryKey* key) {
     std::string name;
     if (!line.empty() && line.front() == '@') {
         line.remove_prefix(1);
@@ -142,7 +142,7 @@ bool ParseValueLine(std::string_view line, CRegistryKey* key) {
     // Two values of one name would leave it unclear which one the store holds.
     auto [it, added] = key->values.try_emplace(FoldRegistryName(name));
     if (!added) return false;
-    it->second = CRegistryValue{std::move(name), std::move(*data)};
+    it->second = RegistryValue{std::move(name), std::move(*data)};
     return true;
 }
 
@@ -175,13 +175,13 @@ bool IsValidRegistryKeyName(std::string_view name) {
     return true;
 }
 
-std::optional<CRegistryKey> ParseRegistryText(std::string_view text) {
-    CRegistryKey root;
+std::optional<RegistryKey> ParseRegistryText(std::string_view text) {
+    RegistryKey root;
     if (text.empty()) return root;
     if (!IsValidUtf8(text)) return std::nullopt;
     const std::vector<std::string_view> lines = Lines(text);
     if (lines.empty() || lines.front() != kSignature) return std::nullopt;
-    CRegistryKey* key = nullptr;  // values come after a section
+    RegistryKey* key = nullptr;  // values come after a section
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         if (line.empty() || line.front() == ';') continue;
@@ -196,7 +196,7 @@ std::optional<CRegistryKey> ParseRegistryText(std::string_view text) {
     return root;
 }
 
-std::string RegistryText(const CRegistryKey& root) {
+std::string RegistryText(const RegistryKey& root) {
     std::string text(kSignature);
     text.append("\n; Keys of HKEY_CLASSES_ROOT and their string values.\n");
     AppendKey(root, "", &text);

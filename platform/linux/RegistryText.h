@@ -20,15 +20,15 @@
 #include <string>
 #include <string_view>
 
-struct CRegistryValue {
+struct RegistryValue {
     std::string name;  // as first written; empty for the default value
     std::string data;
 };
 
-struct CRegistryKey {
+struct RegistryKey {
     std::string name;  // as first written; empty for the root
-    std::map<std::string, CRegistryValue> values;  // by folded name
-    std::map<std::string, CRegistryKey> subkeys;   // by folded name
+    std::map<std::string, RegistryValue> values;  // by folded name
+    std::map<std::string, RegistryKey> subkeys;   // by folded name
 };
 
 // The name by which keys and values are looked up: ASCII letters in lower case.
@@ -40,6 +40,6 @@ bool IsValidRegistryKeyName(std::string_view name);
 
 // The content of a store's text, or nothing when the text is not a store. An empty text is
 // an empty store.
-std::optional<CRegistryKey> ParseRegistryText(std::string_view text);
+std::optional<RegistryKey> ParseRegistryText(std::string_view text);
 
-std::string RegistryText(const CRegistryKey& root);
+std::string RegistryText(const RegistryKey& root);

@@ -126,16 +126,16 @@ BOOL ReadOpenFile(int fd, size_t sizeHint, size_t maxBytes, std::string* bytes) 
 
 // ---- replacing ---------------------------------------------------------------------------
 
-struct CTarget {
+struct ReplacedTarget {
     std::string path;    // with every symbolic link resolved
     std::string folder;  // where the temporary goes, so that renaming it is atomic
     std::string name;
     std::optional<struct stat> existing;
 };
 
-std::optional<CTarget> ResolveTarget(const std::string& path) {
+std::optional<ReplacedTarget> ResolveTarget(const std::string& path) {
     struct stat status {};
-    CTarget target;
+    ReplacedTarget target;
     if (stat(path.c_str(), &status) != 0) {
         if (errno != ENOENT) {
             FailWithErrno(ERROR_ACCESS_DENIED);
@@ -178,7 +178,7 @@ bool ProcessIsAlive(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno =
 
 // A leftover is removed only when the process named in it no longer runs and nobody holds
 // its lock: a writer in another PID namespace, or one that reused the PID, keeps its file.
-void RemoveLeftovers(const CTarget& target) {
+void RemoveLeftovers(const ReplacedTarget& target) {
     struct CCloseFolder {
         void operator()(DIR* folder) const { closedir(folder); }
     };
@@ -208,7 +208,7 @@ void RemoveLeftovers(const CTarget& target) {
 // the umask gives a new file of `mode`.
 class CTemporary {
 public:
-    CTemporary(const CTarget& target, mode_t mode) {
+    CTemporary(const ReplacedTarget& target, mode_t mode) {
         static std::atomic<unsigned> counter{0};
         const std::string prefix = target.folder + "/" + TemporaryPrefix(target.name);
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -267,7 +267,7 @@ BOOL SyncFolder(const std::string& folder) {
 // Puts the temporary in the target's place. Where the system can exchange two names
 // atomically, the target is exchanged and what came out checked: anything but a regular
 // file is swapped back. Elsewhere the target is checked just before the rename.
-BOOL PutInPlace(CTemporary& temporary, const CTarget& target) {
+BOOL PutInPlace(CTemporary& temporary, const ReplacedTarget& target) {
     const char* from = temporary.Path().c_str();
     const char* to = target.path.c_str();
     const unsigned how = target.existing ? RENAME_EXCHANGE : RENAME_NOREPLACE;
@@ -300,7 +300,7 @@ BOOL PutInPlace(CTemporary& temporary, const CTarget& target) {
 }
 
 // Writes the bytes through the target itself, so that all its names keep sharing one file.
-BOOL WriteThrough(CTemporary& temporary, const CTarget& target, const char* data, size_t size) {
+BOOL WriteThrough(CTemporary& temporary, const ReplacedTarget& target, const char* data, size_t size) {
     const CDescriptor file(open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat status {};
     if (!file.IsOpen()) return FailWithErrno(ERROR_ACCESS_DENIED);
@@ -318,8 +318,8 @@ BOOL WriteThrough(CTemporary& temporary, const CTarget& target, const char* data
     return TRUE;
 }
 
-BOOL Replace(const std::string& path, const char* data, size_t size, const CReplaceOptions& options) {
-    const std::optional<CTarget> target = ResolveTarget(path);
+BOOL Replace(const std::string& path, const char* data, size_t size, const ReplaceOptions& options) {
+    const std::optional<ReplacedTarget> target = ResolveTarget(path);
     if (!target) return FALSE;
     const bool linked = target->existing && target->existing->st_nlink > 1;
     if (linked && options.refuseLinkedTarget) return Fail(ERROR_TOO_MANY_LINKS);
@@ -360,11 +360,11 @@ BOOL ReadRegularFileW(LPCWSTR path, size_t maxBytes, std::string* bytes) {
 }
 
 BOOL ReplaceFileContentsW(LPCWSTR path, const void* data, size_t size) {
-    return ReplaceFileContentsW(path, data, size, CReplaceOptions{});
+    return ReplaceFileContentsW(path, data, size, ReplaceOptions{});
 }
 
 BOOL ReplaceFileContentsW(LPCWSTR path, const void* data, size_t size,
-                          const CReplaceOptions& options) {
+                          const ReplaceOptions& options) {
     if (data == nullptr && size != 0) return Fail(ERROR_INVALID_PARAMETER);
     try {
         const std::optional<std::string> native = NativePath(path);

@@ -11,7 +11,7 @@ namespace {
 
 // What the thread had before: whether its locale was already its own, and that locale's
 // name, so the scope's end restores exactly it.
-struct CPreviousLocale {
+struct PreviousLocale {
     int perThread;
     char* name;
 };
@@ -29,7 +29,7 @@ CClassicThreadLocale::CClassicThreadLocale() {
     }
     const char* current = setlocale(LC_ALL, nullptr);
     char* name = current != nullptr ? _strdup(current) : nullptr;
-    auto* previous = new (std::nothrow) CPreviousLocale{perThread, name};
+    auto* previous = new (std::nothrow) PreviousLocale{perThread, name};
     if (previous == nullptr || name == nullptr || setlocale(LC_ALL, "C") == nullptr) {
         std::free(name);
         delete previous;
@@ -42,7 +42,7 @@ CClassicThreadLocale::CClassicThreadLocale() {
 
 CClassicThreadLocale::~CClassicThreadLocale() {
     if (previous_ == nullptr) return;
-    auto* previous = static_cast<CPreviousLocale*>(previous_);
+    auto* previous = static_cast<PreviousLocale*>(previous_);
     setlocale(LC_ALL, previous->name);
     _configthreadlocale(previous->perThread);
     std::free(previous->name);

@@ -19,12 +19,12 @@ namespace {
 // 2026-01-01 00:00:00, where every install starts the manual calendar.
 constexpr SYSTEMTIME kCalendarStart = {2026, 1, 4, 1, 0, 0, 0, 0};
 
-struct CSleeper {
+struct Sleeper {
     uint64_t deadline;  // on the clock's 64-bit count since install
     HANDLE wake;
 };
 
-struct CManualClock {
+struct ManualClockState {
     std::mutex lock;
     std::condition_variable sleepersChanged;
     bool installed = false;
@@ -32,11 +32,11 @@ struct CManualClock {
     uint64_t elapsed = 0;          // milliseconds advanced since install
     uint64_t calendarBase = 0;     // FILETIME of the calendar at calendarElapsed, in ms
     uint64_t calendarElapsed = 0;
-    std::vector<CSleeper*> sleepers;
+    std::vector<Sleeper*> sleepers;
 };
 
-CManualClock& Clock() {
-    static CManualClock clock;
+ManualClockState& Clock() {
+    static ManualClockState clock;
     return clock;
 }
 
@@ -56,17 +56,17 @@ SYSTEMTIME SystemTimeOf(uint64_t milliseconds) {
 }
 
 // Sleepers whose deadline the clock has not reached. Called under the clock's lock.
-DWORD Asleep(const CManualClock& clock) {
+DWORD Asleep(const ManualClockState& clock) {
     DWORD asleep = 0;
-    for (const CSleeper* sleeper : clock.sleepers)
+    for (const Sleeper* sleeper : clock.sleepers)
         if (sleeper->deadline > clock.elapsed) ++asleep;
     return asleep;
 }
 
 // Wakes the sleepers whose deadline the clock has reached (all of them once uninstalled).
 // Called under the clock's lock.
-void WakeDue(CManualClock& clock) {
-    for (CSleeper* sleeper : clock.sleepers)
+void WakeDue(ManualClockState& clock) {
+    for (Sleeper* sleeper : clock.sleepers)
         if (!clock.installed || sleeper->deadline <= clock.elapsed) SetEvent(sleeper->wake);
     clock.sleepersChanged.notify_all();
 }
@@ -75,12 +75,12 @@ void WakeDue(CManualClock& clock) {
 // reaches the deadline; WAIT_TIMEOUT when it does, or when the clock goes away meanwhile.
 DWORD WaitOnManualClock(std::unique_lock<std::mutex>& held, DWORD count, const HANDLE* handles,
                         BOOL waitAll, DWORD milliseconds) {
-    CManualClock& clock = Clock();
+    ManualClockState& clock = Clock();
     if (count >= MAXIMUM_WAIT_OBJECTS) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
-    CSleeper sleeper{clock.elapsed + milliseconds, CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    Sleeper sleeper{clock.elapsed + milliseconds, CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     if (sleeper.wake == nullptr) return WAIT_FAILED;
     clock.sleepers.push_back(&sleeper);
     clock.sleepersChanged.notify_all();
@@ -111,7 +111,7 @@ DWORD WaitOnManualClock(std::unique_lock<std::mutex>& held, DWORD count, const H
 }
 
 DWORD Wait(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
-    CManualClock& clock = Clock();
+    ManualClockState& clock = Clock();
     std::unique_lock<std::mutex> held(clock.lock);
     if (clock.installed && milliseconds != INFINITE && milliseconds != 0)
         return WaitOnManualClock(held, count, handles, waitAll, milliseconds);
@@ -126,14 +126,14 @@ DWORD Wait(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds)
 }  // namespace
 
 DWORD ClockTimeGetTime() {
-    CManualClock& clock = Clock();
+    ManualClockState& clock = Clock();
     std::lock_guard<std::mutex> guard(clock.lock);
     if (!clock.installed) return ::timeGetTime();
     return clock.start + static_cast<DWORD>(clock.elapsed);
 }
 
 void ClockGetLocalTime(SYSTEMTIME* time) {
-    CManualClock& clock = Clock();
+    ManualClockState& clock = Clock();
     std::lock_guard<std::mutex> guard(clock.lock);
     if (!clock.installed) return ::GetLocalTime(time);
     *time = SystemTimeOf(clock.calendarBase + (clock.elapsed - clock.calendarElapsed));
@@ -151,7 +151,7 @@ DWORD ClockWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitA
 }
 
 void ManualClockInstall(DWORD start) {
-    CManualClock& clock = Clock();
+    ManualClockState& clock = Clock();
     std::lock_guard<std::mutex> guard(clock.lock);
     clock.installed = true;
     clock.start = start;
@@ -161,14 +161,14 @@ void ManualClockInstall(DWORD start) {
 }
 
 void ManualClockAdvance(DWORD milliseconds) {
-    CManualClock& clock = Clock();
+    ManualClockState& clock = Clock();
     std::lock_guard<std::mutex> guard(clock.lock);
     clock.elapsed += milliseconds;
     WakeDue(clock);
 }
 
 void ManualClockSet(DWORD now) {
-    CManualClock& clock = Clock();
+    ManualClockState& clock = Clock();
     std::lock_guard<std::mutex> guard(clock.lock);
     const DWORD current = clock.start + static_cast<DWORD>(clock.elapsed);
     clock.elapsed += static_cast<DWORD>(now - current);
@@ -176,20 +176,20 @@ void ManualClockSet(DWORD now) {
 }
 
 void ManualClockUninstall() {
-    CManualClock& clock = Clock();
+    ManualClockState& clock = Clock();
     std::lock_guard<std::mutex> guard(clock.lock);
     clock.installed = false;
     WakeDue(clock);
 }
 
 DWORD ManualClockSleepers() {
-    CManualClock& clock = Clock();
+    ManualClockState& clock = Clock();
     std::lock_guard<std::mutex> guard(clock.lock);
     return Asleep(clock);
 }
 
 BOOL ManualClockWaitForSleepers(DWORD count, DWORD timeoutMilliseconds) {
-    CManualClock& clock = Clock();
+    ManualClockState& clock = Clock();
     std::unique_lock<std::mutex> held(clock.lock);
     const auto enough = [&] { return Asleep(clock) >= count; };
     return clock.sleepersChanged.wait_for(held, std::chrono::milliseconds(timeoutMilliseconds),
@@ -203,7 +203,7 @@ void ManualClockSetLocalTime(const SYSTEMTIME& local) {
     checked.wDayOfWeek = 0;
     const uint64_t at = MillisecondsOf(checked);
     if (at == 0) return;
-    CManualClock& clock = Clock();
+    ManualClockState& clock = Clock();
     std::lock_guard<std::mutex> guard(clock.lock);
     clock.calendarBase = at;
     clock.calendarElapsed = clock.elapsed;

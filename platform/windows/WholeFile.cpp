@@ -163,7 +163,7 @@ DWORD LinkCount(LPCWSTR path) {
 // A replacement here is never written in place, so only a linked target needs refusing; a
 // new file takes the permissions its folder gives, which a process does not choose.
 BOOL ReplaceFileContentsW(LPCWSTR path, const void* data, size_t size,
-                          const CReplaceOptions& options) {
+                          const ReplaceOptions& options) {
     if (options.refuseLinkedTarget && path != nullptr && path[0] != L'\0' && LinkCount(path) > 1)
         return Fail(ERROR_TOO_MANY_LINKS);
     return ReplaceFileContentsW(path, data, size);

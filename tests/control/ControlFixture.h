@@ -123,9 +123,15 @@ protected:
     }
     ~ControlTest() override { ReleaseControl(); }
 
-    // The final release; a paused routine polls the clock, so it is driven meanwhile.
+    // The final release; a paused routine polls the clock, so it is driven meanwhile. A
+    // release that lands while the routine holds its own reference returns at once, and
+    // the routine's release, the final one, comes on the playback thread after the calls
+    // of that tick: the camera, which lives on the stack, is kept until the controller has
+    // let it go.
     void ReleaseControl() {
         DriveClockDuring([&] { control.Reset(); });
+        EXPECT_TRUE(SpinUntil([&] { return camera.References() == 0; }))
+            << "the controller still holds the camera";
     }
 
     // Adds fake segments of these lengths (metres) and keeps them for inspection.

@@ -30,7 +30,7 @@ inline void AwaitThreads(int count) {
 }
 
 template <class Result>
-struct CFaultScenario {
+struct FaultScenario {
     std::function<void()> prepare = [] {};
     std::function<Result()> run;
     // `failed`: whether the chosen allocation failed during the run.
@@ -42,7 +42,7 @@ struct CFaultScenario {
 
 // The number of runs with a failed allocation.
 template <class Result>
-int64_t RunWithEveryAllocationFailing(const CFaultScenario<Result>& scenario) {
+int64_t RunWithEveryAllocationFailing(const FaultScenario<Result>& scenario) {
     // A first, unfailed run makes what the process makes once (statics, capacities).
     const int threads = ThreadCount();
     scenario.prepare();

@@ -21,7 +21,7 @@ bool IsStatus(HRESULT hr, std::initializer_list<HRESULT> allowed) {
 }
 
 // Every status a flight's calls returned, and how the flight ended.
-struct CFlight {
+struct FlightRecord {
     std::vector<HRESULT> statuses;
     LONG state = -1;
     void Add(HRESULT hr) {
@@ -32,8 +32,8 @@ struct CFlight {
 
 // A camera that is where it is sent at once and keeps no record, so that it allocates
 // nothing itself.
-struct CQuietCamera {
-    CQuietCamera() {
+struct QuietCamera {
+    QuietCamera() {
         camera.ArriveAtOnce();
         camera.KeepRecord(false);
     }
@@ -47,9 +47,9 @@ auto Spared(F f) {
     return f();
 }
 
-CFlight FlyPath() {
-    CFlight flight;
-    auto quiet = Spared([] { return std::make_unique<CQuietCamera>(); });
+FlightRecord FlyPath() {
+    FlightRecord flight;
+    auto quiet = Spared([] { return std::make_unique<QuietCamera>(); });
     ComPtr<IFlyRoute> route;
     ComPtr<IFlyMotion> motion;
     flight.Add(CreateObject(CLSID_FlyRoute, &route));
@@ -72,11 +72,11 @@ CFlight FlyPath() {
 class FlightAllocationFaults : public ::testing::Test {};
 
 TEST_F(FlightAllocationFaults, flying_a_path_with_the_motion) {
-    const CFlight expected = FlyPath();
+    const FlightRecord expected = FlyPath();
     ASSERT_EQ(Stopped, expected.state) << "the flight ends unfailed";
-    CFaultScenario<CFlight> scenario;
+    FaultScenario<FlightRecord> scenario;
     scenario.run = FlyPath;
-    scenario.check = [&](const CFlight& flight, bool failed) {
+    scenario.check = [&](const FlightRecord& flight, bool failed) {
         for (const HRESULT hr : flight.statuses)
             EXPECT_TRUE(IsStatus(hr, {S_OK, S_FALSE}) || (failed && hr == E_OUTOFMEMORY))
                 << HrText(hr);
@@ -87,11 +87,11 @@ TEST_F(FlightAllocationFaults, flying_a_path_with_the_motion) {
     EXPECT_GT(RunWithEveryAllocationFailing(scenario), 3);
 }
 
-CFlight PlayLines() {
-    CFlight flight;
+FlightRecord PlayLines() {
+    FlightRecord flight;
     auto clock = Spared([] { return std::make_unique<ManualClockScope>(0); });
     const CClockDriver driver(kPatience);
-    auto quiet = Spared([] { return std::make_unique<CQuietCamera>(); });
+    auto quiet = Spared([] { return std::make_unique<QuietCamera>(); });
     ComPtr<IFlyControl> control;
     flight.Add(CreateObject(CLSID_FlyControl, &control));
     if (!control) return flight;
@@ -123,11 +123,11 @@ CFlight PlayLines() {
 }
 
 TEST_F(FlightAllocationFaults, playing_lines_with_the_controller) {
-    const CFlight expected = PlayLines();
+    const FlightRecord expected = PlayLines();
     ASSERT_EQ(FST_Stopped, expected.state) << "the play ends unfailed";
-    CFaultScenario<CFlight> scenario;
+    FaultScenario<FlightRecord> scenario;
     scenario.run = PlayLines;
-    scenario.check = [&](const CFlight& flight, bool failed) {
+    scenario.check = [&](const FlightRecord& flight, bool failed) {
         for (const HRESULT hr : flight.statuses)
             EXPECT_TRUE(IsStatus(hr, {S_OK, S_FALSE}) || (failed && hr == E_OUTOFMEMORY))
                 << HrText(hr);

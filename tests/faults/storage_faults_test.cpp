@@ -49,7 +49,7 @@ TEST_F(AllocationFaults, saving_a_route_file) {
     const std::string saved = FileBytes(path);
     const std::string listing = FolderListing(folder.Path());
 
-    CFaultScenario<HRESULT> scenario;
+    FaultScenario<HRESULT> scenario;
     scenario.prepare = [&] {
         if (FileBytes(path) != old) WriteFileBytes(path, old);
     };
@@ -74,12 +74,12 @@ TEST_F(AllocationFaults, loading_a_route_file) {
     ASSERT_HR(S_OK, SaveRoute(widePath));
     const std::string bytes = FileBytes(path);
 
-    struct CLoad {
+    struct LoadOutcome {
         HRESULT hr;
         LONG points;
     };
-    CFaultScenario<CLoad> scenario;
-    scenario.run = [&]() -> CLoad {
+    FaultScenario<LoadOutcome> scenario;
+    scenario.run = [&]() -> LoadOutcome {
         ComPtr<IFlyRoute> route;
         HRESULT hr = CreateObject(CLSID_FlyRoute, &route);
         if (FAILED(hr)) return {hr, -1};
@@ -89,7 +89,7 @@ TEST_F(AllocationFaults, loading_a_route_file) {
         return {hr, points};
     };
     scenario.unsafeLibrary = "libtinyxml";
-    scenario.check = [&](const CLoad& load, bool failed) {
+    scenario.check = [&](const LoadOutcome& load, bool failed) {
         if (load.hr == S_OK) {
             EXPECT_EQ(3, load.points);
         } else {
@@ -103,7 +103,7 @@ TEST_F(AllocationFaults, loading_a_route_file) {
 }
 
 // Every key path and value of `key`, one a line, for comparing what stores hold.
-void ListEntries(const CRegistryKey& key, const std::string& path, std::set<std::string>* entries) {
+void ListEntries(const RegistryKey& key, const std::string& path, std::set<std::string>* entries) {
     entries->insert(path);
     for (const auto& [name, value] : key.values) entries->insert(path + "|" + name + "=" + value.data);
     for (const auto& [name, subkey] : key.subkeys) ListEntries(subkey, path + "\\" + name, entries);
@@ -111,7 +111,7 @@ void ListEntries(const CRegistryKey& key, const std::string& path, std::set<std:
 
 std::set<std::string> EntriesOf(const std::string& text) {
     std::set<std::string> entries;
-    const std::optional<CRegistryKey> root = ParseRegistryText(text);
+    const std::optional<RegistryKey> root = ParseRegistryText(text);
     EXPECT_TRUE(root) << "the store is whole:\n" << text;
     if (root) ListEntries(*root, "", &entries);
     return entries;
@@ -141,7 +141,7 @@ TEST_F(AllocationFaults, registering_the_module) {
     const std::set<std::string> original = EntriesOf(kUnrelatedStore);
     allowed.insert(original.begin(), original.end());
 
-    CFaultScenario<HRESULT> scenario;
+    FaultScenario<HRESULT> scenario;
     scenario.prepare = [&] { PutStore(store, kUnrelatedStore); };
     scenario.run = [] { return DllRegisterServer(); };
     scenario.check = [&](HRESULT hr, bool failed) {
@@ -163,7 +163,7 @@ TEST_F(AllocationFaults, registering_the_module) {
 }
 
 // The registry calls a host and the tool make, on a registered store, and one change.
-struct CLookups {
+struct Lookups {
     HRESULT progId = E_FAIL;
     CLSID clsid{};
     LONG open = -1, enumKey = -1, enumValue = -1, query = -1, read = -1, deleteValue = -1;
@@ -175,8 +175,8 @@ void Keep(std::u16string* kept, std::u16string_view text) {
     *kept = text;
 }
 
-CLookups LookUp() {
-    CLookups found;
+Lookups LookUp() {
+    Lookups found;
     found.progId = CLSIDFromProgID(u"DADuvovo.FlyRoute", &found.clsid);
     HKEY key = nullptr;
     found.open = RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID\\{9D914B32-3DB3-48FA-B713-E74C1F9BD001}",
@@ -207,16 +207,16 @@ TEST_F(AllocationFaults, looking_up_classes_and_deleting_a_value) {
     ASSERT_HR(S_OK, DllRegisterServer());
     const std::string registered = store.Text();
     PutStore(store, registered);
-    const CLookups expected = LookUp();
+    const Lookups expected = LookUp();
     ASSERT_HR(S_OK, expected.progId);
     ASSERT_EQ(ERROR_SUCCESS, expected.deleteValue);
     const std::string deleted = store.Text();
     ASSERT_NE(registered, deleted);
 
-    CFaultScenario<CLookups> scenario;
+    FaultScenario<Lookups> scenario;
     scenario.prepare = [&] { PutStore(store, registered); };
     scenario.run = LookUp;
-    scenario.check = [&](const CLookups& found, bool failed) {
+    scenario.check = [&](const Lookups& found, bool failed) {
         const auto ok = [&](LONG status, LONG expectedStatus) {
             return status == expectedStatus || (failed && status == static_cast<LONG>(ERROR_OUTOFMEMORY));
         };
@@ -257,26 +257,26 @@ TEST_F(AllocationFaults, loading_a_flight_plan) {
     std::string error;
     ASSERT_TRUE(LoadPlanFile(path, &expected, &error)) << error;
 
-    struct CLoad {
+    struct LoadOutcome {
         enum { kLoaded, kRefused, kOutOfMemory } outcome;
         bool sameAsExpected;
         bool untouched;
     };
-    CFaultScenario<CLoad> scenario;
-    scenario.run = [&]() -> CLoad {
+    FaultScenario<LoadOutcome> scenario;
+    scenario.run = [&]() -> LoadOutcome {
         FlightPlan plan;
         std::string message;
         try {
             const bool loaded = LoadPlanFile(path, &plan, &message);
-            return {loaded ? CLoad::kLoaded : CLoad::kRefused, plan == expected, plan == FlightPlan{}};
+            return {loaded ? LoadOutcome::kLoaded : LoadOutcome::kRefused, plan == expected, plan == FlightPlan{}};
         } catch (const std::bad_alloc&) {
-            return {CLoad::kOutOfMemory, false, plan == FlightPlan{}};
+            return {LoadOutcome::kOutOfMemory, false, plan == FlightPlan{}};
         }
     };
     scenario.unsafeLibrary = "libtinyxml";
-    scenario.check = [&](const CLoad& load, bool failed) {
-        EXPECT_NE(CLoad::kRefused, load.outcome) << "running out of memory is not a bad plan";
-        if (load.outcome == CLoad::kLoaded) {
+    scenario.check = [&](const LoadOutcome& load, bool failed) {
+        EXPECT_NE(LoadOutcome::kRefused, load.outcome) << "running out of memory is not a bad plan";
+        if (load.outcome == LoadOutcome::kLoaded) {
             EXPECT_TRUE(load.sameAsExpected);
         } else {
             EXPECT_TRUE(failed);

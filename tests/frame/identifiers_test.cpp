@@ -131,6 +131,78 @@ std::optional<std::string> TypeLibValue(const std::string& script) {
     return script.substr(at + 1, end - at - 1);
 }
 
+// The block of `opening` up to the first "};" after it, or empty.
+std::string BlockOf(const std::string& text, const std::string& opening) {
+    const size_t start = text.find(opening);
+    if (start == std::string::npos) return "";
+    const size_t end = text.find("};", start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The methods a header declares in a block, in slot order: `virtual HRESULT Name(`.
+std::vector<std::string> HeaderMethods(const std::string& block) {
+    std::vector<std::string> names;
+    const std::string marker = "virtual HRESULT ";
+    for (size_t at = block.find(marker); at != std::string::npos; at = block.find(marker, at)) {
+        at += marker.size();
+        names.push_back(WordAt(block, at));
+    }
+    return names;
+}
+
+// The methods an IDL interface declares, in slot order, with a property's accessors named
+// as C++ names them: `[propget] HRESULT Name(` is get_Name.
+std::vector<std::string> IdlMethods(const std::string& block) {
+    std::vector<std::string> names;
+    size_t previous = block.find('{');
+    const std::string marker = "HRESULT ";
+    for (size_t at = block.find(marker); at != std::string::npos; at = block.find(marker, at)) {
+        const std::string attributes = block.substr(previous, at - previous);
+        at += marker.size();
+        const std::string name = WordAt(block, at);
+        if (attributes.find("propget") != std::string::npos)
+            names.push_back("get_" + name);
+        else if (attributes.find("propput") != std::string::npos)
+            names.push_back("put_" + name);
+        else
+            names.push_back(name);
+        previous = block.find(';', at);
+        if (previous == std::string::npos) break;
+    }
+    return names;
+}
+
+// Dispatch callers reach a dual interface's methods through the vtable offsets the type
+// library gives, so its methods must stand in the header's order.
+TEST(Identifiers, the_type_library_source_declares_each_interfaces_methods_in_slot_order) {
+    const std::string idl = SourceFile("typelib/Orvelle.idl");
+    const std::string header = SourceFile("include/DADuvovo.h");
+    const struct {
+        const char* name;
+        const char* base;
+        std::string declaringHeader;
+    } kInterfaces[] = {
+        {"IFlyRoute", "IDispatch", header},
+        {"IFlyMotion", "IDispatch", header},
+        {"IFlySegment", "IDispatch", header},
+        {"ILineFlySegment", "IFlySegment", header},
+        {"ICircleFlySegment", "IFlySegment", header},
+        {"IFreeFlySegment", "IFlySegment", header},
+        {"IFlyControl", "IDispatch", header},
+        {"IHostCamera", "IDispatch", SourceFile("host/HostCamera.h")},
+        {"IHostPoint", "IDispatch", SourceFile("host/HostPoint.h")},
+    };
+    for (const auto& face : kInterfaces) {
+        SCOPED_TRACE(face.name);
+        const std::string declared = std::string(face.name) + " : " + face.base;
+        const std::string cpp = BlockOf(face.declaringHeader, "struct " + declared);
+        const std::string typeLib = BlockOf(idl, "interface " + declared);
+        ASSERT_FALSE(cpp.empty());
+        ASSERT_FALSE(typeLib.empty());
+        EXPECT_EQ(HeaderMethods(cpp), IdlMethods(typeLib));
+    }
+}
+
 struct CNamedId {
     const char* declaration;
     const GUID* id;

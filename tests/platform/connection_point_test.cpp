@@ -9,12 +9,6 @@ namespace {
 struct ITestEvents : IUnknown {};
 constexpr IID IID_ITestEvents = MakeGuid("{5A1E0002-0000-4000-8000-00000000BBBB}");
 
-}  // namespace
-
-template <> inline constexpr IID kIidOf<ITestEvents> = IID_ITestEvents;
-
-namespace {
-
 class CTestSource
     : public CComObjectRootEx<CComMultiThreadModel>,
       public CComCoClass<CTestSource>,

@@ -204,16 +204,16 @@ TEST(RegistryText, refuses_what_is_not_a_store) {
 }
 
 TEST(RegistryText, keeps_every_character_of_names_and_values) {
-    CRegistryKey root;
-    CRegistryKey& key = root.subkeys["k ]["];
+    RegistryKey root;
+    RegistryKey& key = root.subkeys["k ]["];
     key.name = "K ][";
     key.values["quote\"back\\slash"] = {"Quote\"Back\\Slash", "line\nbreak\ttab\r\x01\x7F"};
     key.values[""] = {"", "caf\xC3\xA9 \xE6\xB8\xAF"};
     const std::string text = RegistryText(root);
-    const std::optional<CRegistryKey> parsed = ParseRegistryText(text);
+    const std::optional<RegistryKey> parsed = ParseRegistryText(text);
     ASSERT_TRUE(parsed) << text;
     EXPECT_EQ(text, RegistryText(*parsed));
-    const CRegistryKey& back = parsed->subkeys.at("k ][");
+    const RegistryKey& back = parsed->subkeys.at("k ][");
     EXPECT_EQ("K ][", back.name);
     EXPECT_EQ("line\nbreak\ttab\r\x01\x7F", back.values.at("quote\"back\\slash").data);
     EXPECT_EQ("Quote\"Back\\Slash", back.values.at("quote\"back\\slash").name);

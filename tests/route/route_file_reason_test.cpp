@@ -13,8 +13,8 @@ using RouteFileReason = RouteFileTest;
 
 // What the loader says of a file, or "loads" when it loads.
 std::string ReasonFor(const std::string& path) {
-    CRouteFileContent content;
-    CRouteFileProblem problem;
+    RouteFileContent content;
+    RouteFileProblem problem;
     if (LoadRouteFile(PathBstr(path), &content, &problem) == S_OK) return "loads";
     return (problem.unreadable ? "unreadable: " : "") + DescribeRouteFileProblem(problem);
 }
@@ -114,9 +114,9 @@ TEST_F(RouteFileReason, a_route_too_large_to_load_again_is_not_saved) {
     route->put_Mode(FMD_PointFly);
     EXPECT_HR(S_OK, Save(folder / "point.xml")) << "a point file holds no point list";
 
-    CRouteData wide;  // few points, but numbers of some 300 digits
+    RouteData wide;  // few points, but numbers of some 300 digits
     wide.points.assign(18000, Record(1e300, -1e300, 1e300, 1e300, 1e300, 0, 1e300));
-    CRouteFileProblem problem;
+    RouteFileProblem problem;
     EXPECT_HR(S_FALSE, SaveRouteFile(wide, PathBstr(folder / "old.xml"), &problem));
     EXPECT_EQ("the route would take 33.3 MiB, more than the 32.0 MiB a route file may hold",
               DescribeRouteFileProblem(problem));

@@ -124,18 +124,18 @@ TEST_F(RouteFile, numbers_keep_six_decimals_at_any_magnitude) {
 TEST_F(RouteFile, writes_the_same_bytes_as_the_librarys_own_save) {
     struct Case {
         const char* what;
-        CRouteData data;
+        RouteData data;
     };
-    CRouteData path;
+    RouteData path;
     path.points = {Record(1.25, 2, 3, 4, 5, 6, 7), Record(-8, 9, 10, 11, 12, 13, 14)};
-    CRouteData point = path;
+    RouteData point = path;
     point.mode = FMD_PointFly;
     point.flyPoint = Record(3, 2, 1, 0, -1, -2, -3);
-    CRouteData slide = path;
+    RouteData slide = path;
     slide.mode = FMD_SlideFly;
     slide.timeInterval = 0.125;
-    CRouteData empty;
-    CRouteData other;
+    RouteData empty;
+    RouteData other;
     other.mode = 7;
     for (const Case& c : {Case{"path", path}, Case{"point", point}, Case{"slide", slide},
                           Case{"empty path", empty}, Case{"no file form", other}}) {

@@ -46,7 +46,7 @@ TEST(XmlShapeScan, measures_what_the_parser_builds) {
         "<1/>",
     };
     for (const std::string text : texts) {
-        const CXmlShape shape = ScanXmlShape(text, CXmlLimits{});
+        const XmlShape shape = ScanXmlShape(text, XmlLimits{});
         bool parsed = false;
         const CXmlTreeShape tree = ParsedShape(text, &parsed);
         if (shape.verdict != XmlVerdict::Accepted) {
@@ -60,7 +60,7 @@ TEST(XmlShapeScan, measures_what_the_parser_builds) {
 }
 
 TEST(XmlShapeScan, refuses_nesting_attributes_and_elements_beyond_the_limits) {
-    const CXmlLimits limits{3, 2, 5};
+    const XmlLimits limits{3, 2, 5};
     EXPECT_EQ(XmlVerdict::Accepted, ScanXmlShape("<a><b><c k='1' l='2'/></b></a>", limits).verdict);
     EXPECT_EQ(XmlVerdict::TooDeep, ScanXmlShape("<a><b><c><d/></c></b></a>", limits).verdict);
     EXPECT_EQ(XmlVerdict::TooManyAttributes, ScanXmlShape("<a k='1' l='2' m='3'/>", limits).verdict);
@@ -69,10 +69,10 @@ TEST(XmlShapeScan, refuses_nesting_attributes_and_elements_beyond_the_limits) {
     // Unclosed elements count as the parser meets them.
     EXPECT_EQ(XmlVerdict::TooDeep, ScanXmlShape("<a><b><c><d>", limits).verdict);
 
-    const CXmlLimits fewInAll{3, 2, 5, 3};
+    const XmlLimits fewInAll{3, 2, 5, 3};
     EXPECT_EQ(XmlVerdict::Accepted, ScanXmlShape("<a k='1'><b k='1' l='2'/></a>", fewInAll).verdict);
     const std::string text = "<a k='1'>\n<b k='1' l='2'/><c k='1'/></a>";
-    const CXmlShape shape = ScanXmlShape(text, fewInAll);
+    const XmlShape shape = ScanXmlShape(text, fewInAll);
     EXPECT_EQ(XmlVerdict::TooManyAttributesInAll, shape.verdict);
     EXPECT_EQ(text.find("<c k") + 3, shape.stoppedAt) << "where the fourth attribute begins";
 }
@@ -92,17 +92,17 @@ TEST(XmlShapeScan, refuses_text_the_parser_would_read_over_markup_or_past_its_en
         {"a non-character the parser skips as a blank", "\xEF\xBB\xBF<r>\xEF\xBF\xBE<s/></r>"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(XmlVerdict::Ambiguous, ScanXmlShape(c.text, CXmlLimits{}).verdict) << c.what;
+        EXPECT_EQ(XmlVerdict::Ambiguous, ScanXmlShape(c.text, XmlLimits{}).verdict) << c.what;
     // The same bytes without UTF-8 are read one by one and harm nothing.
-    EXPECT_EQ(XmlVerdict::Accepted, ScanXmlShape("<r a=\"\xE9\"><s/></r>", CXmlLimits{}).verdict);
+    EXPECT_EQ(XmlVerdict::Accepted, ScanXmlShape("<r a=\"\xE9\"><s/></r>", XmlLimits{}).verdict);
     EXPECT_EQ(XmlVerdict::Accepted,
-              ScanXmlShape("<?xml encoding=\"latin1\"?><r a=\"\xE9\"/>\xE2\x82", CXmlLimits{}).verdict);
+              ScanXmlShape("<?xml encoding=\"latin1\"?><r a=\"\xE9\"/>\xE2\x82", XmlLimits{}).verdict);
 }
 
 TEST(XmlShapeScan, deep_documents_take_linear_time_and_no_stack) {
     std::string deep;
     for (int i = 0; i < 1000000; ++i) deep += "<a>";
-    const CXmlShape shape = ScanXmlShape(deep, CXmlLimits{});
+    const XmlShape shape = ScanXmlShape(deep, XmlLimits{});
     EXPECT_EQ(XmlVerdict::TooDeep, shape.verdict);
     EXPECT_EQ(64, shape.maxDepth);
 }

@@ -102,6 +102,9 @@ public:
     }
     ULONG AddRef() override { return InterlockedIncrement(&refs_); }
     ULONG Release() override { return InterlockedDecrement(&refs_); }
+    // References others hold: the camera lives on the stack, so a test that hands it out
+    // waits for this to reach 0 before the camera goes.
+    LONG References() const { return __atomic_load_n(&refs_, __ATOMIC_SEQ_CST) - 1; }
 
     HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }

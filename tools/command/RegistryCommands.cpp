@@ -72,13 +72,13 @@ std::string Explain(HRESULT hr) {
     return "status " + StatusText(hr);
 }
 
-struct CRegsvrOptions {
+struct RegsvrOptions {
     bool unregister = false;
     std::string module;
 };
 
 // Empty when the arguments are fine; else the usage error.
-std::string ParseRegsvr(const std::vector<std::string>& arguments, CRegsvrOptions* options) {
+std::string ParseRegsvr(const std::vector<std::string>& arguments, RegsvrOptions* options) {
     for (size_t i = 2; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
         if (word == "-u" || word == "--unregister") {
@@ -103,7 +103,7 @@ std::u16string ModuleToLoad(const std::string& module) {
     return Utf16FromUtf8(module);
 }
 
-int RunRegsvr(const CRegsvrOptions& options, std::ostream& out, std::ostream& errors) {
+int RunRegsvr(const RegsvrOptions& options, std::ostream& out, std::ostream& errors) {
     // The registry keeps module paths as text: a path that is not text cannot be loaded or
     // recorded, whether or not the file exists.
     std::u16string checked;
@@ -284,7 +284,7 @@ std::optional<int> RunRegistryCommand(const std::vector<std::string>& arguments,
         }
         return RunList(out, errors);
     }
-    CRegsvrOptions options;
+    RegsvrOptions options;
     if (const std::string usage = ParseRegsvr(arguments, &options); !usage.empty()) {
         errors << "duvovo: " << usage << " (see duvovo regsvr --help)\n";
         return kExitUsage;

@@ -21,7 +21,7 @@ std::optional<std::string> ReadPlanBytes(const std::string& path, std::string* b
     if (error == ERROR_FILE_TOO_LARGE)
         return "larger than the " + std::to_string(kMaxPlanFileBytes >> 20) +
                " MiB a plan file may hold";
-    CRouteFileProblem problem;
+    RouteFileProblem problem;
     ReportSystemError(&problem, error);
     return DescribeRouteFileProblem(problem);
 }
@@ -37,7 +37,7 @@ std::string DescribePlanProblem(const PlanProblem& problem) {
 
 bool ReadPlanText(std::string_view bytes, FlightPlan* plan, PlanProblem* problem) {
     TiXmlDocument document;
-    CRouteFileProblem parse;
+    RouteFileProblem parse;
     if (!ParseXmlSafely(std::string(bytes), &document, &parse)) {
         *problem = {parse.line, "", parse.what};
         return false;

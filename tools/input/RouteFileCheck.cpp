@@ -22,7 +22,7 @@ bool IsNamed(const TiXmlElement& element, const char* name) {
 
 std::string NamesOf(PointAttributes attributes) {
     std::string names;
-    for (const CPointAttribute& attribute : attributes)
+    for (const PointAttribute& attribute : attributes)
         names += (names.empty() ? "" : ", ") + std::string(attribute.name);
     return names;
 }
@@ -48,9 +48,9 @@ public:
     // A point read leniently: each attribute it lacks, or that holds no number, reads as 0.
     void LenientPoint(const TiXmlElement& element, PointAttributes attributes) {
         std::vector<std::string> known;
-        for (const CPointAttribute& attribute : attributes) known.push_back(attribute.name);
+        for (const PointAttribute& attribute : attributes) known.push_back(attribute.name);
         UnknownAttributes(element, known, NamesOf(attributes));
-        for (const CPointAttribute& attribute : attributes) TakenAsZero(element, attribute.name);
+        for (const PointAttribute& attribute : attributes) TakenAsZero(element, attribute.name);
     }
 
     void TakenAsZero(const TiXmlElement& element, const char* name) {
@@ -69,7 +69,7 @@ private:
 
 void CheckPath(const TiXmlElement& route, CWarnings& warnings) {
     std::vector<std::string> known;
-    for (const CPointAttribute& attribute : kPathPointAttributes) known.push_back(attribute.name);
+    for (const PointAttribute& attribute : kPathPointAttributes) known.push_back(attribute.name);
     for (const TiXmlElement* e = route.FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
         if (!IsNamed(*e, kPoint))
             warnings.Add(*e, std::string("unknown element in <") + kRoute + "> (" + kPoint +

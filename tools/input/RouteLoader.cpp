@@ -10,8 +10,8 @@ namespace {
 
 // The route object answers S_FALSE whatever is wrong; the route file says what it is.
 std::string RefusalOf(const std::string& path, BSTR widePath) {
-    CRouteFileContent ignored;
-    CRouteFileProblem problem;
+    RouteFileContent ignored;
+    RouteFileProblem problem;
     if (LoadRouteFile(widePath, &ignored, &problem) == S_OK) return path + " is not a route file";
     const std::string reason = DescribeRouteFileProblem(problem);
     if (problem.unreadable) return "cannot read " + path + ": " + reason;
