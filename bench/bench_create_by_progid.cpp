@@ -30,8 +30,10 @@ public:
         setenv(kRegistryStoreVariable, (folder_ / "registry.txt").c_str(), 1);
         module_ = LoadLibraryW(Utf16FromUtf8(DADUVOVO_LIBRARY).c_str());
         if (module_ == nullptr) throw std::runtime_error("cannot load the module");
-        const auto doRegister = reinterpret_cast<EntryPoint>(GetProcAddress(module_, "DllRegisterServer"));
-        getClassObject_ = reinterpret_cast<GetClassObject>(GetProcAddress(module_, "DllGetClassObject"));
+        const auto doRegister =
+            reinterpret_cast<EntryPoint>(GetProcAddress(module_, "DllRegisterServer"));
+        getClassObject_ =
+            reinterpret_cast<GetClassObject>(GetProcAddress(module_, "DllGetClassObject"));
         if (doRegister == nullptr || getClassObject_ == nullptr || doRegister() != S_OK)
             throw std::runtime_error("cannot register the module");
     }
@@ -49,9 +51,11 @@ public:
     void CreateDirectly() const {
         IClassFactory* factory = nullptr;
         IFlyRoute* route = nullptr;
-        if (FAILED(getClassObject_(CLSID_FlyRoute, IID_IClassFactory, reinterpret_cast<void**>(&factory))))
+        if (FAILED(getClassObject_(CLSID_FlyRoute, IID_IClassFactory,
+                                   reinterpret_cast<void**>(&factory))))
             throw std::runtime_error("no class factory");
-        const HRESULT hr = factory->CreateInstance(nullptr, IID_IFlyRoute, reinterpret_cast<void**>(&route));
+        const HRESULT hr =
+            factory->CreateInstance(nullptr, IID_IFlyRoute, reinterpret_cast<void**>(&route));
         factory->Release();
         if (FAILED(hr)) throw std::runtime_error("direct creation failed");
         route->Release();

@@ -24,7 +24,8 @@ bool ShouldFail() {
     gSinceArmed.fetch_add(1, std::memory_order_relaxed);
     int64_t left = gCountdown.load(std::memory_order_relaxed);
     // Exactly one allocation takes the count from 1 to 0, whichever thread makes it.
-    while (left > 0 && !gCountdown.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
+    while (left > 0 &&
+           !gCountdown.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
     }
     if (left != 1) return false;
     gFailedFrames = backtrace(gFailedAt, 32);
@@ -99,5 +100,7 @@ CSparedAllocations::~CSparedAllocations() { --tSpared; }
 #if defined(__SANITIZE_ADDRESS__)
 // TinyXML is not safe against exceptions: an allocation failing inside its parser loses the
 // nodes it was building. Those leaks are the library's; the suite checks every other.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() { return "leak:libtinyxml.so\n"; }
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libtinyxml.so\n";
+}
 #endif

@@ -15,7 +15,8 @@
 template <class I>
 HRESULT CreateObject(REFCLSID clsid, ComPtr<I>* object) {
     ComPtr<IClassFactory> factory;
-    const HRESULT hr = DllGetClassObject(clsid, IID_IClassFactory, factory.ReleaseAndGetVoidAddress());
+    const HRESULT hr =
+        DllGetClassObject(clsid, IID_IClassFactory, factory.ReleaseAndGetVoidAddress());
     if (FAILED(hr)) return hr;
     return factory->CreateInstance(nullptr, IidOf<I>(), object->ReleaseAndGetVoidAddress());
 }

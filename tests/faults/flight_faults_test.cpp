@@ -56,7 +56,8 @@ FlightRecord FlyPath() {
     flight.Add(CreateObject(CLSID_FlyMotion, &motion));
     if (!route || !motion) return flight;
     for (int i = 0; i < 3; ++i)
-        flight.Add(route->AddPoint(FlyPoint3D{114.3 + i * 0.002, 30.5, 500.0, 45.0, 0.0, 0.0, 0.2}));
+        flight.Add(
+            route->AddPoint(FlyPoint3D{114.3 + i * 0.002, 30.5, 500.0, 45.0, 0.0, 0.0, 0.2}));
     flight.Add(motion->put_Route(route.Get()));
     flight.Add(motion->put_Camera(&quiet->camera));
     flight.Add(motion->Start());

@@ -105,7 +105,8 @@ TEST_F(AllocationFaults, loading_a_route_file) {
 // Every key path and value of `key`, one a line, for comparing what stores hold.
 void ListEntries(const RegistryKey& key, const std::string& path, std::set<std::string>* entries) {
     entries->insert(path);
-    for (const auto& [name, value] : key.values) entries->insert(path + "|" + name + "=" + value.data);
+    for (const auto& [name, value] : key.values)
+        entries->insert(path + "|" + name + "=" + value.data);
     for (const auto& [name, subkey] : key.subkeys) ListEntries(subkey, path + "\\" + name, entries);
 }
 
@@ -121,7 +122,8 @@ std::set<std::string> EntriesOf(const std::string& text) {
 // a store that does not exist, the same before and after every run.
 void PutStore(const CRegistryStoreScope& store, const std::string& text) {
     if (store.Text() != text) {
-        ASSERT_TRUE(ReplaceFileContentsW(Utf16FromUtf8(store.Path()).c_str(), text.data(), text.size()));
+        ASSERT_TRUE(
+            ReplaceFileContentsW(Utf16FromUtf8(store.Path()).c_str(), text.data(), text.size()));
     }
     const std::string missing = store.Folder() / "missing/registry.txt";
     setenv(kRegistryStoreVariable, missing.c_str(), 1);
@@ -193,7 +195,8 @@ Lookups LookUp() {
                                     reinterpret_cast<LPBYTE>(data), &bytes);
     if (found.enumValue == ERROR_SUCCESS) Keep(&found.valueName, std::u16string_view(name, chars));
     bytes = sizeof data;
-    found.query = RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<LPBYTE>(data), &bytes);
+    found.query =
+        RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<LPBYTE>(data), &bytes);
     if (found.query == ERROR_SUCCESS) Keep(&found.value, data);
     found.read = ReadRegistryString(key, u"InprocServer32", nullptr, &found.module);
     found.deleteValue = RegDeleteValueW(key, u"AppID");
@@ -218,7 +221,8 @@ TEST_F(AllocationFaults, looking_up_classes_and_deleting_a_value) {
     scenario.run = LookUp;
     scenario.check = [&](const Lookups& found, bool failed) {
         const auto ok = [&](LONG status, LONG expectedStatus) {
-            return status == expectedStatus || (failed && status == static_cast<LONG>(ERROR_OUTOFMEMORY));
+            return status == expectedStatus ||
+                   (failed && status == static_cast<LONG>(ERROR_OUTOFMEMORY));
         };
         EXPECT_TRUE(found.progId == S_OK || (failed && found.progId == E_OUTOFMEMORY))
             << HrText(found.progId);
@@ -268,7 +272,8 @@ TEST_F(AllocationFaults, loading_a_flight_plan) {
         std::string message;
         try {
             const bool loaded = LoadPlanFile(path, &plan, &message);
-            return {loaded ? LoadOutcome::kLoaded : LoadOutcome::kRefused, plan == expected, plan == FlightPlan{}};
+            return {loaded ? LoadOutcome::kLoaded : LoadOutcome::kRefused, plan == expected,
+                    plan == FlightPlan{}};
         } catch (const std::bad_alloc&) {
             return {LoadOutcome::kOutOfMemory, false, plan == FlightPlan{}};
         }

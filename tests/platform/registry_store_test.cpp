@@ -30,8 +30,8 @@ LONG Read(std::u16string* value) {
 
 LSTATUS CreateKey(const char16_t* path) {
     HKEY key = nullptr;
-    const LSTATUS status = RegCreateKeyExW(HKEY_CLASSES_ROOT, path, 0, nullptr, 0,
-                                           KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    const LSTATUS status = RegCreateKeyExW(HKEY_CLASSES_ROOT, path, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                           nullptr, &key, nullptr);
     if (status == ERROR_SUCCESS) RegCloseKey(key);
     return status;
 }
@@ -53,8 +53,8 @@ TEST_F(RegistryStoreTest, a_change_made_elsewhere_is_seen_by_the_next_lookup) {
         LONG status;
         std::u16string value;
     } kChanges[] = {
-        {"replaced by a rename, same size", [&] { Replace(path, StoreWith("two")); },
-         ERROR_SUCCESS, u"two"},
+        {"replaced by a rename, same size", [&] { Replace(path, StoreWith("two")); }, ERROR_SUCCESS,
+         u"two"},
         {"rewritten in place, same size", [&] { store_.Write(StoreWith("six")); }, ERROR_SUCCESS,
          u"six"},
         {"removed", [&] { std::filesystem::remove(path); }, ERROR_FILE_NOT_FOUND, u""},
@@ -107,10 +107,12 @@ TEST_F(RegistryStoreTest, a_lookup_racing_a_deletion_finds_the_class_or_nothing)
     int lookups = 0, readFailures = 0, deleted = 0;
     while (!done) {
         std::u16string value;
-        const LONG status = ReadRegistryString(HKEY_CLASSES_ROOT, valuePath.c_str(), nullptr, &value);
+        const LONG status =
+            ReadRegistryString(HKEY_CLASSES_ROOT, valuePath.c_str(), nullptr, &value);
         if (status != ERROR_SUCCESS && status != static_cast<LONG>(ERROR_FILE_NOT_FOUND)) ++deleted;
         void* object = nullptr;
-        const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object);
+        const HRESULT hr =
+            CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object);
         if (hr != REGDB_E_CLASSNOTREG && hr != CO_E_DLLNOTFOUND) ++readFailures;
         ++lookups;
     }
