@@ -16,6 +16,7 @@
 #include "control/PlayState.h"
 #include "control/SafeType.h"
 #include "platform/ComPtr.h"
+#include "platform/ThreadAnnotations.h"
 
 #include <cstdint>
 #include <deque>
@@ -23,12 +24,13 @@
 
 class CFlyPlayback {
 public:
-    // What the routine asks of the controller that owns it.
-    class Owner {
+    // What the routine asks of the controller that owns it. To the lock analysis the owner
+    // is the object lock.
+    class DA_CAPABILITY("object lock") Owner {
     public:
         // The controller's re-entrant object lock.
-        virtual void EnterObjectLock() = 0;
-        virtual void LeaveObjectLock() = 0;
+        virtual void EnterObjectLock() DA_ACQUIRE() = 0;
+        virtual void LeaveObjectLock() DA_RELEASE() = 0;
         // A life reference, refused once the final release is due; its release reports
         // whether the controller lives on.
         virtual bool HoldLife() = 0;
@@ -51,6 +53,9 @@ public:
     };
 
     CFlyPlayback(Owner& owner, const Controls& controls) : owner_(owner), controls_(controls) {}
+
+    // The object lock as this class's annotations name it, for the owner's own guard.
+    const Owner& OwnerLock() const DA_RETURN_CAPABILITY(owner_) { return owner_; }
     CFlyPlayback(const CFlyPlayback&) = delete;
     CFlyPlayback& operator=(const CFlyPlayback&) = delete;
 
@@ -60,7 +65,7 @@ public:
 
     // ---- Under the object lock, on client threads ----
     // Start's set-up: no queued samples, the clock reset, the position given.
-    void Restart(double position);
+    void Restart(double position) DA_REQUIRES(owner_);
     // On the client thread of put_Speed: drops the queued samples and rewinds the segment
     // under the camera to the sample it shows.
     void Resync();
@@ -95,10 +100,12 @@ private:
     bool InList(LONG index) const;
 
     // The owner's object lock for a scope.
-    class Locked {
+    class DA_SCOPED_CAPABILITY Locked {
     public:
-        explicit Locked(Owner& owner) : owner_(owner) { owner_.EnterObjectLock(); }
-        ~Locked() { owner_.LeaveObjectLock(); }
+        explicit Locked(Owner& owner) DA_ACQUIRE(owner) : owner_(owner) {
+            owner_.EnterObjectLock();
+        }
+        ~Locked() DA_RELEASE() { owner_.LeaveObjectLock(); }
         Locked(const Locked&) = delete;
         Locked& operator=(const Locked&) = delete;
 
@@ -109,9 +116,9 @@ private:
     Owner& owner_;
     const Controls controls_;
     uint64_t servedStarts_ = 0;  // the worker thread's alone: the Starts its run serves
-    std::deque<FlySample> sampleQueue_;  // under the object lock
-    CFlyPosMgr positionManager_;         // under the object lock but for the position
-    double segmentHeading_ = 0.0;        // radians; under the object lock
+    std::deque<FlySample> sampleQueue_ DA_GUARDED_BY(owner_);
+    CFlyPosMgr positionManager_;  // under the object lock but for the position, which is atomic
+    double segmentHeading_ DA_GUARDED_BY(owner_) = 0.0;  // radians
     void (*wayOutHook_)(void*) = nullptr;
     void* wayOutContext_ = nullptr;
 };

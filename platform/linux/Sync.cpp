@@ -118,13 +118,13 @@ DWORD HashedThreadId(std::thread::id id) {
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCWSTR) {
     ObjectRef object = std::make_shared<KernelObject>(
         KernelObject{KernelObject::Kind::Event, manualReset != FALSE, initialState != FALSE});
-    std::lock_guard<std::mutex> guard(KernelLock());
+    CMutexLock guard(KernelLock());
     return Insert(std::move(object));
 }
 
 BOOL SetEvent(HANDLE handle) {
     {
-        std::lock_guard<std::mutex> guard(KernelLock());
+        CMutexLock guard(KernelLock());
         KernelObject* event = Resolve(handle, KernelObject::Kind::Event);
         if (event == nullptr) return FALSE;
         event->signalled = true;
@@ -134,7 +134,7 @@ BOOL SetEvent(HANDLE handle) {
 }
 
 BOOL ResetEvent(HANDLE handle) {
-    std::lock_guard<std::mutex> guard(KernelLock());
+    CMutexLock guard(KernelLock());
     KernelObject* event = Resolve(handle, KernelObject::Kind::Event);
     if (event == nullptr) return FALSE;
     event->signalled = false;
@@ -143,7 +143,7 @@ BOOL ResetEvent(HANDLE handle) {
 
 BOOL CloseHandle(HANDLE handle) {
     ObjectRef released;  // destroyed outside the lock
-    std::lock_guard<std::mutex> guard(KernelLock());
+    CMutexLock guard(KernelLock());
     Slot* slot = SlotOf(handle);
     if (slot == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -163,7 +163,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
         return WAIT_FAILED;
     }
     std::vector<ObjectRef> objects;
-    std::unique_lock<std::mutex> guard(KernelLock());
+    CMutexUniqueLock lock(KernelLock());
+    std::unique_lock<std::mutex>& guard = lock.Native();
     try {
         objects.reserve(count);
     } catch (const std::bad_alloc&) {
@@ -209,7 +210,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE start,
         object = std::make_shared<KernelObject>(
             KernelObject{KernelObject::Kind::Thread, true, false});
         {
-            std::lock_guard<std::mutex> guard(KernelLock());
+            CMutexLock guard(KernelLock());
             handle = Insert(object);
         }
         if (handle == nullptr) throw std::bad_alloc();
@@ -217,7 +218,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE start,
         std::thread thread([object, start, parameter] {
             const DWORD code = start(parameter);
             {
-                std::lock_guard<std::mutex> guard(KernelLock());
+                CMutexLock guard(KernelLock());
                 object->exitCode = code;
                 object->signalled = true;
                 NotifyKernelChanged();
@@ -238,7 +239,7 @@ BOOL GetExitCodeThread(HANDLE handle, DWORD* exitCode) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::lock_guard<std::mutex> guard(KernelLock());
+    CMutexLock guard(KernelLock());
     KernelObject* thread = Resolve(handle, KernelObject::Kind::Thread);
     if (thread == nullptr) return FALSE;
     *exitCode = thread->exitCode;
@@ -251,9 +252,9 @@ void Sleep(DWORD milliseconds) {
         return;
     }
     {
-        std::unique_lock<std::mutex> guard(KernelLock());
+        CMutexUniqueLock lock(KernelLock());
         if (ManualTimeState().installed) {
-            WaitOnManualClock(guard, milliseconds, [] { return false; });
+            WaitOnManualClock(lock.Native(), milliseconds, [] { return false; });
             return;
         }
     }
