@@ -46,7 +46,7 @@ class CFlyControl : public CComObjectRootEx<CComMultiThreadModel>,
                     public CProxy_IFlyControlEvents<CFlyControl>,
                     public CComFreeThreadedMarshalerOwner,
                     public IWorkerThreadClient,
-                    private CFlyPlayback::Owner {
+                    private CFlyPlayback::IOwner {
 public:
     using InterfaceMap =
         ComInterfaceMap<CFlyControl, Implements<IFlyControl>, Implements<IDispatch>,
@@ -103,9 +103,9 @@ public:
     HRESULT CloseHandle(HANDLE object) override;
 
 private:
-    friend struct CFlyControlTestSeam;
+    friend struct FlyControlTestSeam;
 
-    // ---- CFlyPlayback::Owner ----
+    // ---- CFlyPlayback::IOwner ----
     void EnterObjectLock() override DA_ACQUIRE(critSec_);
     void LeaveObjectLock() override DA_RELEASE(critSec_);
     bool HoldLife() override;
@@ -143,7 +143,7 @@ private:
 
 // For tests and benchmarks: the playback routine of a controller that the class table made
 // stand-alone.
-struct CFlyControlTestSeam {
+struct FlyControlTestSeam {
     static CFlyPlayback& Playback(IFlyControl* control) {
         return static_cast<CFlyControl*>(control)->playback_;
     }

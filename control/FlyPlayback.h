@@ -26,8 +26,7 @@ class CFlyPlayback {
 public:
     // What the routine asks of the controller that owns it. To the lock analysis the owner
     // is the object lock.
-    class DA_CAPABILITY("object lock") Owner {
-    public:
+    struct DA_CAPABILITY("object lock") IOwner {
         // The controller's re-entrant object lock.
         virtual void EnterObjectLock() DA_ACQUIRE() = 0;
         virtual void LeaveObjectLock() DA_RELEASE() = 0;
@@ -37,7 +36,7 @@ public:
         virtual bool LetLifeGo() = 0;
 
     protected:
-        ~Owner() = default;
+        ~IOwner() = default;
     };
 
     // The controller's fields the routine reads: under the object lock but for the values
@@ -52,10 +51,10 @@ public:
         const HANDLE& stopEvent;  // ends a tick's sleep early
     };
 
-    CFlyPlayback(Owner& owner, const Controls& controls) : owner_(owner), controls_(controls) {}
+    CFlyPlayback(IOwner& owner, const Controls& controls) : owner_(owner), controls_(controls) {}
 
     // The object lock as this class's annotations name it, for the owner's own guard.
-    const Owner& OwnerLock() const DA_RETURN_CAPABILITY(owner_) { return owner_; }
+    const IOwner& OwnerLock() const DA_RETURN_CAPABILITY(owner_) { return owner_; }
     CFlyPlayback(const CFlyPlayback&) = delete;
     CFlyPlayback& operator=(const CFlyPlayback&) = delete;
 
@@ -87,7 +86,7 @@ public:
 
 private:
     // How a stretch of the routine ended: go on, end the run, or the controller is gone.
-    enum class RunStep { kGoOn, kEnd, kGone };
+    enum class RunStep { GoOn, End, Gone };
     template <class Calls>
     RunStep Held(Calls calls);
     RunStep Play(HRESULT* result);
@@ -100,20 +99,20 @@ private:
     bool InList(LONG index) const;
 
     // The owner's object lock for a scope.
-    class DA_SCOPED_CAPABILITY Locked {
+    class DA_SCOPED_CAPABILITY CLocked {
     public:
-        explicit Locked(Owner& owner) DA_ACQUIRE(owner) : owner_(owner) {
+        explicit CLocked(IOwner& owner) DA_ACQUIRE(owner) : owner_(owner) {
             owner_.EnterObjectLock();
         }
-        ~Locked() DA_RELEASE() { owner_.LeaveObjectLock(); }
-        Locked(const Locked&) = delete;
-        Locked& operator=(const Locked&) = delete;
+        ~CLocked() DA_RELEASE() { owner_.LeaveObjectLock(); }
+        CLocked(const CLocked&) = delete;
+        CLocked& operator=(const CLocked&) = delete;
 
     private:
-        Owner& owner_;
+        IOwner& owner_;
     };
 
-    Owner& owner_;
+    IOwner& owner_;
     const Controls controls_;
     uint64_t servedStarts_ = 0;  // the worker thread's alone: the Starts its run serves
     std::deque<FlySample> sampleQueue_ DA_GUARDED_BY(owner_);
