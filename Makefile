@@ -11,15 +11,16 @@ PACKAGES := cmake ninja-build g++ clang libclang-rt-dev clang-format clang-tidy 
             libcli11-dev nlohmann-json3-dev locales
 # A locale with a decimal comma, for the tests that read and write numbers under one.
 COMMA_LOCALE := de_DE
-# The globe page's browser test: Debian's Chromium, and GDAL's ogrinfo to read the KML tour.
-BROWSER_PACKAGES := chromium gdal-bin
+# The globe page's browser test and --video: Debian's Chromium, GDAL's ogrinfo to read the KML
+# tour, and ffmpeg to encode videos.
+BROWSER_PACKAGES := chromium gdal-bin ffmpeg
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 FUZZ_SECONDS ?= 60
 # CI builds the same folders through its own presets, which treat warnings as errors.
 preset = $(if $(filter true,$(CI)),ci-$(1),$(1))
 
-.PHONY: all deps npm-deps browser-deps windows-deps build test browser-test demo asan tsan fuzz \
-        bench lint format tidy clean
+.PHONY: all deps npm-deps browser-deps windows-deps windows-test build test browser-test demo \
+        asan tsan fuzz bench lint format tidy clean
 
 all: build
 
@@ -57,6 +58,11 @@ install-packages:
 # The MinGW-w64 cross compiler, Wine, and TinyXML and GoogleTest built for Windows.
 windows-deps:
 	cmake/windows/windows-deps.sh build/windows-deps
+
+# Builds the Windows preset, registers the module in a fresh Wine prefix and runs the suites
+# and the Windows clients there (cmake/windows/windows-test.sh says what each step checks).
+windows-test: windows-deps
+	cmake/windows/windows-test.sh $(call preset,windows)
 
 build: deps
 	cmake --preset $(call preset,default)

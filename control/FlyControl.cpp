@@ -49,9 +49,9 @@ void CFlyControl::LeaveObjectLock() {
     Unlock();
 }
 
-bool CFlyControl::HoldLife() { return TryAddLifeReference(); }
+void CFlyControl::HoldLife() { BeginLifeHold(); }
 
-bool CFlyControl::LetLifeGo() { return ReleaseLifeReference() != 0; }
+bool CFlyControl::LetLifeGo() { return !EndLifeHold(); }
 
 bool CFlyControl::HoldsObjectLock() const { return lockOwner_.load() == GetCurrentThreadId(); }
 

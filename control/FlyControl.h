@@ -14,12 +14,12 @@
 // Ownership: one reference per segment in the list and one on the camera. The camera, the
 // segments and the sinks are the client's objects, and any of them may let the last
 // reference to the controller go while the controller calls it. So every method that fires
-// an event holds a reference across it, and the routine holds a life reference across each
-// stretch of calls into the camera and the segments (its set-up, each tick), released after
-// the last of them and outside every lock; between stretches (asleep, paused) it holds none,
-// so a client's final release stops playback and waits for the routine to return. A final
-// release that falls to the routine's own release runs on the playback thread, where it
-// waits for nothing, and the routine then returns without touching the controller.
+// an event holds a reference across it, and the routine holds the controller's life across
+// each stretch of calls into the camera and the segments (its set-up, each tick), ended
+// after the last of them and outside every lock. A final release on a client thread stops
+// playback and waits for the routine to return, as always; one on the playback thread,
+// inside such a stretch, is carried out when the stretch ends: it waits for nothing there,
+// and the routine then returns without touching the controller.
 #pragma once
 
 #include "DADuvovo.h"
@@ -108,7 +108,7 @@ private:
     // ---- CFlyPlayback::IOwner ----
     void EnterObjectLock() override DA_ACQUIRE(critSec_);
     void LeaveObjectLock() override DA_RELEASE(critSec_);
-    bool HoldLife() override;
+    void HoldLife() override;
     bool LetLifeGo() override;
 
     // A reference for a method that fires, taken before its lock and so let go after it:

@@ -58,11 +58,11 @@ HRESULT CFlyPlayback::Run() {
 
 // Runs calls, a stretch of calls into the client's objects, holding the controller's life.
 // Whatever calls kept (the lock, a camera reference) is let go when it returns, so the hold
-// is released after all of it. No hold is taken once the final release is due: it is under
-// way on another thread and waits for this routine, which ends.
+// ends after all of it. (A final release on another thread meanwhile stops playback and
+// waits for this routine, which then ends.)
 template <class Calls>
 CFlyPlayback::RunStep CFlyPlayback::Held(Calls calls) {
-    if (!owner_.HoldLife()) return RunStep::End;
+    owner_.HoldLife();
     const bool goOn = calls();
     if (!owner_.LetLifeGo()) return RunStep::Gone;
     return goOn ? RunStep::GoOn : RunStep::End;

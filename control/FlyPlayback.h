@@ -6,8 +6,8 @@
 //
 // It works on what the controller keeps for it (the segment list, the camera, the settings
 // and the state), under the controller's object lock wherever the controller's clients may
-// change them, and asks the controller for the life reference it holds across each stretch
-// of calls into the camera and the segments (see FlyControl.h). Resync and the reads of the
+// change them, and asks the controller for the hold on its life it keeps across each
+// stretch of calls into the camera and the segments (see FlyControl.h). Resync and the reads of the
 // position run on client threads.
 #pragma once
 
@@ -30,9 +30,10 @@ public:
         // The controller's re-entrant object lock.
         virtual void EnterObjectLock() DA_ACQUIRE() = 0;
         virtual void LeaveObjectLock() DA_RELEASE() = 0;
-        // A life reference, refused once the final release is due; its release reports
-        // whether the controller lives on.
-        virtual bool HoldLife() = 0;
+        // A hold on the controller's life: a final release on the routine's thread while
+        // it is held is carried out when it is let go, which reports whether the
+        // controller lives on.
+        virtual void HoldLife() = 0;
         virtual bool LetLifeGo() = 0;
 
     protected:

@@ -169,28 +169,34 @@ public:
         CComObjectRootEx* object_;
     };
 
-    // A reference on the object's own life for a thread of the object's own, which must
-    // neither outlive the object nor bring it back: taken only while the count that decides
-    // the object's life is above zero (false once its final release is due). Released
-    // through the wrapper, so the release that ends the count destroys the object; the
-    // result is the count left, 0 when the object is gone.
-    bool TryAddLifeReference() {
-        if (lifeOwner_ == nullptr) return false;
-        LONG seen = __atomic_load_n(lifeCount_, __ATOMIC_SEQ_CST);
-        while (seen != 0) {
-            if (__atomic_compare_exchange_n(lifeCount_, &seen, seen + 1, false,
-                                            __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
-                return true;
-        }
-        return false;
+    // A hold on the object's life by a thread of the object's own across its calls out of
+    // the object, in one of which the last reference may go. A final release on the holding
+    // thread leaves the destruction to the end of the hold (the thread would otherwise go on
+    // in a freed object); on any other thread it destroys the object at once, whose
+    // FinalRelease then waits for the holder as it always would. One thread holds at a time.
+    void BeginLifeHold() { __atomic_store_n(&lifeHolder_, GetCurrentThreadId(), __ATOMIC_SEQ_CST); }
+    // Ends the hold; true when the object was destroyed (nothing of it may be touched).
+    bool EndLifeHold() {
+        __atomic_store_n(&lifeHolder_, 0, __ATOMIC_SEQ_CST);
+        if (!destructionDeferred_) return false;
+        void (*destroy)(void*) = destroy_;
+        destroy(wrapper_);
+        return true;
     }
-    ULONG ReleaseLifeReference() { return lifeOwner_->Release(); }
-    // Set by the wrapper: its own unknown and the count its Release decides by.
-    void SetLifeOwner(IUnknown* owner, LONG* count) {
-        lifeOwner_ = owner;
-        lifeCount_ = count;
+    // The wrapper's question when its count reaches zero: whether the holder, on this
+    // thread, takes the destruction over.
+    bool DeferDestruction() {
+        if (destroy_ == nullptr ||
+            __atomic_load_n(&lifeHolder_, __ATOMIC_SEQ_CST) != GetCurrentThreadId())
+            return false;
+        destructionDeferred_ = true;
+        return true;
     }
-    LONG* OwnCount() { return &refCount_; }
+    // Set by the wrapper: how to destroy it.
+    void SetDestroy(void (*destroy)(void*), void* wrapper) {
+        destroy_ = destroy;
+        wrapper_ = wrapper;
+    }
 
     void SetOuterUnknown(IUnknown* outer) { outerUnknown_ = outer; }
     IUnknown* OuterUnknown() const { return outerUnknown_; }
@@ -201,8 +207,10 @@ public:
 private:
     LONG refCount_ = 0;
     IUnknown* outerUnknown_ = nullptr;  // set while the object lives inside an aggregate
-    IUnknown* lifeOwner_ = nullptr;     // the wrapper whose count decides the object's life
-    LONG* lifeCount_ = nullptr;
+    DWORD lifeHolder_ = 0;               // the thread that holds the object's life, or 0
+    bool destructionDeferred_ = false;  // the holder's alone
+    void (*destroy_)(void*) = nullptr;
+    void* wrapper_ = nullptr;
 
 protected:
     // The object's lock: a class names it in its fields' DA_GUARDED_BY.
@@ -281,7 +289,9 @@ struct ComInterfaceMap {
 template <class Base>
 class CComObject final : private CModuleLockUnit, public Base {
 public:
-    CComObject() { this->SetLifeOwner(Base::InterfaceMap::Unknown(this), this->OwnCount()); }
+    CComObject() {
+        this->SetDestroy([](void* self) { delete static_cast<CComObject*>(self); }, this);
+    }
     ~CComObject() {
         this->InternalBeginDestruction();
         this->FinalRelease();
@@ -293,7 +303,7 @@ public:
     ULONG AddRef() override { return this->InternalAddRef(); }
     ULONG Release() override {
         const ULONG count = this->InternalRelease();
-        if (count == 0) delete this;
+        if (count == 0 && !this->DeferDestruction()) delete this;
         return count;
     }
 };
@@ -318,7 +328,7 @@ template <class Base>
 class CComAggObject final : private CModuleLockUnit, public IUnknown {
 public:
     explicit CComAggObject(IUnknown* outer) : contained_(outer) {
-        contained_.SetLifeOwner(this, &refCount_);
+        contained_.SetDestroy([](void* self) { delete static_cast<CComAggObject*>(self); }, this);
     }
     ~CComAggObject() {
         __atomic_store_n(&refCount_, kDestructionCount, __ATOMIC_SEQ_CST);
@@ -337,7 +347,7 @@ public:
     ULONG AddRef() override { return Model::Increment(&refCount_); }
     ULONG Release() override {
         const ULONG count = Model::Decrement(&refCount_);
-        if (count == 0) delete this;
+        if (count == 0 && !contained_.DeferDestruction()) delete this;
         return count;
     }
 
