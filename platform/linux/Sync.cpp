@@ -3,9 +3,11 @@
 #include "platform/KernelLock.h"
 #include "platform/LastError.h"
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <new>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -88,7 +90,7 @@ HANDLE Insert(ObjectRef object) {
 }
 
 // Called with the kernel lock held: whether the wait is satisfied, and which handle.
-bool TryConsume(const std::vector<ObjectRef>& objects, bool waitAll, DWORD* index) {
+bool TryConsume(std::span<const ObjectRef> objects, bool waitAll, DWORD* index) {
     auto consume = [](KernelObject& object) {
         if (!object.manualReset) object.signalled = false;
     };
@@ -116,10 +118,18 @@ DWORD HashedThreadId(std::thread::id id) {
 }  // namespace
 
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCWSTR) {
-    ObjectRef object = std::make_shared<KernelObject>(
-        KernelObject{KernelObject::Kind::Event, manualReset != FALSE, initialState != FALSE});
+    ObjectRef object;
+    try {
+        object = std::make_shared<KernelObject>(
+            KernelObject{KernelObject::Kind::Event, manualReset != FALSE, initialState != FALSE});
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     std::lock_guard<std::mutex> guard(KernelLock());
-    return Insert(std::move(object));
+    const HANDLE handle = Insert(std::move(object));
+    if (handle == nullptr) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return handle;
 }
 
 BOOL SetEvent(HANDLE handle) {
@@ -158,28 +168,24 @@ BOOL CloseHandle(HANDLE handle) {
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
                              DWORD milliseconds) {
-    if (count == 0 || handles == nullptr) {
+    if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || handles == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
-    std::vector<ObjectRef> objects;
+    // Room for the most a wait may name, so that a wait never fails for want of memory.
+    std::array<ObjectRef, MAXIMUM_WAIT_OBJECTS> objects;
     std::unique_lock<std::mutex> guard(KernelLock());
-    try {
-        objects.reserve(count);
-    } catch (const std::bad_alloc&) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return WAIT_FAILED;
-    }
     for (DWORD i = 0; i < count; ++i) {
         Slot* slot = SlotOf(handles[i]);
         if (slot == nullptr) {
             SetLastError(ERROR_INVALID_HANDLE);
             return WAIT_FAILED;
         }
-        objects.push_back(slot->object);  // kept alive for the wait, even if closed
+        objects[i] = slot->object;  // kept alive for the wait, even if closed
     }
+    const std::span<const ObjectRef> waited(objects.data(), count);
     DWORD index = 0;
-    auto satisfied = [&] { return TryConsume(objects, waitAll != FALSE, &index); };
+    auto satisfied = [&] { return TryConsume(waited, waitAll != FALSE, &index); };
     if (milliseconds == INFINITE) {
         KernelChanged().wait(guard, satisfied);
     } else if (milliseconds == 0) {

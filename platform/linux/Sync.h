@@ -52,7 +52,8 @@ BOOL CloseHandle(HANDLE handle);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 inline constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 // Returns WAIT_OBJECT_0 + index of a signalled handle, WAIT_TIMEOUT, or WAIT_FAILED (with
-// ERROR_INVALID_HANDLE for a handle that is not open).
+// ERROR_INVALID_HANDLE for a handle that is not open, ERROR_INVALID_PARAMETER for more than
+// MAXIMUM_WAIT_OBJECTS handles). It never allocates.
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
                              DWORD milliseconds);
 

@@ -85,6 +85,19 @@ TEST(CommandLine, answers_help_with_the_usage_of_the_command) {
     EXPECT_NE(std::string::npos, flyHelp->text.find("--animation-frames"));
     // One own value brings in all four.
     EXPECT_NE(std::string::npos, flyHelp->text.find("all four of its own values")) << flyHelp->text;
+    // --track names every format it takes, in both commands that write tracks.
+    const ParsedCommand play = Parse({"play", "--help"});
+    const auto* playHelp = std::get_if<HelpRequest>(&play);
+    ASSERT_NE(nullptr, playHelp);
+    for (const HelpRequest* commandHelp : {flyHelp, playHelp}) {
+        const std::string& text = commandHelp->text;
+        const size_t track = text.find("--track");
+        ASSERT_NE(std::string::npos, track) << text;
+        const std::string line = text.substr(track, text.find('\n', track) - track);
+        for (const char* name :
+             {"FILE.csv", "FILE.kml", "FILE.tour.kml", "FILE.geojson", "FILE.czml"})
+            EXPECT_NE(std::string::npos, line.find(name)) << name << " in " << line;
+    }
 
     // The global examples are the top level's alone; the registry commands are listed there.
     const ParsedCommand planShow = Parse({"plan", "show", "--help"});

@@ -85,6 +85,10 @@ void AddGlobeOptions(CLI::App& command, std::optional<std::string>& folder,
         ->check(kVideoFile);
 }
 
+constexpr const char* kTrackHelp =
+    "Write the camera's track to FILE.csv, FILE.kml, FILE.tour.kml (a KML tour), FILE.geojson "
+    "or FILE.czml (any number of times)";
+
 constexpr const char* kStrictHelp =
     "Refuse a route file with unknown elements or attributes, or attributes taken as 0, "
     "instead of warning of them";
@@ -122,9 +126,7 @@ void AddFlyOptions(CLI::App& fly, FlyOptions& o) {
     fly.add_option("--frames", o.frames, "Stop after this many frames")
         ->type_name("N")
         ->check(NumberCheck(true, 1, 1e9, "a whole number from 1 to 1000000000"));
-    fly.add_option("--track", o.tracks,
-                   "Write the camera's track to FILE.csv, FILE.kml or FILE.geojson "
-                   "(any number of times)")
+    fly.add_option("--track", o.tracks, kTrackHelp)
         ->type_name("FILE")
         ->check(kTrackFile)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -145,9 +147,7 @@ void AddPlayOptions(CLI::App& play, PlayOptions& o) {
                     "Stop after this many ticks (a tick's worth of pause counts as one)")
         ->type_name("N")
         ->check(NumberCheck(true, 1, 1e9, "a whole number from 1 to 1000000000"));
-    play.add_option("--track", o.tracks,
-                    "Write the camera's track to FILE.csv, FILE.kml or FILE.geojson "
-                    "(any number of times)")
+    play.add_option("--track", o.tracks, kTrackHelp)
         ->type_name("FILE")
         ->check(kTrackFile)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
