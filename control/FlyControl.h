@@ -38,15 +38,15 @@
 #include <cstdint>
 #include <vector>
 
-class CFlyControl : public CComObjectRootEx<CComMultiThreadModel>,
-                    public CComCoClass<CFlyControl>,
-                    public IDispatchImpl<IFlyControl, &LIBID_Orvelle>,
-                    public IConnectionPointContainerImpl<CFlyControl,
-                                                         CProxy_IFlyControlEvents<CFlyControl>>,
-                    public CProxy_IFlyControlEvents<CFlyControl>,
-                    public CComFreeThreadedMarshalerOwner,
-                    public IWorkerThreadClient,
-                    private CFlyPlayback::IOwner {
+class CFlyControl
+    : public CComObjectRootEx<CComMultiThreadModel>,
+      public CComCoClass<CFlyControl>,
+      public IDispatchImpl<IFlyControl, &LIBID_Orvelle>,
+      public IConnectionPointContainerImpl<CFlyControl, CProxy_IFlyControlEvents<CFlyControl>>,
+      public CProxy_IFlyControlEvents<CFlyControl>,
+      public CComFreeThreadedMarshalerOwner,
+      public IWorkerThreadClient,
+      private CFlyPlayback::COwner {
 public:
     using InterfaceMap =
         ComInterfaceMap<CFlyControl, Implements<IFlyControl>, Implements<IDispatch>,
@@ -105,7 +105,7 @@ public:
 private:
     friend struct FlyControlTestSeam;
 
-    // ---- CFlyPlayback::IOwner ----
+    // ---- CFlyPlayback::COwner ----
     void EnterObjectLock() override DA_ACQUIRE(critSec_);
     void LeaveObjectLock() override DA_RELEASE(critSec_);
     void HoldLife() override;
@@ -136,9 +136,8 @@ private:
     CSafeType<double> userValue_{60.0};
     CSafeType<LONG> timeInterval_{40};  // milliseconds
     // The sample queue, the play position and clock, and the stepping.
-    CFlyPlayback playback_{*this,
-                           {segments_, camera_, speed_, timeInterval_, attitude_, state_,
-                            stopEvent_}};
+    CFlyPlayback playback_{
+        *this, {segments_, camera_, speed_, timeInterval_, attitude_, state_, stopEvent_}};
 };
 
 // For tests and benchmarks: the playback routine of a controller that the class table made

@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr size_t kLookAhead = 2;       // samples computed ahead of the camera
-constexpr DWORD kPausePoll = 10;       // milliseconds between looks at a paused state
-constexpr DWORD kShortestTick = 40;    // the sleep of an interval below 1 ms
+constexpr size_t kLookAhead = 2;         // samples computed ahead of the camera
+constexpr DWORD kPausePoll = 10;         // milliseconds between looks at a paused state
+constexpr DWORD kShortestTick = 40;      // the sleep of an interval below 1 ms
 constexpr double kMaxTurnPerTick = 2.0;  // degrees of heading and of tilt
 constexpr double kMillisecondsPerDay = 86400000.0;
 

@@ -26,7 +26,8 @@ class CFlyPlayback {
 public:
     // What the routine asks of the controller that owns it. To the lock analysis the owner
     // is the object lock.
-    struct DA_CAPABILITY("object lock") IOwner {
+    class DA_CAPABILITY("object lock") COwner {
+    public:
         // The controller's re-entrant object lock.
         virtual void EnterObjectLock() DA_ACQUIRE() = 0;
         virtual void LeaveObjectLock() DA_RELEASE() = 0;
@@ -37,7 +38,7 @@ public:
         virtual bool LetLifeGo() = 0;
 
     protected:
-        ~IOwner() = default;
+        ~COwner() = default;
     };
 
     // The controller's fields the routine reads: under the object lock but for the values
@@ -45,17 +46,17 @@ public:
     struct Controls {
         const std::vector<ComPtr<IFlySegment>>& segments;
         const ComPtr<IHostCamera>& camera;
-        CSafeType<double>& speed;        // km/h
-        CSafeType<LONG>& timeInterval;   // milliseconds
+        CSafeType<double>& speed;       // km/h
+        CSafeType<LONG>& timeInterval;  // milliseconds
         const AttitudeTargets& attitude;
         CPlayState& state;
         const HANDLE& stopEvent;  // ends a tick's sleep early
     };
 
-    CFlyPlayback(IOwner& owner, const Controls& controls) : owner_(owner), controls_(controls) {}
+    CFlyPlayback(COwner& owner, const Controls& controls) : owner_(owner), controls_(controls) {}
 
     // The object lock as this class's annotations name it, for the owner's own guard.
-    const IOwner& OwnerLock() const DA_RETURN_CAPABILITY(owner_) { return owner_; }
+    const COwner& OwnerLock() const DA_RETURN_CAPABILITY(owner_) { return owner_; }
     CFlyPlayback(const CFlyPlayback&) = delete;
     CFlyPlayback& operator=(const CFlyPlayback&) = delete;
 
@@ -102,7 +103,7 @@ private:
     // The owner's object lock for a scope.
     class DA_SCOPED_CAPABILITY CLocked {
     public:
-        explicit CLocked(IOwner& owner) DA_ACQUIRE(owner) : owner_(owner) {
+        explicit CLocked(COwner& owner) DA_ACQUIRE(owner) : owner_(owner) {
             owner_.EnterObjectLock();
         }
         ~CLocked() DA_RELEASE() { owner_.LeaveObjectLock(); }
@@ -110,10 +111,10 @@ private:
         CLocked& operator=(const CLocked&) = delete;
 
     private:
-        IOwner& owner_;
+        COwner& owner_;
     };
 
-    IOwner& owner_;
+    COwner& owner_;
     const Controls controls_;
     uint64_t servedStarts_ = 0;  // the worker thread's alone: the Starts its run serves
     std::deque<FlySample> sampleQueue_ DA_GUARDED_BY(owner_);
