@@ -32,7 +32,6 @@ ComPtr<IUnknown> CFlyControl::HoldWhileFiring() {
     return ComPtr<IUnknown>(GetControllingUnknown());
 }
 
-
 CFlyControl::ObjectLock::ObjectLock(CFlyControl* control) : control_(control) {
     control_->EnterObjectLock();
 }

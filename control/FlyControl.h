@@ -37,15 +37,15 @@
 #include <cstdint>
 #include <vector>
 
-class CFlyControl : public CComObjectRootEx<CComMultiThreadModel>,
-                    public CComCoClass<CFlyControl>,
-                    public IDispatchImpl<IFlyControl, &LIBID_Orvelle>,
-                    public IConnectionPointContainerImpl<CFlyControl,
-                                                         CProxy_IFlyControlEvents<CFlyControl>>,
-                    public CProxy_IFlyControlEvents<CFlyControl>,
-                    public CComFreeThreadedMarshalerOwner,
-                    public IWorkerThreadClient,
-                    private CFlyPlayback::Owner {
+class CFlyControl
+    : public CComObjectRootEx<CComMultiThreadModel>,
+      public CComCoClass<CFlyControl>,
+      public IDispatchImpl<IFlyControl, &LIBID_Orvelle>,
+      public IConnectionPointContainerImpl<CFlyControl, CProxy_IFlyControlEvents<CFlyControl>>,
+      public CProxy_IFlyControlEvents<CFlyControl>,
+      public CComFreeThreadedMarshalerOwner,
+      public IWorkerThreadClient,
+      private CFlyPlayback::COwner {
 public:
     using InterfaceMap =
         ComInterfaceMap<CFlyControl, Implements<IFlyControl>, Implements<IDispatch>,
@@ -101,7 +101,7 @@ public:
 private:
     friend struct CFlyControlTestSeam;
 
-    // ---- CFlyPlayback::Owner ----
+    // ---- CFlyPlayback::COwner ----
     void EnterObjectLock() override;
     void LeaveObjectLock() override;
     void HoldLife() override;
@@ -132,9 +132,8 @@ private:
     CSafeType<double> userValue_{60.0};
     CSafeType<LONG> timeInterval_{40};  // milliseconds
     // The sample queue, the play position and clock, and the stepping.
-    CFlyPlayback playback_{*this,
-                           {segments_, camera_, speed_, timeInterval_, attitude_, state_,
-                            stopEvent_}};
+    CFlyPlayback playback_{
+        *this, {segments_, camera_, speed_, timeInterval_, attitude_, state_, stopEvent_}};
 };
 
 // For tests and benchmarks: the playback routine of a controller that the class table made

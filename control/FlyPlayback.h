@@ -24,7 +24,7 @@
 class CFlyPlayback {
 public:
     // What the routine asks of the controller that owns it.
-    class Owner {
+    class COwner {
     public:
         // The controller's re-entrant object lock.
         virtual void EnterObjectLock() = 0;
@@ -36,7 +36,7 @@ public:
         virtual bool LetLifeGo() = 0;
 
     protected:
-        ~Owner() = default;
+        ~COwner() = default;
     };
 
     // The controller's fields the routine reads: under the object lock but for the values
@@ -44,14 +44,14 @@ public:
     struct Controls {
         const std::vector<ComPtr<IFlySegment>>& segments;
         const ComPtr<IHostCamera>& camera;
-        CSafeType<double>& speed;        // km/h
-        CSafeType<LONG>& timeInterval;   // milliseconds
+        CSafeType<double>& speed;       // km/h
+        CSafeType<LONG>& timeInterval;  // milliseconds
         const AttitudeTargets& attitude;
         CPlayState& state;
         const HANDLE& stopEvent;  // ends a tick's sleep early
     };
 
-    CFlyPlayback(Owner& owner, const Controls& controls) : owner_(owner), controls_(controls) {}
+    CFlyPlayback(COwner& owner, const Controls& controls) : owner_(owner), controls_(controls) {}
     CFlyPlayback(const CFlyPlayback&) = delete;
     CFlyPlayback& operator=(const CFlyPlayback&) = delete;
 
@@ -83,7 +83,7 @@ public:
 
 private:
     // How a stretch of the routine ended: go on, end the run, or the controller is gone.
-    enum class RunStep { kGoOn, kEnd, kGone };
+    enum class RunStep { GoOn, End, Gone };
     template <class Calls>
     RunStep Held(Calls calls);
     RunStep Play(HRESULT* result);
@@ -96,20 +96,20 @@ private:
     bool InList(LONG index) const;
 
     // The owner's object lock for a scope.
-    class Locked {
+    class CLocked {
     public:
-        explicit Locked(Owner& owner) : owner_(owner) { owner_.EnterObjectLock(); }
-        ~Locked() { owner_.LeaveObjectLock(); }
-        Locked(const Locked&) = delete;
-        Locked& operator=(const Locked&) = delete;
+        explicit CLocked(COwner& owner) : owner_(owner) { owner_.EnterObjectLock(); }
+        ~CLocked() { owner_.LeaveObjectLock(); }
+        CLocked(const CLocked&) = delete;
+        CLocked& operator=(const CLocked&) = delete;
 
     private:
-        Owner& owner_;
+        COwner& owner_;
     };
 
-    Owner& owner_;
+    COwner& owner_;
     const Controls controls_;
-    uint64_t servedStarts_ = 0;  // the worker thread's alone: the Starts its run serves
+    uint64_t servedStarts_ = 0;          // the worker thread's alone: the Starts its run serves
     std::deque<FlySample> sampleQueue_;  // under the object lock
     CFlyPosMgr positionManager_;         // under the object lock but for the position
     double segmentHeading_ = 0.0;        // radians; under the object lock
