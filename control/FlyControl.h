@@ -32,20 +32,21 @@
 #include "platform/AtlDispatch.h"
 #include "platform/AtlWorkerThread.h"
 #include "platform/ComPtr.h"
+#include "platform/ThreadAnnotations.h"
 
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
-class CFlyControl : public CComObjectRootEx<CComMultiThreadModel>,
-                    public CComCoClass<CFlyControl>,
-                    public IDispatchImpl<IFlyControl, &LIBID_Orvelle>,
-                    public IConnectionPointContainerImpl<CFlyControl,
-                                                         CProxy_IFlyControlEvents<CFlyControl>>,
-                    public CProxy_IFlyControlEvents<CFlyControl>,
-                    public CComFreeThreadedMarshalerOwner,
-                    public IWorkerThreadClient,
-                    private CFlyPlayback::Owner {
+class CFlyControl
+    : public CComObjectRootEx<CComMultiThreadModel>,
+      public CComCoClass<CFlyControl>,
+      public IDispatchImpl<IFlyControl, &LIBID_Orvelle>,
+      public IConnectionPointContainerImpl<CFlyControl, CProxy_IFlyControlEvents<CFlyControl>>,
+      public CProxy_IFlyControlEvents<CFlyControl>,
+      public CComFreeThreadedMarshalerOwner,
+      public IWorkerThreadClient,
+      private CFlyPlayback::COwner {
 public:
     using InterfaceMap =
         ComInterfaceMap<CFlyControl, Implements<IFlyControl>, Implements<IDispatch>,
@@ -53,10 +54,13 @@ public:
 
     // The object lock, which also records its owner so that Stop can tell a wait that
     // could never end. The connection point takes it through this name too.
-    class ObjectLock {
+    class DA_SCOPED_CAPABILITY ObjectLock {
     public:
-        explicit ObjectLock(CFlyControl* control);
-        ~ObjectLock();
+        // To the lock analysis it holds the lock under both its names: the controller's
+        // critical section and the playback's owner.
+        explicit ObjectLock(CFlyControl* control)
+            DA_ACQUIRE(control->critSec_, control->playback_.OwnerLock());
+        ~ObjectLock() DA_RELEASE();
         ObjectLock(const ObjectLock&) = delete;
         ObjectLock& operator=(const ObjectLock&) = delete;
 
@@ -99,11 +103,11 @@ public:
     HRESULT CloseHandle(HANDLE object) override;
 
 private:
-    friend struct CFlyControlTestSeam;
+    friend struct FlyControlTestSeam;
 
-    // ---- CFlyPlayback::Owner ----
-    void EnterObjectLock() override;
-    void LeaveObjectLock() override;
+    // ---- CFlyPlayback::COwner ----
+    void EnterObjectLock() override DA_ACQUIRE(critSec_);
+    void LeaveObjectLock() override DA_RELEASE(critSec_);
     void HoldLife() override;
     bool LetLifeGo() override;
 
@@ -112,34 +116,33 @@ private:
     ComPtr<IUnknown> HoldWhileFiring();
     bool HoldsObjectLock() const;
     bool OnWorkerThread() const;
-    bool InList(LONG index) const;
+    bool InList(LONG index) const DA_REQUIRES(critSec_);
     // Ends playback for the final release without an event; the routine is waited for by
     // the removal of its handle.
     void StopForRelease();
 
     // The lock's owner, for Stop; changed only by the thread that holds the lock.
     std::atomic<DWORD> lockOwner_{0};
-    LONG lockDepth_ = 0;
+    LONG lockDepth_ DA_GUARDED_BY(critSec_) = 0;
 
     CWorkerThread<> workerThread_;
     HANDLE playEvent_ = nullptr;  // manual reset; signalled by Start
     HANDLE stopEvent_ = nullptr;  // manual reset; ends a tick's sleep early
-    std::vector<ComPtr<IFlySegment>> segments_;
+    std::vector<ComPtr<IFlySegment>> segments_ DA_GUARDED_BY(critSec_);
     CPlayState state_{FST_Stopped};
     CSafeType<double> speed_{50.0};  // km/h
-    AttitudeTargets attitude_;
-    ComPtr<IHostCamera> camera_;
+    AttitudeTargets attitude_ DA_GUARDED_BY(critSec_);
+    ComPtr<IHostCamera> camera_ DA_GUARDED_BY(critSec_);
     CSafeType<double> userValue_{60.0};
     CSafeType<LONG> timeInterval_{40};  // milliseconds
     // The sample queue, the play position and clock, and the stepping.
-    CFlyPlayback playback_{*this,
-                           {segments_, camera_, speed_, timeInterval_, attitude_, state_,
-                            stopEvent_}};
+    CFlyPlayback playback_{
+        *this, {segments_, camera_, speed_, timeInterval_, attitude_, state_, stopEvent_}};
 };
 
 // For tests and benchmarks: the playback routine of a controller that the class table made
 // stand-alone.
-struct CFlyControlTestSeam {
+struct FlyControlTestSeam {
     static CFlyPlayback& Playback(IFlyControl* control) {
         return static_cast<CFlyControl*>(control)->playback_;
     }

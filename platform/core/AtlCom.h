@@ -15,6 +15,7 @@
 #include "platform/ComRuntime.h"
 #include "platform/InterfaceId.h"
 #include "platform/Sync.h"
+#include "platform/ThreadAnnotations.h"
 
 #include <climits>
 #include <cstdint>
@@ -60,7 +61,10 @@ protected:
 
 // ---- Critical sections ----
 
-class CComCriticalSection {
+// The lock classes are capabilities to clang's thread-safety analysis. Their bodies call the
+// section they wrap, which the analysis names apart from the object: it is told to trust
+// them.
+class DA_CAPABILITY("critical section") CComCriticalSection {
 public:
     CComCriticalSection() = default;
     ~CComCriticalSection() { Term(); }
@@ -76,27 +80,29 @@ public:
         if (initialized_) DeleteCriticalSection(&section_);
         initialized_ = false;
     }
-    void Lock() { EnterCriticalSection(&section_); }
-    void Unlock() { LeaveCriticalSection(&section_); }
+    void Lock() DA_ACQUIRE() DA_NO_THREAD_SAFETY_ANALYSIS { EnterCriticalSection(&section_); }
+    void Unlock() DA_RELEASE() DA_NO_THREAD_SAFETY_ANALYSIS { LeaveCriticalSection(&section_); }
 
 private:
     CRITICAL_SECTION section_;
     bool initialized_ = false;
 };
 
-class CComFakeCriticalSection {
+class DA_CAPABILITY("critical section") CComFakeCriticalSection {
 public:
     HRESULT Init() { return S_OK; }
     void Term() {}
-    void Lock() {}
-    void Unlock() {}
+    void Lock() DA_ACQUIRE() DA_NO_THREAD_SAFETY_ANALYSIS {}
+    void Unlock() DA_RELEASE() DA_NO_THREAD_SAFETY_ANALYSIS {}
 };
 
 template <class Section>
-class CComCritSecLock {
+class DA_SCOPED_CAPABILITY CComCritSecLock {
 public:
-    explicit CComCritSecLock(Section& section) : section_(section) { section_.Lock(); }
-    ~CComCritSecLock() { section_.Unlock(); }
+    explicit CComCritSecLock(Section& section) DA_ACQUIRE(section) : section_(section) {
+        section_.Lock();
+    }
+    ~CComCritSecLock() DA_RELEASE() { section_.Unlock(); }
     CComCritSecLock(const CComCritSecLock&) = delete;
     CComCritSecLock& operator=(const CComCritSecLock&) = delete;
 
@@ -145,14 +151,17 @@ public:
     HRESULT FinalConstruct() { return S_OK; }
     void FinalRelease() {}
 
-    void Lock() { critSec_.Lock(); }
-    void Unlock() { critSec_.Unlock(); }
+    void Lock() DA_ACQUIRE(critSec_) { critSec_.Lock(); }
+    void Unlock() DA_RELEASE(critSec_) { critSec_.Unlock(); }
 
     // Holds the object's own lock for a scope.
-    class ObjectLock {
+    class DA_SCOPED_CAPABILITY ObjectLock {
     public:
-        explicit ObjectLock(CComObjectRootEx* object) : object_(object) { object_->Lock(); }
-        ~ObjectLock() { object_->Unlock(); }
+        explicit ObjectLock(CComObjectRootEx* object) DA_ACQUIRE(object->critSec_)
+            : object_(object) {
+            object_->Lock();
+        }
+        ~ObjectLock() DA_RELEASE() { object_->Unlock(); }
         ObjectLock(const ObjectLock&) = delete;
         ObjectLock& operator=(const ObjectLock&) = delete;
 
@@ -202,6 +211,9 @@ private:
     bool destructionDeferred_ = false;  // the holder's alone
     void (*destroy_)(void*) = nullptr;
     void* wrapper_ = nullptr;
+
+protected:
+    // The object's lock: a class names it in its fields' DA_GUARDED_BY.
     typename ThreadModel::CriticalSection critSec_;
 };
 

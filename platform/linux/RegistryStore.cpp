@@ -23,15 +23,16 @@ struct StoreSite {
     bool isDefault;       // under the XDG data folder, whose folders we may create
 };
 
+// What the write lock keeps of the store, for the thread that holds it.
 struct StoreLockState {
-    std::recursive_mutex mutex;
-    int depth = 0;
-    int fd = -1;
-    DWORD status = ERROR_SUCCESS;
-    std::string path;  // the store that the holder locked
+    int depth DA_GUARDED_BY(RegistryStoreLock()) = 0;
+    int fd DA_GUARDED_BY(RegistryStoreLock()) = -1;
+    DWORD status DA_GUARDED_BY(RegistryStoreLock()) = ERROR_SUCCESS;
+    std::string path DA_GUARDED_BY(RegistryStoreLock());  // the store that the holder locked
     // The content as the holder last read or changed it, while the file lock is held.
-    std::optional<RegistryKey> content;
-    bool unwritten = false;  // content holds changes the file does not
+    std::optional<RegistryKey> content DA_GUARDED_BY(RegistryStoreLock());
+    // Content holds changes the file does not.
+    bool unwritten DA_GUARDED_BY(RegistryStoreLock()) = false;
 };
 
 StoreLockState& LockState() {
@@ -41,6 +42,10 @@ StoreLockState& LockState() {
 
 // How deep the calling thread holds the write lock.
 thread_local int tLockDepth = 0;
+
+// Tells the analysis that the calling thread holds the store's lock, which it does when
+// tLockDepth says so: a CRegistryWriteLock lives further up its stack.
+void AssumeHeldByThisThread() DA_ASSERT_CAPABILITY(RegistryStoreLock()) {}
 
 DWORD ErrorFromErrno(int error) {
     switch (error) {
@@ -291,8 +296,8 @@ DWORD ReplaceStoreFile(const std::string& path, const std::string& text) {
                                                                                    : error;
 }
 
-// The locked store's content, read on first use. Call with the write lock held.
-DWORD LockedContent(RegistryKey** content) {
+// The locked store's content, read on first use.
+DWORD LockedContent(RegistryKey** content) DA_REQUIRES(RegistryStoreLock()) {
     StoreLockState& state = LockState();
     if (state.status != ERROR_SUCCESS) return state.status;
     if (!state.content) {
@@ -309,9 +314,14 @@ DWORD LockedContent(RegistryKey** content) {
 
 std::string RegistryStorePath() { return StoreLocation().path; }
 
+CRecursiveMutex& RegistryStoreLock() {
+    static CRecursiveMutex lock;
+    return lock;
+}
+
 CRegistryWriteLock::CRegistryWriteLock() {
     StoreLockState& state = LockState();
-    state.mutex.lock();
+    RegistryStoreLock().lock();
     ++tLockDepth;
     if (state.depth++ > 0) return;
     try {
@@ -332,7 +342,7 @@ CRegistryWriteLock::~CRegistryWriteLock() {
         if (state.fd >= 0) close(state.fd);  // releases the lock
         state.fd = -1;
     }
-    state.mutex.unlock();
+    RegistryStoreLock().unlock();
 }
 
 DWORD CRegistryWriteLock::Status() const { return LockState().status; }
@@ -357,6 +367,7 @@ DWORD CRegistryWriteLock::Commit() {
 DWORD ReadRegistryStore(const std::function<DWORD(const RegistryKey&)>& read) {
     try {
         if (tLockDepth > 0) {
+            AssumeHeldByThisThread();
             RegistryKey* content = nullptr;
             const DWORD status = LockedContent(&content);
             return status == ERROR_SUCCESS ? read(*content) : status;

@@ -17,7 +17,9 @@
 #pragma once
 
 #include "platform/LastError.h"
+#include "platform/Mutex.h"
 #include "platform/RegistryText.h"
+#include "platform/ThreadAnnotations.h"
 
 #include <functional>
 #include <string>
@@ -33,19 +35,24 @@ std::string RegistryStorePath();
 // do. While it is held, the holder's changes go to the store it locked, and are kept in
 // memory until Commit (or the outermost lock's end) writes them in one replacement of the
 // file: other processes see all of them or none.
-class CRegistryWriteLock {
+//
+// To clang's thread-safety analysis it holds RegistryStoreLock(), the process's lock of the
+// store, which guards what the lock keeps of the store.
+CRecursiveMutex& RegistryStoreLock();
+
+class DA_SCOPED_CAPABILITY CRegistryWriteLock {
 public:
-    CRegistryWriteLock();
+    CRegistryWriteLock() DA_ACQUIRE(RegistryStoreLock());
     // Commits what is not yet written when it is the outermost lock.
-    ~CRegistryWriteLock();
+    ~CRegistryWriteLock() DA_RELEASE();
     CRegistryWriteLock(const CRegistryWriteLock&) = delete;
     CRegistryWriteLock& operator=(const CRegistryWriteLock&) = delete;
 
     // ERROR_SUCCESS while the lock is held; otherwise why it could not be taken.
-    DWORD Status() const;
+    DWORD Status() const DA_REQUIRES(RegistryStoreLock());
     // Writes the changes made so far; ERROR_SUCCESS, or why the file could not be written
     // (the changes are then lost and the file is as it was).
-    DWORD Commit();
+    DWORD Commit() DA_REQUIRES(RegistryStoreLock());
 };
 
 // A string value of subKey below key (a null or empty name is the default value), read from

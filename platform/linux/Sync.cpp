@@ -126,7 +126,7 @@ HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, 
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    std::lock_guard<std::mutex> guard(KernelLock());
+    CMutexLock guard(KernelLock());
     const HANDLE handle = Insert(std::move(object));
     if (handle == nullptr) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return handle;
@@ -134,7 +134,7 @@ HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, 
 
 BOOL SetEvent(HANDLE handle) {
     {
-        std::lock_guard<std::mutex> guard(KernelLock());
+        CMutexLock guard(KernelLock());
         KernelObject* event = Resolve(handle, KernelObject::Kind::Event);
         if (event == nullptr) return FALSE;
         event->signalled = true;
@@ -144,7 +144,7 @@ BOOL SetEvent(HANDLE handle) {
 }
 
 BOOL ResetEvent(HANDLE handle) {
-    std::lock_guard<std::mutex> guard(KernelLock());
+    CMutexLock guard(KernelLock());
     KernelObject* event = Resolve(handle, KernelObject::Kind::Event);
     if (event == nullptr) return FALSE;
     event->signalled = false;
@@ -153,7 +153,7 @@ BOOL ResetEvent(HANDLE handle) {
 
 BOOL CloseHandle(HANDLE handle) {
     ObjectRef released;  // destroyed outside the lock
-    std::lock_guard<std::mutex> guard(KernelLock());
+    CMutexLock guard(KernelLock());
     Slot* slot = SlotOf(handle);
     if (slot == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -174,7 +174,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
     }
     // Room for the most a wait may name, so that a wait never fails for want of memory.
     std::array<ObjectRef, MAXIMUM_WAIT_OBJECTS> objects;
-    std::unique_lock<std::mutex> guard(KernelLock());
+    CMutexUniqueLock lock(KernelLock());
+    std::unique_lock<std::mutex>& guard = lock.Native();
     for (DWORD i = 0; i < count; ++i) {
         Slot* slot = SlotOf(handles[i]);
         if (slot == nullptr) {
@@ -215,7 +216,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE start,
         object = std::make_shared<KernelObject>(
             KernelObject{KernelObject::Kind::Thread, true, false});
         {
-            std::lock_guard<std::mutex> guard(KernelLock());
+            CMutexLock guard(KernelLock());
             handle = Insert(object);
         }
         if (handle == nullptr) throw std::bad_alloc();
@@ -223,7 +224,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE start,
         std::thread thread([object, start, parameter] {
             const DWORD code = start(parameter);
             {
-                std::lock_guard<std::mutex> guard(KernelLock());
+                CMutexLock guard(KernelLock());
                 object->exitCode = code;
                 object->signalled = true;
                 NotifyKernelChanged();
@@ -244,7 +245,7 @@ BOOL GetExitCodeThread(HANDLE handle, DWORD* exitCode) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::lock_guard<std::mutex> guard(KernelLock());
+    CMutexLock guard(KernelLock());
     KernelObject* thread = Resolve(handle, KernelObject::Kind::Thread);
     if (thread == nullptr) return FALSE;
     *exitCode = thread->exitCode;
@@ -257,9 +258,9 @@ void Sleep(DWORD milliseconds) {
         return;
     }
     {
-        std::unique_lock<std::mutex> guard(KernelLock());
+        CMutexUniqueLock lock(KernelLock());
         if (ManualTimeState().installed) {
-            WaitOnManualClock(guard, milliseconds, [] { return false; });
+            WaitOnManualClock(lock.Native(), milliseconds, [] { return false; });
             return;
         }
     }

@@ -97,7 +97,15 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept { Release(bl
 CSparedAllocations::CSparedAllocations() { ++tSpared; }
 CSparedAllocations::~CSparedAllocations() { --tSpared; }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DUVOVO_LEAK_CHECKED 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define DUVOVO_LEAK_CHECKED 1
+#endif
+
+#ifdef DUVOVO_LEAK_CHECKED
 // TinyXML is not safe against exceptions: an allocation failing inside its parser loses the
 // nodes it was building. Those leaks are the library's; the suite checks every other.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
