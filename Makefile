@@ -11,8 +11,9 @@ PACKAGES := cmake ninja-build g++ clang libclang-rt-dev clang-format clang-tidy 
             libcli11-dev nlohmann-json3-dev locales
 # A locale with a decimal comma, for the tests that read and write numbers under one.
 COMMA_LOCALE := de_DE
-# The globe page's browser test: Debian's Chromium, and GDAL's ogrinfo to read the KML tour.
-BROWSER_PACKAGES := chromium gdal-bin
+# The globe page's browser test and --video: Debian's Chromium, GDAL's ogrinfo to read the KML
+# tour, and ffmpeg to encode videos.
+BROWSER_PACKAGES := chromium gdal-bin ffmpeg
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 FUZZ_SECONDS ?= 60
 # CI builds the same folders through its own presets, which treat warnings as errors.

@@ -48,7 +48,7 @@ struct TickRig {
         control->put_Camera(&camera);
         segment->Begin(0.0);
         control->put_Speed(51.0);
-        playback = &CFlyControlTestSeam::Playback(control.Get());
+        playback = &FlyControlTestSeam::Playback(control.Get());
     }
     void Tick() {
         FlySample sample;

@@ -32,7 +32,6 @@ ComPtr<IUnknown> CFlyControl::HoldWhileFiring() {
     return ComPtr<IUnknown>(GetControllingUnknown());
 }
 
-
 CFlyControl::ObjectLock::ObjectLock(CFlyControl* control) : control_(control) {
     control_->EnterObjectLock();
 }
@@ -49,9 +48,9 @@ void CFlyControl::LeaveObjectLock() {
     Unlock();
 }
 
-bool CFlyControl::HoldLife() { return TryAddLifeReference(); }
+void CFlyControl::HoldLife() { BeginLifeHold(); }
 
-bool CFlyControl::LetLifeGo() { return ReleaseLifeReference() != 0; }
+bool CFlyControl::LetLifeGo() { return !EndLifeHold(); }
 
 bool CFlyControl::HoldsObjectLock() const { return lockOwner_.load() == GetCurrentThreadId(); }
 
@@ -59,7 +58,6 @@ bool CFlyControl::OnWorkerThread() const {
     return workerThread_.GetThreadId() == GetCurrentThreadId();
 }
 
-// Called under the object lock.
 bool CFlyControl::InList(LONG index) const {
     return index >= 0 && static_cast<size_t>(index) < segments_.size();
 }
@@ -83,7 +81,10 @@ HRESULT CFlyControl::FinalConstruct() {
     state_.Set(FST_Stopped);
     hr = workerThread_.AddHandle(playEvent_, this, 0);
     if (FAILED(hr)) return hr;
-    playback_.Restart(0.0);
+    {
+        ObjectLock lock(this);  // no one else has the object yet; the playback expects it
+        playback_.Restart(0.0);
+    }
     return CreateFreeThreadedMarshaler(GetControllingUnknown());
 }
 
@@ -111,8 +112,12 @@ HRESULT CFlyControl::AddSegment(IFlySegment* segment) {
     return S_OK;
 }
 
+// Not through AnswerLocked: the lock analysis checks what is read under the lock here.
 HRESULT CFlyControl::get_SegmentCount(LONG* count) {
-    return AnswerLocked(this, count, [&] { return static_cast<LONG>(segments_.size()); });
+    if (count == nullptr) return E_POINTER;
+    ObjectLock lock(this);
+    *count = static_cast<LONG>(segments_.size());
+    return S_OK;
 }
 
 HRESULT CFlyControl::ClearSegments() {

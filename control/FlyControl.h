@@ -14,12 +14,12 @@
 // Ownership: one reference per segment in the list and one on the camera. The camera, the
 // segments and the sinks are the client's objects, and any of them may let the last
 // reference to the controller go while the controller calls it. So every method that fires
-// an event holds a reference across it, and the routine holds a life reference across each
-// stretch of calls into the camera and the segments (its set-up, each tick), released after
-// the last of them and outside every lock; between stretches (asleep, paused) it holds none,
-// so a client's final release stops playback and waits for the routine to return. A final
-// release that falls to the routine's own release runs on the playback thread, where it
-// waits for nothing, and the routine then returns without touching the controller.
+// an event holds a reference across it, and the routine holds the controller's life across
+// each stretch of calls into the camera and the segments (its set-up, each tick), ended
+// after the last of them and outside every lock. A final release on a client thread stops
+// playback and waits for the routine to return, as always; one on the playback thread,
+// inside such a stretch, is carried out when the stretch ends: it waits for nothing there,
+// and the routine then returns without touching the controller.
 #pragma once
 
 #include "DADuvovo.h"
@@ -32,20 +32,21 @@
 #include "platform/AtlDispatch.h"
 #include "platform/AtlWorkerThread.h"
 #include "platform/ComPtr.h"
+#include "platform/ThreadAnnotations.h"
 
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
-class CFlyControl : public CComObjectRootEx<CComMultiThreadModel>,
-                    public CComCoClass<CFlyControl>,
-                    public IDispatchImpl<IFlyControl, &LIBID_Orvelle>,
-                    public IConnectionPointContainerImpl<CFlyControl,
-                                                         CProxy_IFlyControlEvents<CFlyControl>>,
-                    public CProxy_IFlyControlEvents<CFlyControl>,
-                    public CComFreeThreadedMarshalerOwner,
-                    public IWorkerThreadClient,
-                    private CFlyPlayback::Owner {
+class CFlyControl
+    : public CComObjectRootEx<CComMultiThreadModel>,
+      public CComCoClass<CFlyControl>,
+      public IDispatchImpl<IFlyControl, &LIBID_Orvelle>,
+      public IConnectionPointContainerImpl<CFlyControl, CProxy_IFlyControlEvents<CFlyControl>>,
+      public CProxy_IFlyControlEvents<CFlyControl>,
+      public CComFreeThreadedMarshalerOwner,
+      public IWorkerThreadClient,
+      private CFlyPlayback::COwner {
 public:
     using InterfaceMap =
         ComInterfaceMap<CFlyControl, Implements<IFlyControl>, Implements<IDispatch>,
@@ -53,10 +54,13 @@ public:
 
     // The object lock, which also records its owner so that Stop can tell a wait that
     // could never end. The connection point takes it through this name too.
-    class ObjectLock {
+    class DA_SCOPED_CAPABILITY ObjectLock {
     public:
-        explicit ObjectLock(CFlyControl* control);
-        ~ObjectLock();
+        // To the lock analysis it holds the lock under both its names: the controller's
+        // critical section and the playback's owner.
+        explicit ObjectLock(CFlyControl* control)
+            DA_ACQUIRE(control->critSec_, control->playback_.OwnerLock());
+        ~ObjectLock() DA_RELEASE();
         ObjectLock(const ObjectLock&) = delete;
         ObjectLock& operator=(const ObjectLock&) = delete;
 
@@ -99,12 +103,12 @@ public:
     HRESULT CloseHandle(HANDLE object) override;
 
 private:
-    friend struct CFlyControlTestSeam;
+    friend struct FlyControlTestSeam;
 
-    // ---- CFlyPlayback::Owner ----
-    void EnterObjectLock() override;
-    void LeaveObjectLock() override;
-    bool HoldLife() override;
+    // ---- CFlyPlayback::COwner ----
+    void EnterObjectLock() override DA_ACQUIRE(critSec_);
+    void LeaveObjectLock() override DA_RELEASE(critSec_);
+    void HoldLife() override;
     bool LetLifeGo() override;
 
     // A reference for a method that fires, taken before its lock and so let go after it:
@@ -112,34 +116,33 @@ private:
     ComPtr<IUnknown> HoldWhileFiring();
     bool HoldsObjectLock() const;
     bool OnWorkerThread() const;
-    bool InList(LONG index) const;
+    bool InList(LONG index) const DA_REQUIRES(critSec_);
     // Ends playback for the final release without an event; the routine is waited for by
     // the removal of its handle.
     void StopForRelease();
 
     // The lock's owner, for Stop; changed only by the thread that holds the lock.
     std::atomic<DWORD> lockOwner_{0};
-    LONG lockDepth_ = 0;
+    LONG lockDepth_ DA_GUARDED_BY(critSec_) = 0;
 
     CWorkerThread<> workerThread_;
     HANDLE playEvent_ = nullptr;  // manual reset; signalled by Start
     HANDLE stopEvent_ = nullptr;  // manual reset; ends a tick's sleep early
-    std::vector<ComPtr<IFlySegment>> segments_;
+    std::vector<ComPtr<IFlySegment>> segments_ DA_GUARDED_BY(critSec_);
     CPlayState state_{FST_Stopped};
     CSafeType<double> speed_{50.0};  // km/h
-    AttitudeTargets attitude_;
-    ComPtr<IHostCamera> camera_;
+    AttitudeTargets attitude_ DA_GUARDED_BY(critSec_);
+    ComPtr<IHostCamera> camera_ DA_GUARDED_BY(critSec_);
     CSafeType<double> userValue_{60.0};
     CSafeType<LONG> timeInterval_{40};  // milliseconds
     // The sample queue, the play position and clock, and the stepping.
-    CFlyPlayback playback_{*this,
-                           {segments_, camera_, speed_, timeInterval_, attitude_, state_,
-                            stopEvent_}};
+    CFlyPlayback playback_{
+        *this, {segments_, camera_, speed_, timeInterval_, attitude_, state_, stopEvent_}};
 };
 
 // For tests and benchmarks: the playback routine of a controller that the class table made
 // stand-alone.
-struct CFlyControlTestSeam {
+struct FlyControlTestSeam {
     static CFlyPlayback& Playback(IFlyControl* control) {
         return static_cast<CFlyControl*>(control)->playback_;
     }

@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr size_t kLookAhead = 2;       // samples computed ahead of the camera
-constexpr DWORD kPausePoll = 10;       // milliseconds between looks at a paused state
-constexpr DWORD kShortestTick = 40;    // the sleep of an interval below 1 ms
+constexpr size_t kLookAhead = 2;         // samples computed ahead of the camera
+constexpr DWORD kPausePoll = 10;         // milliseconds between looks at a paused state
+constexpr DWORD kShortestTick = 40;      // the sleep of an interval below 1 ms
 constexpr double kMaxTurnPerTick = 2.0;  // degrees of heading and of tilt
 constexpr double kMillisecondsPerDay = 86400000.0;
 
@@ -48,7 +48,7 @@ HRESULT CFlyPlayback::Run() {
     // A Start counted after this signals the event after the reset: a run of its own follows.
     servedStarts_ = controls_.state.Starts();
     HRESULT hr = S_OK;
-    if (Play(&hr) == RunStep::kGone) return hr;  // the controller went with the routine's hold
+    if (Play(&hr) == RunStep::Gone) return hr;  // the controller went with the routine's hold
     if (wayOutHook_ != nullptr) wayOutHook_(wayOutContext_);
     // Every way out leaves the controller stopped, but for a Start this run came too late
     // to take up: the run that Start's signal brings plays it.
@@ -58,28 +58,28 @@ HRESULT CFlyPlayback::Run() {
 
 // Runs calls, a stretch of calls into the client's objects, holding the controller's life.
 // Whatever calls kept (the lock, a camera reference) is let go when it returns, so the hold
-// is released after all of it. No hold is taken once the final release is due: it is under
-// way on another thread and waits for this routine, which ends.
+// ends after all of it. (A final release on another thread meanwhile stops playback and
+// waits for this routine, which then ends.)
 template <class Calls>
 CFlyPlayback::RunStep CFlyPlayback::Held(Calls calls) {
-    if (!owner_.HoldLife()) return RunStep::kEnd;
+    owner_.HoldLife();
     const bool goOn = calls();
-    if (!owner_.LetLifeGo()) return RunStep::kGone;
-    return goOn ? RunStep::kGoOn : RunStep::kEnd;
+    if (!owner_.LetLifeGo()) return RunStep::Gone;
+    return goOn ? RunStep::GoOn : RunStep::End;
 }
 
 CFlyPlayback::RunStep CFlyPlayback::Play(HRESULT* result) {
     RunStep step = Held([&] { return BeginRun(result); });
-    while (step == RunStep::kGoOn) {
+    while (step == RunStep::GoOn) {
         WaitWhilePaused();
         step = Held([&] { return PlayTick(); });
-        if (step == RunStep::kGoOn) SleepInterval();
+        if (step == RunStep::GoOn) SleepInterval();
     }
     return step;
 }
 
 bool CFlyPlayback::BeginRun(HRESULT* result) {
-    const Locked lock(owner_);
+    const CLocked lock(owner_);
     const ComPtr<IHostCamera> camera = controls_.camera;  // kept should a call let it go
     if (!camera) {
         *result = S_FALSE;
@@ -102,7 +102,7 @@ bool CFlyPlayback::PlayTick() {
     if (!NextTick()) return false;
     FlySample sample;
     if (!TakeSample(sample)) return false;
-    const Locked lock(owner_);
+    const CLocked lock(owner_);
     const ComPtr<IHostCamera> camera = controls_.camera;  // let go after the lock
     if (!camera) return false;  // cleared mid-flight: playback ends as at the end of the list
     positionManager_.SetHeading(segmentHeading_);
@@ -134,7 +134,7 @@ bool CFlyPlayback::InList(LONG index) const {
 bool CFlyPlayback::FillQueue() {
     const COleDateTimeSpan step(static_cast<double>(controls_.timeInterval.Get()) /
                                 kMillisecondsPerDay);
-    const Locked lock(owner_);
+    const CLocked lock(owner_);
     LONG index = positionManager_.SegmentIndex();
     if (!InList(index)) return !sampleQueue_.empty();
     while (sampleQueue_.size() < kLookAhead) {
@@ -193,7 +193,7 @@ bool CFlyPlayback::ComputeSample(LONG& index, const COleDateTime& time, FlySampl
 }
 
 bool CFlyPlayback::TakeSample(FlySample& out) {
-    const Locked lock(owner_);
+    const CLocked lock(owner_);
     if (sampleQueue_.empty() && !FillQueue()) return false;
     if (sampleQueue_.empty()) return false;
     out = sampleQueue_.front();
@@ -208,7 +208,7 @@ void CFlyPlayback::Restart(double position) {
 }
 
 void CFlyPlayback::Resync() {
-    const Locked lock(owner_);
+    const CLocked lock(owner_);
     sampleQueue_.clear();  // computed at the old speed
     const FlySample shown = positionManager_.GetCurrentSample();
     positionManager_.SetPlayPosition(shown.segmentIndex + shown.progress);

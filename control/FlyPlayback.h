@@ -6,8 +6,8 @@
 //
 // It works on what the controller keeps for it (the segment list, the camera, the settings
 // and the state), under the controller's object lock wherever the controller's clients may
-// change them, and asks the controller for the life reference it holds across each stretch
-// of calls into the camera and the segments (see FlyControl.h). Resync and the reads of the
+// change them, and asks the controller for the hold on its life it keeps across each
+// stretch of calls into the camera and the segments (see FlyControl.h). Resync and the reads of the
 // position run on client threads.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include "control/PlayState.h"
 #include "control/SafeType.h"
 #include "platform/ComPtr.h"
+#include "platform/ThreadAnnotations.h"
 
 #include <cstdint>
 #include <deque>
@@ -23,19 +24,21 @@
 
 class CFlyPlayback {
 public:
-    // What the routine asks of the controller that owns it.
-    class Owner {
+    // What the routine asks of the controller that owns it. To the lock analysis the owner
+    // is the object lock.
+    class DA_CAPABILITY("object lock") COwner {
     public:
         // The controller's re-entrant object lock.
-        virtual void EnterObjectLock() = 0;
-        virtual void LeaveObjectLock() = 0;
-        // A life reference, refused once the final release is due; its release reports
-        // whether the controller lives on.
-        virtual bool HoldLife() = 0;
+        virtual void EnterObjectLock() DA_ACQUIRE() = 0;
+        virtual void LeaveObjectLock() DA_RELEASE() = 0;
+        // A hold on the controller's life: a final release on the routine's thread while
+        // it is held is carried out when it is let go, which reports whether the
+        // controller lives on.
+        virtual void HoldLife() = 0;
         virtual bool LetLifeGo() = 0;
 
     protected:
-        ~Owner() = default;
+        ~COwner() = default;
     };
 
     // The controller's fields the routine reads: under the object lock but for the values
@@ -43,14 +46,17 @@ public:
     struct Controls {
         const std::vector<ComPtr<IFlySegment>>& segments;
         const ComPtr<IHostCamera>& camera;
-        CSafeType<double>& speed;        // km/h
-        CSafeType<LONG>& timeInterval;   // milliseconds
+        CSafeType<double>& speed;       // km/h
+        CSafeType<LONG>& timeInterval;  // milliseconds
         const AttitudeTargets& attitude;
         CPlayState& state;
         const HANDLE& stopEvent;  // ends a tick's sleep early
     };
 
-    CFlyPlayback(Owner& owner, const Controls& controls) : owner_(owner), controls_(controls) {}
+    CFlyPlayback(COwner& owner, const Controls& controls) : owner_(owner), controls_(controls) {}
+
+    // The object lock as this class's annotations name it, for the owner's own guard.
+    const COwner& OwnerLock() const DA_RETURN_CAPABILITY(owner_) { return owner_; }
     CFlyPlayback(const CFlyPlayback&) = delete;
     CFlyPlayback& operator=(const CFlyPlayback&) = delete;
 
@@ -60,7 +66,7 @@ public:
 
     // ---- Under the object lock, on client threads ----
     // Start's set-up: no queued samples, the clock reset, the position given.
-    void Restart(double position);
+    void Restart(double position) DA_REQUIRES(owner_);
     // On the client thread of put_Speed: drops the queued samples and rewinds the segment
     // under the camera to the sample it shows.
     void Resync();
@@ -82,7 +88,7 @@ public:
 
 private:
     // How a stretch of the routine ended: go on, end the run, or the controller is gone.
-    enum class RunStep { kGoOn, kEnd, kGone };
+    enum class RunStep { GoOn, End, Gone };
     template <class Calls>
     RunStep Held(Calls calls);
     RunStep Play(HRESULT* result);
@@ -95,23 +101,25 @@ private:
     bool InList(LONG index) const;
 
     // The owner's object lock for a scope.
-    class Locked {
+    class DA_SCOPED_CAPABILITY CLocked {
     public:
-        explicit Locked(Owner& owner) : owner_(owner) { owner_.EnterObjectLock(); }
-        ~Locked() { owner_.LeaveObjectLock(); }
-        Locked(const Locked&) = delete;
-        Locked& operator=(const Locked&) = delete;
+        explicit CLocked(COwner& owner) DA_ACQUIRE(owner) : owner_(owner) {
+            owner_.EnterObjectLock();
+        }
+        ~CLocked() DA_RELEASE() { owner_.LeaveObjectLock(); }
+        CLocked(const CLocked&) = delete;
+        CLocked& operator=(const CLocked&) = delete;
 
     private:
-        Owner& owner_;
+        COwner& owner_;
     };
 
-    Owner& owner_;
+    COwner& owner_;
     const Controls controls_;
     uint64_t servedStarts_ = 0;  // the worker thread's alone: the Starts its run serves
-    std::deque<FlySample> sampleQueue_;  // under the object lock
-    CFlyPosMgr positionManager_;         // under the object lock but for the position
-    double segmentHeading_ = 0.0;        // radians; under the object lock
+    std::deque<FlySample> sampleQueue_ DA_GUARDED_BY(owner_);
+    CFlyPosMgr positionManager_;  // under the object lock but for the position, which is atomic
+    double segmentHeading_ DA_GUARDED_BY(owner_) = 0.0;  // radians
     void (*wayOutHook_)(void*) = nullptr;
     void* wayOutContext_ = nullptr;
 };

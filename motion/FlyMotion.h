@@ -21,6 +21,7 @@
 #include "platform/AtlCom.h"
 #include "platform/AtlDispatch.h"
 #include "platform/ComPtr.h"
+#include "platform/ThreadAnnotations.h"
 
 #include <atomic>
 
@@ -66,9 +67,9 @@ private:
 
     // The flight, under the lock only: the route and the path list that the fly modes
     // share, and each mode's own state.
-    ComPtr<IFlyRoute> route_;
-    CPathList pathList_;
-    CPathFlight path_{settings_, route_, pathList_};
-    CPointFlight point_{settings_};
-    CSlideFlight slide_{settings_, route_, pathList_};
+    ComPtr<IFlyRoute> route_ DA_GUARDED_BY(critSec_);
+    CPathList pathList_ DA_GUARDED_BY(critSec_);
+    CPathFlight path_ DA_GUARDED_BY(critSec_){settings_, route_, pathList_};
+    CPointFlight point_ DA_GUARDED_BY(critSec_){settings_};
+    CSlideFlight slide_ DA_GUARDED_BY(critSec_){settings_, route_, pathList_};
 };

@@ -10,10 +10,10 @@ std::optional<CFlyMotionProbe> CFlyMotionProbe::Of(IFlyMotion* motion) {
 
 std::vector<FlyPoint3D> CFlyMotionProbe::PathList() const {
     CFlyMotion::ObjectLock lock(motion_);
-    const CPathList& list = motion_->pathList_;
-    if (!list.SlidePoints().empty()) return list.SlidePoints();
+    const std::vector<FlyPoint3D>& slidePoints = motion_->pathList_.SlidePoints();
+    if (!slidePoints.empty()) return slidePoints;
     // A copy, so that the flight's own window is left as it is.
-    CLegPositions leg = list.Leg();
+    CLegPositions leg = motion_->pathList_.Leg();
     std::vector<FlyPoint3D> positions;
     const LONG size = leg.Size();
     for (LONG j = 0; j < size; ++j) positions.push_back(leg.Position(j));

@@ -23,7 +23,8 @@ constexpr uint64_t kMaxFrames = 1'000'000;
 template <class I>
 HRESULT Create(REFCLSID clsid, ComPtr<I>* object) {
     ComPtr<IClassFactory> factory;
-    const HRESULT hr = DllGetClassObject(clsid, IID_IClassFactory, factory.ReleaseAndGetVoidAddress());
+    const HRESULT hr =
+        DllGetClassObject(clsid, IID_IClassFactory, factory.ReleaseAndGetVoidAddress());
     if (FAILED(hr)) return hr;
     return factory->CreateInstance(nullptr, IidOf<I>(), object->ReleaseAndGetVoidAddress());
 }
@@ -92,9 +93,11 @@ int Fly(const char* routeFile) {
 
     double longitude = 0, latitude = 0, altitude = 0;
     viewer.Camera()->GetPosition(&longitude, &latitude, &altitude);
-    const char* end = !ended ? "the flight did not end"
-                      : mode == FMD_PointFly ? "the host stopped the flight"
-                                             : "the flight ended by itself";
+    const char* end = "the flight ended by itself";
+    if (!ended)
+        end = "the flight did not end";
+    else if (mode == FMD_PointFly)
+        end = "the host stopped the flight";
     std::printf("flew %llu frames (%.1f s) to %.6f, %.6f at %.0f m; %s, %d window notice(s)\n",
                 static_cast<unsigned long long>(viewer.FrameCount()), viewer.SimulatedSeconds(),
                 longitude, latitude, altitude, end, notices);

@@ -15,6 +15,7 @@
 #include "platform/ComRuntime.h"
 #include "platform/InterfaceId.h"
 #include "platform/Sync.h"
+#include "platform/ThreadAnnotations.h"
 
 #include <climits>
 #include <cstdint>
@@ -60,7 +61,10 @@ protected:
 
 // ---- Critical sections ----
 
-class CComCriticalSection {
+// The lock classes are capabilities to clang's thread-safety analysis. Their bodies call the
+// section they wrap, which the analysis names apart from the object: it is told to trust
+// them.
+class DA_CAPABILITY("critical section") CComCriticalSection {
 public:
     CComCriticalSection() = default;
     ~CComCriticalSection() { Term(); }
@@ -76,27 +80,29 @@ public:
         if (initialized_) DeleteCriticalSection(&section_);
         initialized_ = false;
     }
-    void Lock() { EnterCriticalSection(&section_); }
-    void Unlock() { LeaveCriticalSection(&section_); }
+    void Lock() DA_ACQUIRE() DA_NO_THREAD_SAFETY_ANALYSIS { EnterCriticalSection(&section_); }
+    void Unlock() DA_RELEASE() DA_NO_THREAD_SAFETY_ANALYSIS { LeaveCriticalSection(&section_); }
 
 private:
     CRITICAL_SECTION section_;
     bool initialized_ = false;
 };
 
-class CComFakeCriticalSection {
+class DA_CAPABILITY("critical section") CComFakeCriticalSection {
 public:
     HRESULT Init() { return S_OK; }
     void Term() {}
-    void Lock() {}
-    void Unlock() {}
+    void Lock() DA_ACQUIRE() DA_NO_THREAD_SAFETY_ANALYSIS {}
+    void Unlock() DA_RELEASE() DA_NO_THREAD_SAFETY_ANALYSIS {}
 };
 
 template <class Section>
-class CComCritSecLock {
+class DA_SCOPED_CAPABILITY CComCritSecLock {
 public:
-    explicit CComCritSecLock(Section& section) : section_(section) { section_.Lock(); }
-    ~CComCritSecLock() { section_.Unlock(); }
+    explicit CComCritSecLock(Section& section) DA_ACQUIRE(section) : section_(section) {
+        section_.Lock();
+    }
+    ~CComCritSecLock() DA_RELEASE() { section_.Unlock(); }
     CComCritSecLock(const CComCritSecLock&) = delete;
     CComCritSecLock& operator=(const CComCritSecLock&) = delete;
 
@@ -145,14 +151,17 @@ public:
     HRESULT FinalConstruct() { return S_OK; }
     void FinalRelease() {}
 
-    void Lock() { critSec_.Lock(); }
-    void Unlock() { critSec_.Unlock(); }
+    void Lock() DA_ACQUIRE(critSec_) { critSec_.Lock(); }
+    void Unlock() DA_RELEASE(critSec_) { critSec_.Unlock(); }
 
     // Holds the object's own lock for a scope.
-    class ObjectLock {
+    class DA_SCOPED_CAPABILITY ObjectLock {
     public:
-        explicit ObjectLock(CComObjectRootEx* object) : object_(object) { object_->Lock(); }
-        ~ObjectLock() { object_->Unlock(); }
+        explicit ObjectLock(CComObjectRootEx* object) DA_ACQUIRE(object->critSec_)
+            : object_(object) {
+            object_->Lock();
+        }
+        ~ObjectLock() DA_RELEASE() { object_->Unlock(); }
         ObjectLock(const ObjectLock&) = delete;
         ObjectLock& operator=(const ObjectLock&) = delete;
 
@@ -160,28 +169,34 @@ public:
         CComObjectRootEx* object_;
     };
 
-    // A reference on the object's own life for a thread of the object's own, which must
-    // neither outlive the object nor bring it back: taken only while the count that decides
-    // the object's life is above zero (false once its final release is due). Released
-    // through the wrapper, so the release that ends the count destroys the object; the
-    // result is the count left, 0 when the object is gone.
-    bool TryAddLifeReference() {
-        if (lifeOwner_ == nullptr) return false;
-        LONG seen = __atomic_load_n(lifeCount_, __ATOMIC_SEQ_CST);
-        while (seen != 0) {
-            if (__atomic_compare_exchange_n(lifeCount_, &seen, seen + 1, false,
-                                            __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
-                return true;
-        }
-        return false;
+    // A hold on the object's life by a thread of the object's own across its calls out of
+    // the object, in one of which the last reference may go. A final release on the holding
+    // thread leaves the destruction to the end of the hold (the thread would otherwise go on
+    // in a freed object); on any other thread it destroys the object at once, whose
+    // FinalRelease then waits for the holder as it always would. One thread holds at a time.
+    void BeginLifeHold() { __atomic_store_n(&lifeHolder_, GetCurrentThreadId(), __ATOMIC_SEQ_CST); }
+    // Ends the hold; true when the object was destroyed (nothing of it may be touched).
+    bool EndLifeHold() {
+        __atomic_store_n(&lifeHolder_, 0, __ATOMIC_SEQ_CST);
+        if (!destructionDeferred_) return false;
+        void (*destroy)(void*) = destroy_;
+        destroy(wrapper_);
+        return true;
     }
-    ULONG ReleaseLifeReference() { return lifeOwner_->Release(); }
-    // Set by the wrapper: its own unknown and the count its Release decides by.
-    void SetLifeOwner(IUnknown* owner, LONG* count) {
-        lifeOwner_ = owner;
-        lifeCount_ = count;
+    // The wrapper's question when its count reaches zero: whether the holder, on this
+    // thread, takes the destruction over.
+    bool DeferDestruction() {
+        if (destroy_ == nullptr ||
+            __atomic_load_n(&lifeHolder_, __ATOMIC_SEQ_CST) != GetCurrentThreadId())
+            return false;
+        destructionDeferred_ = true;
+        return true;
     }
-    LONG* OwnCount() { return &refCount_; }
+    // Set by the wrapper: how to destroy it.
+    void SetDestroy(void (*destroy)(void*), void* wrapper) {
+        destroy_ = destroy;
+        wrapper_ = wrapper;
+    }
 
     void SetOuterUnknown(IUnknown* outer) { outerUnknown_ = outer; }
     IUnknown* OuterUnknown() const { return outerUnknown_; }
@@ -192,8 +207,13 @@ public:
 private:
     LONG refCount_ = 0;
     IUnknown* outerUnknown_ = nullptr;  // set while the object lives inside an aggregate
-    IUnknown* lifeOwner_ = nullptr;     // the wrapper whose count decides the object's life
-    LONG* lifeCount_ = nullptr;
+    DWORD lifeHolder_ = 0;               // the thread that holds the object's life, or 0
+    bool destructionDeferred_ = false;  // the holder's alone
+    void (*destroy_)(void*) = nullptr;
+    void* wrapper_ = nullptr;
+
+protected:
+    // The object's lock: a class names it in its fields' DA_GUARDED_BY.
     typename ThreadModel::CriticalSection critSec_;
 };
 
@@ -269,7 +289,9 @@ struct ComInterfaceMap {
 template <class Base>
 class CComObject final : private CModuleLockUnit, public Base {
 public:
-    CComObject() { this->SetLifeOwner(Base::InterfaceMap::Unknown(this), this->OwnCount()); }
+    CComObject() {
+        this->SetDestroy([](void* self) { delete static_cast<CComObject*>(self); }, this);
+    }
     ~CComObject() {
         this->InternalBeginDestruction();
         this->FinalRelease();
@@ -281,7 +303,7 @@ public:
     ULONG AddRef() override { return this->InternalAddRef(); }
     ULONG Release() override {
         const ULONG count = this->InternalRelease();
-        if (count == 0) delete this;
+        if (count == 0 && !this->DeferDestruction()) delete this;
         return count;
     }
 };
@@ -306,7 +328,7 @@ template <class Base>
 class CComAggObject final : private CModuleLockUnit, public IUnknown {
 public:
     explicit CComAggObject(IUnknown* outer) : contained_(outer) {
-        contained_.SetLifeOwner(this, &refCount_);
+        contained_.SetDestroy([](void* self) { delete static_cast<CComAggObject*>(self); }, this);
     }
     ~CComAggObject() {
         __atomic_store_n(&refCount_, kDestructionCount, __ATOMIC_SEQ_CST);
@@ -325,7 +347,7 @@ public:
     ULONG AddRef() override { return Model::Increment(&refCount_); }
     ULONG Release() override {
         const ULONG count = Model::Decrement(&refCount_);
-        if (count == 0) delete this;
+        if (count == 0 && !contained_.DeferDestruction()) delete this;
         return count;
     }
 

@@ -61,6 +61,15 @@ public:
     CWorkerThreadShared& operator=(const CWorkerThreadShared&) = delete;
 
     bool Valid() const { return refresh_ != nullptr && shutdown_ != nullptr; }
+
+    // Makes the room the thread's loop needs for its copies of the list, so that the loop
+    // never allocates: a thread that could not re-read would have to end unseen. Throws
+    // std::bad_alloc.
+    void ReserveThreadRoom() {
+        entries_.reserve(MAXIMUM_WAIT_OBJECTS - 2);
+        threadEntries_.reserve(MAXIMUM_WAIT_OBJECTS - 2);
+        threadHandles_.reserve(MAXIMUM_WAIT_OBJECTS);
+    }
     void SetThreadId(DWORD id) {
         std::lock_guard<std::mutex> guard(lock_);
         threadId_ = id;
@@ -122,8 +131,8 @@ public:
 
     // The thread's loop.
     void Run() {
-        std::vector<Entry> entries;
-        std::vector<HANDLE> handles;
+        std::vector<Entry>& entries = threadEntries_;
+        std::vector<HANDLE>& handles = threadHandles_;
         for (;;) {
             if (!Reread(&entries, &handles)) return;
             const DWORD count = static_cast<DWORD>(handles.size());
@@ -142,7 +151,8 @@ public:
 
 private:
     // Copies the registered handles after the shutdown and refresh events, and tells the
-    // waiting callers that the thread has seen them. False when out of memory.
+    // waiting callers that the thread has seen them. False when out of memory (never once
+    // ReserveThreadRoom made the room).
     bool Reread(std::vector<Entry>* entries, std::vector<HANDLE>* handles) {
         {
             std::lock_guard<std::mutex> guard(lock_);
@@ -171,6 +181,8 @@ private:
     std::mutex lock_;
     std::condition_variable noticed_;
     std::vector<Entry> entries_;
+    std::vector<Entry> threadEntries_;   // the thread's copies
+    std::vector<HANDLE> threadHandles_;
     uint64_t requested_ = 0;
     uint64_t seen_ = 0;
     bool stopped_ = false;
@@ -190,12 +202,14 @@ public:
         try {
             auto shared = std::make_shared<CWorkerThreadShared>();
             if (!shared->Valid()) return E_OUTOFMEMORY;
+            shared->ReserveThreadRoom();
             auto* threadRef = new std::shared_ptr<CWorkerThreadShared>(shared);
             DWORD id = 0;
             thread_ = ThreadTraits::CreateThread(nullptr, 0, &ThreadMain, threadRef, 0, &id);
             if (thread_ == nullptr) {
+                const DWORD error = GetLastError();
                 delete threadRef;
-                return E_FAIL;
+                return error == ERROR_NOT_ENOUGH_MEMORY ? E_OUTOFMEMORY : E_FAIL;
             }
             shared->SetThreadId(id);
             threadId_ = id;

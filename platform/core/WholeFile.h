@@ -41,3 +41,17 @@ BOOL ReadRegularFileW(LPCWSTR path, size_t maxBytes, std::string* bytes);
 // FALSE with ERROR_WRITE_FAULT after the rename means the folder could not be flushed: the
 // new bytes are in place but might not survive a crash.
 BOOL ReplaceFileContentsW(LPCWSTR path, const void* data, size_t size);
+
+// What a caller may ask of a replacement beyond the above.
+struct ReplaceOptions {
+    // A target with several hard links is refused with ERROR_TOO_MANY_LINKS, untouched,
+    // rather than written through: a file that must never be seen half-written is only ever
+    // replaced by a rename.
+    bool refuseLinkedTarget = false;
+    // A new file (no target yet) is writable by its owner alone, whatever the process's
+    // default permissions (a POSIX umask; on Windows a new file takes what its folder gives);
+    // a replaced file keeps the target's permissions as always.
+    bool ownerWritesNewFile = false;
+};
+BOOL ReplaceFileContentsW(LPCWSTR path, const void* data, size_t size,
+                          const ReplaceOptions& options);

@@ -207,17 +207,22 @@ HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid) {
         std::u16string name(progId);
         // A ProgID is one key below the root; a path would reach other keys' values.
         if (name.empty() || name.find(u'\\') != std::u16string::npos) return CO_E_CLASSSTRING;
-        std::u16string current;
-        if (ReadRegistryString(HKEY_CLASSES_ROOT, (name + u"\\CurVer").c_str(), nullptr,
-                               &current) == ERROR_SUCCESS &&
-            !current.empty() && current.find(u'\\') == std::u16string::npos)
-            name = current;
+        // The version and its class identifier come from one version of the store.
         std::u16string text;
-        const LONG status =
-            ReadRegistryString(HKEY_CLASSES_ROOT, (name + u"\\CLSID").c_str(), nullptr, &text);
+        const LONG status = ReadRegistryView([&](const CRegistryView& view) -> LONG {
+            std::u16string current;
+            const LONG curVer = view.ReadString((name + u"\\CurVer").c_str(), nullptr, &current);
+            if (curVer == static_cast<LONG>(ERROR_OUTOFMEMORY)) return curVer;
+            if (curVer == ERROR_SUCCESS && !current.empty() &&
+                current.find(u'\\') == std::u16string::npos)
+                name = current;
+            return view.ReadString((name + u"\\CLSID").c_str(), nullptr, &text);
+        });
+        if (status == static_cast<LONG>(ERROR_OUTOFMEMORY)) return E_OUTOFMEMORY;
         if (status == static_cast<LONG>(ERROR_BADDB) ||
             status == static_cast<LONG>(ERROR_REGISTRY_IO_FAILED) ||
-            status == static_cast<LONG>(ERROR_ACCESS_DENIED))
+            status == static_cast<LONG>(ERROR_ACCESS_DENIED) ||
+            status == static_cast<LONG>(ERROR_INVALID_SECURITY_DESCR))
             return REGDB_E_READREGDB;
         if (status != ERROR_SUCCESS) return CO_E_CLASSSTRING;  // no such ProgID
         return CLSIDFromString(text.c_str(), clsid);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <dlfcn.h>
 #include <link.h>
 #include <string>
@@ -16,11 +17,9 @@ namespace {
 bool Utf8Of(LPCWSTR text, std::string* utf8) { return Utf8FromUtf16(text, utf8, true); }
 
 std::string RealPath(const char* path) {
-    char* real = realpath(path, nullptr);
+    const std::unique_ptr<char, decltype(&std::free)> real(realpath(path, nullptr), &std::free);
     if (real == nullptr) return "";
-    std::string resolved(real);
-    std::free(real);
-    return resolved;
+    return std::string(real.get());
 }
 
 std::string ProgramPath() {

@@ -234,65 +234,81 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* da
 
 LSTATUS RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD, LPDWORD type, LPBYTE data,
                          LPDWORD bytes) {
-    const std::optional<CKeyPath> path = PathOf(key);
-    if (!path) return Status(ERROR_INVALID_HANDLE);
-    std::string valueName;
-    if (!Utf8Of(name, &valueName)) return Status(ERROR_NO_UNICODE_TRANSLATION);
-    return WithStore([&](const RegistryKey& root) -> DWORD {
-        const RegistryKey* at = Find(root, *path);
-        if (at == nullptr) return ERROR_KEY_DELETED;
-        auto it = at->values.find(FoldRegistryName(valueName));
-        if (it == at->values.end()) return ERROR_FILE_NOT_FOUND;
-        return CopyData(it->second.data, type, data, bytes);
-    });
+    try {
+        const std::optional<CKeyPath> path = PathOf(key);
+        if (!path) return Status(ERROR_INVALID_HANDLE);
+        std::string valueName;
+        if (!Utf8Of(name, &valueName)) return Status(ERROR_NO_UNICODE_TRANSLATION);
+        return WithStore([&](const RegistryKey& root) -> DWORD {
+            const RegistryKey* at = Find(root, *path);
+            if (at == nullptr) return ERROR_KEY_DELETED;
+            auto it = at->values.find(FoldRegistryName(valueName));
+            if (it == at->values.end()) return ERROR_FILE_NOT_FOUND;
+            return CopyData(it->second.data, type, data, bytes);
+        });
+    } catch (const std::bad_alloc&) {
+        return Status(ERROR_OUTOFMEMORY);
+    }
 }
 
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR name) {
-    const std::optional<CKeyPath> path = PathOf(key);
-    if (!path) return Status(ERROR_INVALID_HANDLE);
-    std::string valueName;
-    if (!Utf8Of(name, &valueName)) return Status(ERROR_NO_UNICODE_TRANSLATION);
-    return Change([&](RegistryKey& root) -> RegistryChange {
-        RegistryKey* at = Find(root, *path);
-        if (at == nullptr) return {ERROR_KEY_DELETED, false};
-        if (at->values.erase(FoldRegistryName(valueName)) == 0) return {ERROR_FILE_NOT_FOUND, false};
-        return {ERROR_SUCCESS, true};
-    });
+    try {
+        const std::optional<CKeyPath> path = PathOf(key);
+        if (!path) return Status(ERROR_INVALID_HANDLE);
+        std::string valueName;
+        if (!Utf8Of(name, &valueName)) return Status(ERROR_NO_UNICODE_TRANSLATION);
+        return Change([&](RegistryKey& root) -> RegistryChange {
+            RegistryKey* at = Find(root, *path);
+            if (at == nullptr) return {ERROR_KEY_DELETED, false};
+            if (at->values.erase(FoldRegistryName(valueName)) == 0) return {ERROR_FILE_NOT_FOUND, false};
+            return {ERROR_SUCCESS, true};
+        });
+    } catch (const std::bad_alloc&) {
+        return Status(ERROR_OUTOFMEMORY);
+    }
 }
 
 LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD,
                       LPWSTR keyClass, LPDWORD classChars, PFILETIME lastWriteTime) {
-    const std::optional<CKeyPath> path = PathOf(key);
-    if (!path) return Status(ERROR_INVALID_HANDLE);
-    return WithStore([&](const RegistryKey& root) -> DWORD {
-        const RegistryKey* at = Find(root, *path);
-        if (at == nullptr) return ERROR_KEY_DELETED;
-        if (index >= at->subkeys.size()) return ERROR_NO_MORE_ITEMS;
-        auto it = at->subkeys.begin();
-        std::advance(it, index);
-        const DWORD status = CopyName(it->second.name, name, nameChars);
-        if (status != ERROR_SUCCESS) return status;
-        if (keyClass != nullptr && classChars != nullptr && *classChars > 0) keyClass[0] = 0;
-        if (classChars != nullptr) *classChars = 0;
-        if (lastWriteTime != nullptr) *lastWriteTime = FILETIME{0, 0};
-        return ERROR_SUCCESS;
-    });
+    try {
+        const std::optional<CKeyPath> path = PathOf(key);
+        if (!path) return Status(ERROR_INVALID_HANDLE);
+        return WithStore([&](const RegistryKey& root) -> DWORD {
+            const RegistryKey* at = Find(root, *path);
+            if (at == nullptr) return ERROR_KEY_DELETED;
+            if (index >= at->subkeys.size()) return ERROR_NO_MORE_ITEMS;
+            auto it = at->subkeys.begin();
+            std::advance(it, index);
+            const DWORD status = CopyName(it->second.name, name, nameChars);
+            if (status != ERROR_SUCCESS) return status;
+            if (keyClass != nullptr && classChars != nullptr && *classChars > 0) keyClass[0] = 0;
+            if (classChars != nullptr) *classChars = 0;
+            if (lastWriteTime != nullptr) *lastWriteTime = FILETIME{0, 0};
+            return ERROR_SUCCESS;
+        });
+    } catch (const std::bad_alloc&) {
+        return Status(ERROR_OUTOFMEMORY);
+    }
 }
 
 LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD,
                       LPDWORD type, LPBYTE data, LPDWORD bytes) {
-    const std::optional<CKeyPath> path = PathOf(key);
-    if (!path) return Status(ERROR_INVALID_HANDLE);
-    return WithStore([&](const RegistryKey& root) -> DWORD {
-        const RegistryKey* at = Find(root, *path);
-        if (at == nullptr) return ERROR_KEY_DELETED;
-        if (index >= at->values.size()) return ERROR_NO_MORE_ITEMS;
-        auto it = at->values.begin();
-        std::advance(it, index);
-        const DWORD status = CopyName(it->second.name, name, nameChars);
-        if (status != ERROR_SUCCESS) return status;
-        return CopyData(it->second.data, type, data, bytes);
-    });
+    try {
+        const std::optional<CKeyPath> path = PathOf(key);
+        if (!path) return Status(ERROR_INVALID_HANDLE);
+        return WithStore([&](const RegistryKey& root) -> DWORD {
+            const RegistryKey* at = Find(root, *path);
+            if (at == nullptr) return ERROR_KEY_DELETED;
+            if (index >= at->values.size()) return ERROR_NO_MORE_ITEMS;
+            auto it = at->values.begin();
+            std::advance(it, index);
+            const DWORD status = CopyName(it->second.name, name, nameChars);
+            if (status != ERROR_SUCCESS) return status;
+            return CopyData(it->second.data, type, data, bytes);
+        });
+    } catch (const std::bad_alloc&) {
+        return Status(ERROR_OUTOFMEMORY);
+    }
 }
 
 LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
@@ -343,31 +359,70 @@ LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey) {
     }
 }
 
+namespace {
+
+// The string value `name` of the key at `path`, whose part `base` must exist (it stands for
+// an open handle's key).
+DWORD LookUpString(const RegistryKey& root, const CKeyPath& base, const CKeyPath& path,
+                   const std::string& name, std::string* data) {
+    if (Find(root, base) == nullptr) return ERROR_KEY_DELETED;
+    const RegistryKey* at = Find(root, path);
+    if (at == nullptr) return ERROR_FILE_NOT_FOUND;
+    auto it = at->values.find(FoldRegistryName(name));
+    if (it == at->values.end()) return ERROR_FILE_NOT_FOUND;
+    *data = it->second.data;
+    return ERROR_SUCCESS;
+}
+
+// The value's text up to any terminator, as the registry functions hand it out.
+std::u16string StringOf(const std::string& data) {
+    std::u16string text = Utf16Of(data);
+    text.resize(std::char_traits<char16_t>::length(text.c_str()));
+    return text;
+}
+
+// Reads a string below `base` (the path of an open key) from `root`.
+LSTATUS ReadString(const RegistryKey& root, const CKeyPath& base, const char16_t* subKey,
+                   const char16_t* name, std::u16string* value) {
+    if (value == nullptr) return Status(ERROR_INVALID_PARAMETER);
+    try {
+        CKeyPath path = base;
+        if (const DWORD bad = AppendSubKey(subKey, &path)) return Status(bad);
+        std::string valueName;
+        if (!Utf8Of(name, &valueName)) return Status(ERROR_NO_UNICODE_TRANSLATION);
+        std::string data;
+        const DWORD status = LookUpString(root, base, path, valueName, &data);
+        if (status == ERROR_SUCCESS) *value = StringOf(data);
+        return Status(status);
+    } catch (const std::bad_alloc&) {
+        return Status(ERROR_OUTOFMEMORY);
+    }
+}
+
+}  // namespace
+
+LONG CRegistryView::ReadString(const char16_t* subKey, const char16_t* name,
+                               std::u16string* value) const {
+    return ::ReadString(root_, CKeyPath{}, subKey, name, value);
+}
+
+LONG ReadRegistryView(const std::function<LONG(const CRegistryView&)>& look) {
+    return WithStore([&](const RegistryKey& root) -> DWORD {
+        return static_cast<DWORD>(look(CRegistryView(root)));
+    });
+}
+
 LONG ReadRegistryString(HKEY key, const char16_t* subKey, const char16_t* name,
                         std::u16string* value) {
-    HKEY opened = nullptr;
-    LSTATUS status = RegOpenKeyExW(key, subKey, 0, KEY_QUERY_VALUE, &opened);
-    if (status != ERROR_SUCCESS) return status;
+    if (value == nullptr) return Status(ERROR_INVALID_PARAMETER);
     try {
-        // The value may change between the two reads; then read again.
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            DWORD bytes = 0;
-            status = RegQueryValueExW(opened, name, nullptr, nullptr, nullptr, &bytes);
-            if (status != ERROR_SUCCESS) break;
-            std::u16string text(bytes / sizeof(WCHAR) + 1, u'\0');
-            bytes = static_cast<DWORD>(text.size() * sizeof(WCHAR));
-            status = RegQueryValueExW(opened, name, nullptr, nullptr,
-                                      reinterpret_cast<LPBYTE>(text.data()), &bytes);
-            if (status == static_cast<LSTATUS>(ERROR_MORE_DATA)) continue;
-            if (status == ERROR_SUCCESS) {
-                text.resize(std::char_traits<char16_t>::length(text.c_str()));
-                *value = std::move(text);
-            }
-            break;
-        }
+        const std::optional<CKeyPath> base = PathOf(key);
+        if (!base) return Status(ERROR_INVALID_HANDLE);
+        // One look at one version of the store: a key deleted meanwhile is simply not there.
+        return WithStore([&](const RegistryKey& root) -> DWORD {
+            return static_cast<DWORD>(ReadString(root, *base, subKey, name, value));
+        });
     } catch (const std::bad_alloc&) {
-        status = Status(ERROR_OUTOFMEMORY);
+        return Status(ERROR_OUTOFMEMORY);
     }
-    RegCloseKey(opened);
-    return status;
 }

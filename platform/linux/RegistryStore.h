@@ -6,11 +6,20 @@
 // lock on the file beside it, STORE.lock, shared by every process), reads the store, and
 // replaces the file by renaming a complete, flushed new one over it (platform/WholeFile.h),
 // so a reader sees the old or the new store whole. A file that does not parse is refused
-// with ERROR_BADDB and never overwritten.
+// with ERROR_BADDB and never overwritten. A store that other users may write is not used at
+// all (ERROR_INVALID_SECURITY_DESCR): they could choose the modules every process loads. A
+// store with several hard links is read but never changed (ERROR_TOO_MANY_LINKS), since it
+// could only be written in place. A new store is writable by its owner alone.
+//
+// A process keeps the store's last parse and reads the file again only when its stamp (the
+// file's identity, size and times) changed, or when it changed so recently that another
+// change within the same tick of the file system's clock would keep the stamp.
 #pragma once
 
 #include "platform/LastError.h"
+#include "platform/Mutex.h"
 #include "platform/RegistryText.h"
+#include "platform/ThreadAnnotations.h"
 
 #include <functional>
 #include <string>
@@ -26,25 +35,46 @@ std::string RegistryStorePath();
 // do. While it is held, the holder's changes go to the store it locked, and are kept in
 // memory until Commit (or the outermost lock's end) writes them in one replacement of the
 // file: other processes see all of them or none.
-class CRegistryWriteLock {
+//
+// To clang's thread-safety analysis it holds RegistryStoreLock(), the process's lock of the
+// store, which guards what the lock keeps of the store.
+CRecursiveMutex& RegistryStoreLock();
+
+class DA_SCOPED_CAPABILITY CRegistryWriteLock {
 public:
-    CRegistryWriteLock();
+    CRegistryWriteLock() DA_ACQUIRE(RegistryStoreLock());
     // Commits what is not yet written when it is the outermost lock.
-    ~CRegistryWriteLock();
+    ~CRegistryWriteLock() DA_RELEASE();
     CRegistryWriteLock(const CRegistryWriteLock&) = delete;
     CRegistryWriteLock& operator=(const CRegistryWriteLock&) = delete;
 
     // ERROR_SUCCESS while the lock is held; otherwise why it could not be taken.
-    DWORD Status() const;
+    DWORD Status() const DA_REQUIRES(RegistryStoreLock());
     // Writes the changes made so far; ERROR_SUCCESS, or why the file could not be written
     // (the changes are then lost and the file is as it was).
-    DWORD Commit();
+    DWORD Commit() DA_REQUIRES(RegistryStoreLock());
 };
 
-// A string value of subKey below key (a null or empty name is the default value), read with
-// the registry functions: their status, ERROR_SUCCESS when *value holds it.
+// A string value of subKey below key (a null or empty name is the default value), read from
+// one version of the store: the registry functions' status (ERROR_FILE_NOT_FOUND for a key
+// or value that is not there), ERROR_SUCCESS when *value holds it, up to any terminator.
 LONG ReadRegistryString(HKEY key, const char16_t* subKey, const char16_t* name,
                         std::u16string* value);
+
+// One version of the store, for a lookup that reads several values which must agree.
+class CRegistryView {
+public:
+    explicit CRegistryView(const RegistryKey& root) : root_(root) {}
+    // As ReadRegistryString below HKEY_CLASSES_ROOT.
+    LONG ReadString(const char16_t* subKey, const char16_t* name, std::u16string* value) const;
+
+private:
+    const RegistryKey& root_;
+};
+
+// Lets `look` read the store as it is now, all of it from one version, and returns its
+// status, or why the store cannot be read.
+LONG ReadRegistryView(const std::function<LONG(const CRegistryView&)>& look);
 
 // ---- For the registry functions ----
 

@@ -3,9 +3,11 @@
 #include "platform/KernelLock.h"
 #include "platform/LastError.h"
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <new>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -88,7 +90,7 @@ HANDLE Insert(ObjectRef object) {
 }
 
 // Called with the kernel lock held: whether the wait is satisfied, and which handle.
-bool TryConsume(const std::vector<ObjectRef>& objects, bool waitAll, DWORD* index) {
+bool TryConsume(std::span<const ObjectRef> objects, bool waitAll, DWORD* index) {
     auto consume = [](KernelObject& object) {
         if (!object.manualReset) object.signalled = false;
     };
@@ -116,15 +118,23 @@ DWORD HashedThreadId(std::thread::id id) {
 }  // namespace
 
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCWSTR) {
-    ObjectRef object = std::make_shared<KernelObject>(
-        KernelObject{KernelObject::Kind::Event, manualReset != FALSE, initialState != FALSE});
-    std::lock_guard<std::mutex> guard(KernelLock());
-    return Insert(std::move(object));
+    ObjectRef object;
+    try {
+        object = std::make_shared<KernelObject>(
+            KernelObject{KernelObject::Kind::Event, manualReset != FALSE, initialState != FALSE});
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    CMutexLock guard(KernelLock());
+    const HANDLE handle = Insert(std::move(object));
+    if (handle == nullptr) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return handle;
 }
 
 BOOL SetEvent(HANDLE handle) {
     {
-        std::lock_guard<std::mutex> guard(KernelLock());
+        CMutexLock guard(KernelLock());
         KernelObject* event = Resolve(handle, KernelObject::Kind::Event);
         if (event == nullptr) return FALSE;
         event->signalled = true;
@@ -134,7 +144,7 @@ BOOL SetEvent(HANDLE handle) {
 }
 
 BOOL ResetEvent(HANDLE handle) {
-    std::lock_guard<std::mutex> guard(KernelLock());
+    CMutexLock guard(KernelLock());
     KernelObject* event = Resolve(handle, KernelObject::Kind::Event);
     if (event == nullptr) return FALSE;
     event->signalled = false;
@@ -143,7 +153,7 @@ BOOL ResetEvent(HANDLE handle) {
 
 BOOL CloseHandle(HANDLE handle) {
     ObjectRef released;  // destroyed outside the lock
-    std::lock_guard<std::mutex> guard(KernelLock());
+    CMutexLock guard(KernelLock());
     Slot* slot = SlotOf(handle);
     if (slot == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -158,28 +168,25 @@ BOOL CloseHandle(HANDLE handle) {
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
                              DWORD milliseconds) {
-    if (count == 0 || handles == nullptr) {
+    if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || handles == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
-    std::vector<ObjectRef> objects;
-    std::unique_lock<std::mutex> guard(KernelLock());
-    try {
-        objects.reserve(count);
-    } catch (const std::bad_alloc&) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return WAIT_FAILED;
-    }
+    // Room for the most a wait may name, so that a wait never fails for want of memory.
+    std::array<ObjectRef, MAXIMUM_WAIT_OBJECTS> objects;
+    CMutexUniqueLock lock(KernelLock());
+    std::unique_lock<std::mutex>& guard = lock.Native();
     for (DWORD i = 0; i < count; ++i) {
         Slot* slot = SlotOf(handles[i]);
         if (slot == nullptr) {
             SetLastError(ERROR_INVALID_HANDLE);
             return WAIT_FAILED;
         }
-        objects.push_back(slot->object);  // kept alive for the wait, even if closed
+        objects[i] = slot->object;  // kept alive for the wait, even if closed
     }
+    const std::span<const ObjectRef> waited(objects.data(), count);
     DWORD index = 0;
-    auto satisfied = [&] { return TryConsume(objects, waitAll != FALSE, &index); };
+    auto satisfied = [&] { return TryConsume(waited, waitAll != FALSE, &index); };
     if (milliseconds == INFINITE) {
         KernelChanged().wait(guard, satisfied);
     } else if (milliseconds == 0) {
@@ -209,7 +216,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE start,
         object = std::make_shared<KernelObject>(
             KernelObject{KernelObject::Kind::Thread, true, false});
         {
-            std::lock_guard<std::mutex> guard(KernelLock());
+            CMutexLock guard(KernelLock());
             handle = Insert(object);
         }
         if (handle == nullptr) throw std::bad_alloc();
@@ -217,7 +224,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE start,
         std::thread thread([object, start, parameter] {
             const DWORD code = start(parameter);
             {
-                std::lock_guard<std::mutex> guard(KernelLock());
+                CMutexLock guard(KernelLock());
                 object->exitCode = code;
                 object->signalled = true;
                 NotifyKernelChanged();
@@ -238,7 +245,7 @@ BOOL GetExitCodeThread(HANDLE handle, DWORD* exitCode) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::lock_guard<std::mutex> guard(KernelLock());
+    CMutexLock guard(KernelLock());
     KernelObject* thread = Resolve(handle, KernelObject::Kind::Thread);
     if (thread == nullptr) return FALSE;
     *exitCode = thread->exitCode;
@@ -251,9 +258,9 @@ void Sleep(DWORD milliseconds) {
         return;
     }
     {
-        std::unique_lock<std::mutex> guard(KernelLock());
+        CMutexUniqueLock lock(KernelLock());
         if (ManualTimeState().installed) {
-            WaitOnManualClock(guard, milliseconds, [] { return false; });
+            WaitOnManualClock(lock.Native(), milliseconds, [] { return false; });
             return;
         }
     }

@@ -8,6 +8,7 @@
 // installed (platform/Timer.h) they block until it has been advanced past their deadline.
 #pragma once
 
+#include "platform/ThreadAnnotations.h"
 #include "platform/WinTypes.h"
 
 #include <mutex>
@@ -24,17 +25,25 @@ inline LONG InterlockedCompareExchange(LONG* target, LONG exchange, LONG compara
     return comparand;
 }
 
-// Re-entrant, as a Win32 critical section is.
-struct CRITICAL_SECTION {
+// Re-entrant, as a Win32 critical section is; a lock to clang's thread-safety analysis.
+struct DA_CAPABILITY("critical section") CRITICAL_SECTION {
     std::recursive_mutex mutex;
 };
 
 inline void InitializeCriticalSection(CRITICAL_SECTION*) {}
 inline BOOL InitializeCriticalSectionAndSpinCount(CRITICAL_SECTION*, DWORD) { return TRUE; }
 inline void DeleteCriticalSection(CRITICAL_SECTION*) {}
-inline void EnterCriticalSection(CRITICAL_SECTION* section) { section->mutex.lock(); }
-inline void LeaveCriticalSection(CRITICAL_SECTION* section) { section->mutex.unlock(); }
-inline BOOL TryEnterCriticalSection(CRITICAL_SECTION* section) {
+// The analysis sees the section taken and let go; the standard mutex inside is not annotated.
+inline void EnterCriticalSection(CRITICAL_SECTION* section)
+    DA_ACQUIRE(*section) DA_NO_THREAD_SAFETY_ANALYSIS {
+    section->mutex.lock();
+}
+inline void LeaveCriticalSection(CRITICAL_SECTION* section)
+    DA_RELEASE(*section) DA_NO_THREAD_SAFETY_ANALYSIS {
+    section->mutex.unlock();
+}
+inline BOOL TryEnterCriticalSection(CRITICAL_SECTION* section)
+    DA_TRY_ACQUIRE(TRUE, *section) DA_NO_THREAD_SAFETY_ANALYSIS {
     return section->mutex.try_lock() ? TRUE : FALSE;
 }
 
@@ -52,7 +61,8 @@ BOOL CloseHandle(HANDLE handle);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 inline constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 // Returns WAIT_OBJECT_0 + index of a signalled handle, WAIT_TIMEOUT, or WAIT_FAILED (with
-// ERROR_INVALID_HANDLE for a handle that is not open).
+// ERROR_INVALID_HANDLE for a handle that is not open, ERROR_INVALID_PARAMETER for more than
+// MAXIMUM_WAIT_OBJECTS handles). It never allocates.
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
                              DWORD milliseconds);
 

@@ -16,8 +16,8 @@ std::atomic<DWORD> gManualNow{0};
 
 // The manual calendar, under the kernel lock: a local time in milliseconds since
 // 1970-01-01 (no time zone) at the clock's `elapsed` value `calendarBase`.
-int64_t gCalendarMilliseconds = 0;
-uint64_t gCalendarBase = 0;
+int64_t gCalendarMilliseconds DA_GUARDED_BY(KernelLock()) = 0;
+uint64_t gCalendarBase DA_GUARDED_BY(KernelLock()) = 0;
 
 // Counts the changes a manual sleeper may wait for (the clock moved, installed or
 // uninstalled, a kernel object changed); bumped under the kernel lock, read without it.
@@ -82,14 +82,14 @@ void RelockAfterSpin(std::unique_lock<std::mutex>& guard) {
 
 // Called with the kernel lock held: every sleeper is to look again (an install or
 // uninstall, or a change of a kernel object one of them may wait for).
-void WakeEverySleeper() {
+void WakeEverySleeper() DA_REQUIRES(KernelLock()) {
     gManualWakes.fetch_add(1, std::memory_order_release);
     for (ManualSleeper* s = ManualTimeState().sleepers; s != nullptr; s = s->next)
         s->wake.notify_one();
 }
 
 // Called with the kernel lock held. Only the sleepers whose deadline this passes wake.
-void AdvanceManualClock(DWORD milliseconds) {
+void AdvanceManualClock(DWORD milliseconds) DA_REQUIRES(KernelLock()) {
     ManualTime& clock = ManualTimeState();
     clock.elapsed += milliseconds;
     gManualNow.fetch_add(milliseconds);  // unsigned arithmetic wraps at 2^32, as the timer
@@ -144,8 +144,8 @@ SYSTEMTIME SystemLocalTime() {
 
 // Never destroyed: a thread may still end, and so signal its handle, while the process
 // runs its exit handlers.
-std::mutex& KernelLock() {
-    static auto* lock = new std::mutex;
+CMutex& KernelLock() {
+    static auto* lock = new CMutex;
     return *lock;
 }
 
@@ -166,6 +166,7 @@ void NotifyKernelChanged() {
 
 uint64_t ManualWakeCount() { return gManualWakes.load(std::memory_order_acquire); }
 
+// The analysis sees the lock held throughout: it is let go only for the spin.
 void SpinForManualWake(std::unique_lock<std::mutex>& guard, uint64_t seen) {
     guard.unlock();
     SpinWhileUnchanged(gManualWakes, seen);
@@ -189,7 +190,7 @@ DWORD timeGetTime() {
 void GetLocalTime(SYSTEMTIME* time) {
     if (time == nullptr) return;
     {
-        std::lock_guard<std::mutex> guard(KernelLock());
+        CMutexLock guard(KernelLock());
         const ManualTime& clock = ManualTimeState();
         if (clock.installed) {
             const auto advanced = static_cast<int64_t>(clock.elapsed - gCalendarBase);
@@ -201,7 +202,7 @@ void GetLocalTime(SYSTEMTIME* time) {
 }
 
 void ManualClockInstall(DWORD start) {
-    std::lock_guard<std::mutex> guard(KernelLock());
+    CMutexLock guard(KernelLock());
     ManualTime& clock = ManualTimeState();
     gManualNow.store(start);
     gCalendarMilliseconds = DaysFromCivil(kManualCalendarStart) * kMillisecondsPerDay;
@@ -214,17 +215,17 @@ void ManualClockInstall(DWORD start) {
 }
 
 void ManualClockAdvance(DWORD milliseconds) {
-    std::lock_guard<std::mutex> guard(KernelLock());
+    CMutexLock guard(KernelLock());
     AdvanceManualClock(milliseconds);
 }
 
 void ManualClockSet(DWORD now) {
-    std::lock_guard<std::mutex> guard(KernelLock());
+    CMutexLock guard(KernelLock());
     AdvanceManualClock(now - gManualNow.load());
 }
 
 void ManualClockUninstall() {
-    std::lock_guard<std::mutex> guard(KernelLock());
+    CMutexLock guard(KernelLock());
     ManualTime& clock = ManualTimeState();
     clock.installed = false;
     ++clock.epoch;  // sleepers return at once
@@ -235,23 +236,24 @@ void ManualClockUninstall() {
 }
 
 DWORD ManualClockSleepers() {
-    std::lock_guard<std::mutex> guard(KernelLock());
+    CMutexLock guard(KernelLock());
     return ManualTimeState().Sleeping();
 }
 
 BOOL ManualClockWaitForSleepers(DWORD count, DWORD timeoutMilliseconds) {
-    std::unique_lock<std::mutex> guard(KernelLock());
+    CMutexUniqueLock guard(KernelLock());
     const ManualTime& clock = ManualTimeState();
-    auto reached = [&] { return clock.Sleeping() >= count; };
+    // Runs under the lock, also inside the wait, which the analysis cannot see into.
+    auto reached = [&]() DA_REQUIRES(KernelLock()) { return clock.Sleeping() >= count; };
     if (reached()) return TRUE;
     if (timeoutMilliseconds == 0) return FALSE;
     // The sleeper is usually a moment away: look for it without blocking first.
     const uint64_t seen = gSleepersAdded.load(std::memory_order_acquire);
-    guard.unlock();
+    guard.Native().unlock();
     SpinWhileUnchanged(gSleepersAdded, seen);
-    RelockAfterSpin(guard);
+    RelockAfterSpin(guard.Native());
     const bool done = SleepersChanged().wait_for(
-        guard, std::chrono::milliseconds(timeoutMilliseconds), reached);
+        guard.Native(), std::chrono::milliseconds(timeoutMilliseconds), reached);
     return done ? TRUE : FALSE;
 }
 
@@ -261,7 +263,7 @@ void ManualClockSetLocalTime(const SYSTEMTIME& local) {
                        local.wHour < 24 && local.wMinute < 60 && local.wSecond < 60 &&
                        local.wMilliseconds < 1000;
     if (!valid) return;
-    std::lock_guard<std::mutex> guard(KernelLock());
+    CMutexLock guard(KernelLock());
     gCalendarMilliseconds = LocalMilliseconds(local);
     gCalendarBase = ManualTimeState().elapsed;
 }

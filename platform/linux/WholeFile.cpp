@@ -15,6 +15,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <signal.h>
 #include <string_view>
@@ -147,13 +148,14 @@ std::optional<ReplacedTarget> ResolveTarget(const std::string& path) {
             Fail(TypeError(status));
             return std::nullopt;
         }
-        char* real = realpath(path.c_str(), nullptr);
+        // Freed however the copy ends, also when it runs out of memory.
+        const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr),
+                                                               &std::free);
         if (real == nullptr) {
             FailWithErrno(ERROR_ACCESS_DENIED);
             return std::nullopt;
         }
-        target.path = real;
-        std::free(real);
+        target.path = real.get();
         target.existing = status;
     }
     const size_t slash = target.path.rfind('/');
@@ -177,7 +179,11 @@ bool ProcessIsAlive(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno =
 // A leftover is removed only when the process named in it no longer runs and nobody holds
 // its lock: a writer in another PID namespace, or one that reused the PID, keeps its file.
 void RemoveLeftovers(const ReplacedTarget& target) {
-    DIR* folder = opendir(target.folder.c_str());
+    struct CCloseFolder {
+        void operator()(DIR* folder) const { closedir(folder); }
+    };
+    const std::unique_ptr<DIR, CCloseFolder> opened(opendir(target.folder.c_str()));
+    DIR* folder = opened.get();
     if (folder == nullptr) return;
     const std::string prefix = TemporaryPrefix(target.name);
     while (const dirent* entry = readdir(folder)) {
@@ -196,14 +202,13 @@ void RemoveLeftovers(const ReplacedTarget& target) {
             continue;
         unlinkat(dirfd(folder), entry->d_name, 0);
     }
-    closedir(folder);
 }
 
 // A new file of our own beside the target, locked for its whole life, with the permissions
-// the umask gives a new file.
+// the umask gives a new file of `mode`.
 class CTemporary {
 public:
-    explicit CTemporary(const ReplacedTarget& target) {
+    CTemporary(const ReplacedTarget& target, mode_t mode) {
         static std::atomic<unsigned> counter{0};
         const std::string prefix = target.folder + "/" + TemporaryPrefix(target.name);
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -214,7 +219,7 @@ public:
                           counter.fetch_add(1, std::memory_order_relaxed),
                           static_cast<unsigned long>(now.tv_nsec));
             path_ = prefix + suffix;
-            fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd_ >= 0 || errno != EEXIST) break;
         }
         if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
@@ -313,18 +318,19 @@ BOOL WriteThrough(CTemporary& temporary, const ReplacedTarget& target, const cha
     return TRUE;
 }
 
-BOOL Replace(const std::string& path, const char* data, size_t size) {
+BOOL Replace(const std::string& path, const char* data, size_t size, const ReplaceOptions& options) {
     const std::optional<ReplacedTarget> target = ResolveTarget(path);
     if (!target) return FALSE;
+    const bool linked = target->existing && target->existing->st_nlink > 1;
+    if (linked && options.refuseLinkedTarget) return Fail(ERROR_TOO_MANY_LINKS);
     RemoveLeftovers(*target);
-    CTemporary temporary(*target);
+    CTemporary temporary(*target, options.ownerWritesNewFile ? 0644 : 0666);
     if (!temporary.IsOpen()) return FailWithErrno(ERROR_ACCESS_DENIED);
     // Flushed before the target is touched, so that after a crash the name holds the old
     // bytes or the new ones, never an empty file.
     if (!WriteAllAt(temporary.Get(), data, size, 0) || fsync(temporary.Get()) != 0)
         return FailWithErrno(ERROR_WRITE_FAULT);
-    if (target->existing && target->existing->st_nlink > 1)
-        return WriteThrough(temporary, *target, data, size);
+    if (linked) return WriteThrough(temporary, *target, data, size);
     if (target->existing && !TakeOverAttributes(temporary.Get(), *target->existing))
         return FailWithErrno(ERROR_ACCESS_DENIED);
     if (!PutInPlace(temporary, *target)) return FALSE;
@@ -354,11 +360,16 @@ BOOL ReadRegularFileW(LPCWSTR path, size_t maxBytes, std::string* bytes) {
 }
 
 BOOL ReplaceFileContentsW(LPCWSTR path, const void* data, size_t size) {
+    return ReplaceFileContentsW(path, data, size, ReplaceOptions{});
+}
+
+BOOL ReplaceFileContentsW(LPCWSTR path, const void* data, size_t size,
+                          const ReplaceOptions& options) {
     if (data == nullptr && size != 0) return Fail(ERROR_INVALID_PARAMETER);
     try {
         const std::optional<std::string> native = NativePath(path);
         if (!native) return FALSE;
-        return Replace(*native, static_cast<const char*>(data), size);
+        return Replace(*native, static_cast<const char*>(data), size, options);
     } catch (const std::bad_alloc&) {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }

@@ -146,3 +146,25 @@ BOOL ReplaceFileContentsW(LPCWSTR path, const void* data, size_t size) {
     }
     return TRUE;
 }
+
+namespace {
+
+// The hard links of the file at path; 0 when it cannot be looked at.
+DWORD LinkCount(LPCWSTR path) {
+    CFileHandle file(CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file.Valid() || !GetFileInformationByHandle(file.Get(), &information)) return 0;
+    return information.nNumberOfLinks;
+}
+
+}  // namespace
+
+// A replacement here is never written in place, so only a linked target needs refusing; a
+// new file takes the permissions its folder gives, which a process does not choose.
+BOOL ReplaceFileContentsW(LPCWSTR path, const void* data, size_t size,
+                          const ReplaceOptions& options) {
+    if (options.refuseLinkedTarget && path != nullptr && path[0] != L'\0' && LinkCount(path) > 1)
+        return Fail(ERROR_TOO_MANY_LINKS);
+    return ReplaceFileContentsW(path, data, size);
+}

@@ -3,26 +3,19 @@
 // back against the CSV of the same flight, from outside and through the camera. The
 // screenshots stay in the build folder (browser/).
 //
-// DUVOVO names the tool, SOURCE_DIR the source tree and OUTPUT_DIR where the pages and
-// screenshots go; CHROMIUM the browser, else the chromium found on PATH.
+// DUVOVO names the tool, SOURCE_DIR the source tree and OUTPUT_DIR where the pages,
+// screenshots and the video go; CHROMIUM the browser, else the chromium found on PATH.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn, spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync, readFileSync, rmSync } from "node:fs";
 import path from "node:path";
-import puppeteer from "puppeteer-core";
+import { launchChromium, pageReady } from "../../tools/output/video/browser.mjs";
 
 const tool = process.env.DUVOVO;
 const sourceDir = process.env.SOURCE_DIR;
 const outputDir = process.env.OUTPUT_DIR;
 const kReadySeconds = 120;
-
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  const found = spawnSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]);
-  return found.stdout.toString().trim();
-}
 
 function readCsv(file) {
   const [header, ...rows] = readFileSync(file, "utf8").trim().split("\n");
@@ -67,22 +60,6 @@ function stopped(server) {
   });
 }
 
-async function launch() {
-  const executablePath = chromiumPath();
-  assert.ok(executablePath, "no chromium on PATH (set CHROMIUM)");
-  const args = [
-    "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic",
-    "--no-first-run", "--disable-background-networking", "--disable-component-update",
-    "--disable-sync", "--window-size=800,500",
-  ];
-  if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium will not start as root without it
-  return puppeteer.launch({
-    executablePath, headless: true, args,
-    userDataDir: mkdtempSync(path.join(tmpdir(), "duvovo-chromium-")),
-    defaultViewport: { width: 800, height: 500 },
-  });
-}
-
 // Flies or plays an example with a page and a CSV, and checks the page against the CSV.
 async function checkPage(browser, name, command, example) {
   const folder = path.join(outputDir, name + "-page");
@@ -114,10 +91,8 @@ async function checkPage(browser, name, command, example) {
   const log = (what) => console.log(`${name}: ${what} after ${(Date.now() - started) / 1000} s`);
   try {
     await page.goto(await address);
-    await page.waitForFunction("window.flightPage && (flightPage.ready || flightPage.error)",
-      { timeout: kReadySeconds * 1000, polling: 250 });
+    await pageReady(page, kReadySeconds);
     log("ready");
-    assert.equal(await page.evaluate("flightPage.error"), null);
     assert.deepEqual(problems, []);
 
     // Every view the page holds is a row of the CSV, with its numbers.
@@ -166,11 +141,27 @@ test("the globe pages play the example flights as their CSV has them", { timeout
   assert.ok(tool && sourceDir && outputDir, "DUVOVO, SOURCE_DIR and OUTPUT_DIR must be set");
   rmSync(outputDir, { recursive: true, force: true });
   mkdirSync(outputDir, { recursive: true });
-  const browser = await launch();
+  const browser = await launchChromium({ width: 800, height: 500 });
   try {
     await checkPage(browser, "tour", "fly", "tour.xml");
     await checkPage(browser, "plan", "play", "plan.xml");
   } finally {
     await browser.close();
   }
+});
+
+test("--video records two seconds of the flight through the camera", { timeout: 900000 }, async () => {
+  mkdirSync(outputDir, { recursive: true });
+  const clip = path.join(outputDir, "tour-2s.mp4");
+  // 120 frames at 60 fps: two seconds of the tour, 25 video frames a second, both ends in.
+  const made = spawnSync(tool, ["fly", path.join(sourceDir, "examples", "tour.xml"),
+    "--frames", "120", "--video", clip], { encoding: "utf8" });
+  assert.equal(made.status, 0, made.stderr);
+  assert.match(made.stdout, /Wrote .*tour-2s\.mp4/);
+  const probed = spawnSync("ffprobe", ["-v", "error", "-count_frames", "-select_streams", "v:0",
+    "-show_entries", "stream=nb_read_frames,width,height,codec_name", "-of", "json", clip],
+  { encoding: "utf8" });
+  assert.equal(probed.status, 0, probed.stderr);
+  const [stream] = JSON.parse(probed.stdout).streams;
+  assert.deepEqual(stream, { codec_name: "h264", width: 800, height: 500, nb_read_frames: "51" });
 });

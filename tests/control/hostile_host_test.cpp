@@ -60,6 +60,40 @@ TEST_F(HostileHost, the_last_release_inside_a_camera_call_on_the_playback_thread
     EXPECT_HR(S_OK, DllCanUnloadNow());
 }
 
+// A final release on a client thread while the routine is inside a camera call stops the
+// playback and waits for the routine: once it returns, nothing calls the camera and the list
+// is let go. The camera call waits until it sees the release either return (too early) or
+// stop the playback (the controller's FinalRelease, which goes on to wait for the routine).
+TEST_F(HostileHost, a_final_release_elsewhere_during_a_camera_call_waits_for_the_routine) {
+    AddFakes({1000});
+    IFlyControl* last = control.Detach();
+    std::atomic<bool> inCall{false}, releaseReturned{false}, returnedDuringCall{false};
+    std::atomic<bool> once{false};
+    camera.OnCall([&](const std::string& called) {
+        if (called != "SetPosition" || once.exchange(true)) return;
+        inCall = true;
+        SpinUntil([&] {
+            LONG state = FST_Playing;
+            last->get_State(&state);  // the object is alive until the routine returns
+            return releaseReturned.load() || state == FST_Stopping;
+        });
+        returnedDuringCall = releaseReturned.load();
+        inCall = false;
+    });
+    ASSERT_HR(S_OK, last->put_Camera(&camera));
+    ASSERT_HR(S_OK, last->Start(0.0));
+    ASSERT_TRUE(SpinUntil([&] { return inCall.load(); }));
+    ReturnsOrDie(
+        [&] {
+            last->Release();
+            releaseReturned = true;
+        },
+        "the final release");
+    EXPECT_FALSE(returnedDuringCall.load()) << "the release returned while the camera was called";
+    EXPECT_EQ(1, fakes.back()->References()) << "the list is let go before the release returns";
+    camera.OnCall(nullptr);
+}
+
 // Inside an aggregate the outer object's release of the inner unknown is the final one.
 TEST_F(HostileHost, the_outer_objects_release_inside_a_camera_call_on_the_playback_thread) {
     control.Reset();  // only the aggregate lives
@@ -69,8 +103,8 @@ TEST_F(HostileHost, the_outer_objects_release_inside_a_camera_call_on_the_playba
     ASSERT_HR(S_OK, factory->CreateInstance(&outer, IID_IUnknown,
                                             reinterpret_cast<void**>(&outer.inner)));
     IFlyControl* aggregated = nullptr;  // its references are the outer object's
-    ASSERT_HR(S_OK, outer.inner->QueryInterface(IID_IFlyControl,
-                                                reinterpret_cast<void**>(&aggregated)));
+    ASSERT_HR(S_OK,
+              outer.inner->QueryInterface(IID_IFlyControl, reinterpret_cast<void**>(&aggregated)));
     FakeSegment* fake = nullptr;
     ComPtr<IFlySegment> segment = FakeSegment::Create(1000, 0.0, &fake);
     ASSERT_HR(S_OK, aggregated->AddSegment(segment.Get()));
@@ -121,12 +155,14 @@ TEST_F(HostileHost, the_last_release_inside_an_event_sink) {
         {"SetAttitudeTarget", false, [](IFlyControl* c) { c->SetAttitudeTarget(1, 5.0); }},
         {"EnableAttitudeControl", false,
          [](IFlyControl* c) { c->EnableAttitudeControl(0, VARIANT_TRUE); }},
-        {"Pause", false, [](IFlyControl* c) {
+        {"Pause", false,
+         [](IFlyControl* c) {
              double at = 0;
              c->Pause(&at);
          }},
         {"Resume", true, [](IFlyControl* c) { c->Resume(); }},
-        {"Stop", false, [](IFlyControl* c) {
+        {"Stop", false,
+         [](IFlyControl* c) {
              double at = 0;
              c->Stop(&at);
          }},

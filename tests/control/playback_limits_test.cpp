@@ -90,7 +90,7 @@ TEST_F(PlaybackLimits, stop_from_a_camera_call_on_the_playback_thread_returns_wi
 class WayOutGate {
 public:
     explicit WayOutGate(IFlyControl* control) {
-        CFlyControlTestSeam::Playback(control).SetWayOutHook(&WayOutGate::Park, this);
+        FlyControlTestSeam::Playback(control).SetWayOutHook(&WayOutGate::Park, this);
     }
     bool AwaitParked() { return parked_.get_future().wait_for(Patience()) == std::future_status::ready; }
     void Open() { open_.set_value(); }

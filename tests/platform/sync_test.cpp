@@ -2,6 +2,7 @@
 
 #include "platform/LastError.h"
 #include "platform/Sync.h"
+#include "platform/ThreadAnnotations.h"
 
 #include <thread>
 
@@ -118,13 +119,20 @@ TEST(Thread, handle_is_signalled_when_the_routine_returns_and_keeps_its_exit_cod
     CloseHandle(gate);
 }
 
+// Enters the section twice and leaves it twice; whether the second entry succeeded. The
+// lock analysis does not count re-entries: it is told to leave this alone.
+bool EnterTwice(CRITICAL_SECTION* section) DA_NO_THREAD_SAFETY_ANALYSIS {
+    EnterCriticalSection(section);
+    const bool again = TryEnterCriticalSection(section) != FALSE;
+    if (again) LeaveCriticalSection(section);
+    LeaveCriticalSection(section);
+    return again;
+}
+
 TEST(CriticalSection, is_re_entrant) {
     CRITICAL_SECTION section;
     InitializeCriticalSection(&section);
-    EnterCriticalSection(&section);
-    EXPECT_TRUE(TryEnterCriticalSection(&section));
-    LeaveCriticalSection(&section);
-    LeaveCriticalSection(&section);
+    EXPECT_TRUE(EnterTwice(&section));
     DeleteCriticalSection(&section);
 }
 

@@ -77,7 +77,13 @@ TEST_F(RouteFileReason, says_why_a_path_names_no_readable_file) {
 // The largest files take seconds under the sanitizers, and their code paths are the same
 // as for small files, which the sanitizer builds run (the fuzzers, under AddressSanitizer,
 // reach the largest sizes too).
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+// (GCC says so by a macro, clang by a feature test.)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define DUVOVO_UNDER_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__) || defined(DUVOVO_UNDER_SANITIZER)
 #define SKIP_LARGEST_FILES_UNDER_SANITIZERS() GTEST_SKIP() << "too slow under the sanitizers"
 #else
 #define SKIP_LARGEST_FILES_UNDER_SANITIZERS() static_cast<void>(0)

@@ -85,6 +85,19 @@ TEST(CommandLine, answers_help_with_the_usage_of_the_command) {
     EXPECT_NE(std::string::npos, flyHelp->text.find("--animation-frames"));
     // One own value brings in all four.
     EXPECT_NE(std::string::npos, flyHelp->text.find("all four of its own values")) << flyHelp->text;
+    // --track names every format it takes, in both commands that write tracks.
+    const ParsedCommand play = Parse({"play", "--help"});
+    const auto* playHelp = std::get_if<HelpRequest>(&play);
+    ASSERT_NE(nullptr, playHelp);
+    for (const HelpRequest* commandHelp : {flyHelp, playHelp}) {
+        const std::string& text = commandHelp->text;
+        const size_t track = text.find("--track");
+        ASSERT_NE(std::string::npos, track) << text;
+        const std::string line = text.substr(track, text.find('\n', track) - track);
+        for (const char* name :
+             {"FILE.csv", "FILE.kml", "FILE.tour.kml", "FILE.geojson", "FILE.czml"})
+            EXPECT_NE(std::string::npos, line.find(name)) << name << " in " << line;
+    }
 
     // The global examples are the top level's alone; the registry commands are listed there.
     const ParsedCommand planShow = Parse({"plan", "show", "--help"});
@@ -131,6 +144,7 @@ TEST(CommandLine, refuses_what_it_cannot_run_with_one_line) {
         {{"fly", "r.xml", "--frames", "5000000000"}, "--frames"},
         {{"fly", "r.xml", "--track", "t.txt"}, ".csv, .kml, .tour.kml, .geojson or .czml"},
         {{"fly", "r.xml", "--track", "t.svg"}, ".csv, .kml, .tour.kml, .geojson or .czml"},
+        {{"fly", "r.xml", "--video", "v.avi"}, "Video v.avi must end in .mp4"},
         {{"fly", "r.xml", "--picture", "p.png"}, ".svg"},
         {{"route"}, "route needs a command"},
         {{"route", "show"}, "ROUTE.xml"},

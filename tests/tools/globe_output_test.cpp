@@ -54,10 +54,14 @@ TEST(TrackFormat, tells_the_tour_and_the_page_flight_by_their_names) {
         const char* path;
         std::optional<TrackFormat> format;
     } cases[] = {
-        {"out/tour.kml", TrackFormat::Kml},         {"out/a.tour.kml", TrackFormat::KmlTour},
-        {"OUT/A.Tour.KML", TrackFormat::KmlTour},   {"tour.kml", TrackFormat::Kml},
-        {"a.b.tour.kml", TrackFormat::KmlTour},     {"flight.czml", TrackFormat::Czml},
-        {"a.tour", std::nullopt},                   {"a.tourkml", std::nullopt},
+        {"out/tour.kml", TrackFormat::Kml},
+        {"out/a.tour.kml", TrackFormat::KmlTour},
+        {"OUT/A.Tour.KML", TrackFormat::KmlTour},
+        {"tour.kml", TrackFormat::Kml},
+        {"a.b.tour.kml", TrackFormat::KmlTour},
+        {"flight.czml", TrackFormat::Czml},
+        {"a.tour", std::nullopt},
+        {"a.tourkml", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(c.format, TrackFormatOf(c.path)) << c.path;
 }
@@ -66,8 +70,8 @@ TEST(CompassHeading, gives_every_heading_in_one_range_as_three_decimals_print_it
     const struct {
         double heading, folded;
     } cases[] = {
-        {0, 0},         {-7.558, 352.442}, {352.442, 352.442}, {360, 0},       {720.5, 0.5},
-        {-360, 0},      {-0.0001, 0},      {359.9994, 359.9994}, {359.9996, 0}, {-1e-17, 0},
+        {0, 0},    {-7.558, 352.442}, {352.442, 352.442},   {360, 0},      {720.5, 0.5},
+        {-360, 0}, {-0.0001, 0},      {359.9994, 359.9994}, {359.9996, 0}, {-1e-17, 0},
     };
     for (const auto& c : cases) EXPECT_NEAR(c.folded, CompassHeading(c.heading), 1e-9) << c.heading;
     EXPECT_TRUE(std::isnan(CompassHeading(std::nan(""))));
@@ -171,16 +175,20 @@ TEST(CzmlWriter, draws_each_leg_in_the_picture_colour_and_marks_what_the_plan_di
     for (const auto& packet : czml) packets[packet["id"].get<std::string>()] = packet;
     ASSERT_EQ(1u, packets.count("track-2"));
     const auto& line = packets["track-1"]["polyline"];
-    EXPECT_EQ(nlohmann::json::parse("[0,114,178,255]"), line["material"]["solidColor"]["color"]["rgba"]);
+    EXPECT_EQ(nlohmann::json::parse("[0,114,178,255]"),
+              line["material"]["solidColor"]["color"]["rgba"]);
     // The second leg starts where the first ended, and a circle is dashed.
     const auto& circle = packets["track-2"]["polyline"];
     ASSERT_EQ(3u * 4, circle["positions"]["cartographicDegrees"].size());
-    EXPECT_EQ(track.samples[2].longitude, circle["positions"]["cartographicDegrees"][0].get<double>());
+    EXPECT_EQ(track.samples[2].longitude,
+              circle["positions"]["cartographicDegrees"][0].get<double>());
     EXPECT_TRUE(circle["material"].contains("polylineDash"));
-    EXPECT_EQ(0, packets["ground-2"]["polyline"]["positions"]["cartographicDegrees"][2].get<double>());
+    EXPECT_EQ(0,
+              packets["ground-2"]["polyline"]["positions"]["cartographicDegrees"][2].get<double>());
 
     ASSERT_EQ(1u, packets.count("centre-2"));
-    EXPECT_EQ(nlohmann::json::parse("[1.0,0.25,0.0]"), packets["centre-2"]["position"]["cartographicDegrees"]);
+    EXPECT_EQ(nlohmann::json::parse("[1.0,0.25,0.0]"),
+              packets["centre-2"]["position"]["cartographicDegrees"]);
     ASSERT_EQ(1u, packets.count("mark-1"));
     EXPECT_EQ("pause 3 s", packets["mark-1"]["label"]["text"].get<std::string>());
     // Where the camera was when the pause came: the sample at 0.04 s, the last before it.

@@ -42,11 +42,12 @@ protected:
         ASSERT_NE(nullptr, ::mkdtemp(pattern));
         root_ = pattern;
         const fs::path cesium = root_ / "cesium-build";
-        for (const char* file : {"Cesium.js", "Workers/worker.js", "Widgets/widgets.css",
-                                 "Assets/approximateTerrainHeights.json", "Assets/IAU2006_XYS/a.json",
-                                 "Assets/Images/logo.png", "Assets/Textures/NaturalEarthII/0/0/0.jpg",
-                                 "Assets/Textures/SkyBox/px.jpg", "Assets/Textures/moonSmall.jpg",
-                                 "ThirdParty/unused.wasm"})
+        for (const char* file :
+             {"Cesium.js", "Workers/worker.js", "Widgets/widgets.css",
+              "Assets/approximateTerrainHeights.json", "Assets/IAU2006_XYS/a.json",
+              "Assets/Images/logo.png", "Assets/Textures/NaturalEarthII/0/0/0.jpg",
+              "Assets/Textures/SkyBox/px.jpg", "Assets/Textures/moonSmall.jpg",
+              "ThirdParty/unused.wasm"})
             Put(cesium / file, file);
         ::setenv("DUVOVO_CESIUM_DIR", cesium.c_str(), 1);
     }
@@ -149,7 +150,8 @@ TEST_F(GlobePageTest, removes_what_killed_runs_left_and_nothing_of_runs_that_go_
     ASSERT_GT(child, 0);
     ASSERT_EQ(child, ::waitpid(child, nullptr, 0));  // a process that no longer runs
     const auto leftover = [&](long pid, int n) {
-        const std::string name = ".duvovo-page-" + std::to_string(pid) + "-" + std::to_string(n) + ".tmp";
+        const std::string name =
+            ".duvovo-page-" + std::to_string(pid) + "-" + std::to_string(n) + ".tmp";
         Put(root_ / name / "cesium" / "Cesium.js", "x");
         return name;
     };
@@ -196,14 +198,22 @@ TEST_F(GlobePageTest, serves_the_folder_s_files_and_nothing_outside_it) {
         const char* target;
         const char* file;  // relative to the site, or "" for nothing served
     } cases[] = {
-        {"/", "index.html"},           {"/index.html?v=2#top", "index.html"},
-        {"/sub/", "sub/index.html"},   {"/sub", "sub/index.html"},
-        {"/a%20b.js", "a b.js"},       {"//./a%20b.js", "a b.js"},
-        {"/in", "a b.js"},             {"/../secret.txt", ""},
-        {"/%2e%2e/secret.txt", ""},    {"/sub/%2E%2E/%2e%2e/secret.txt", ""},
-        {"/sub/../index.html", ""},    {"/out", ""},
-        {"/missing.js", ""},           {"/index.html%00.js", ""},
-        {"/%zz", ""},                  {"index.html", ""},
+        {"/", "index.html"},
+        {"/index.html?v=2#top", "index.html"},
+        {"/sub/", "sub/index.html"},
+        {"/sub", "sub/index.html"},
+        {"/a%20b.js", "a b.js"},
+        {"//./a%20b.js", "a b.js"},
+        {"/in", "a b.js"},
+        {"/../secret.txt", ""},
+        {"/%2e%2e/secret.txt", ""},
+        {"/sub/%2E%2E/%2e%2e/secret.txt", ""},
+        {"/sub/../index.html", ""},
+        {"/out", ""},
+        {"/missing.js", ""},
+        {"/index.html%00.js", ""},
+        {"/%zz", ""},
+        {"index.html", ""},
         {"http://example/index.html", ""},
     };
     for (const auto& c : cases) {
@@ -225,7 +235,8 @@ std::string Ask(int port, const std::string& request) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::string answer;
     if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::send(s, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        ::send(s, request.data(), request.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(request.size())) {
         char buffer[4096];
         for (ssize_t got; (got = ::recv(s, buffer, sizeof buffer, 0)) > 0;)
             answer.append(buffer, static_cast<size_t>(got));

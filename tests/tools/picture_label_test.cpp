@@ -43,7 +43,8 @@ std::vector<std::vector<SvgPoint>> TrackLines(const TiXmlElement* root, const ch
             if (word[0] == 'M' || word[0] == 'L') word.erase(0, 1);
             if (word.empty()) continue;
             const size_t comma = word.find(',');
-            lines.back().push_back({std::stod(word.substr(0, comma)), std::stod(word.substr(comma + 1))});
+            lines.back().push_back(
+                {std::stod(word.substr(0, comma)), std::stod(word.substr(comma + 1))});
         }
     }
     return lines;
@@ -60,7 +61,8 @@ bool Crosses(const std::vector<std::vector<SvgPoint>>& lines, const SvgBox& box)
             for (int k = 0; k <= steps; ++k) {
                 const double t = static_cast<double>(k) / steps;
                 const double x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
-                if (x > inner.left && x < inner.right && y > inner.top && y < inner.bottom) return true;
+                if (x > inner.left && x < inner.right && y > inner.top && y < inner.bottom)
+                    return true;
             }
         }
     return false;
@@ -71,13 +73,15 @@ bool Crosses(const std::vector<std::vector<SvgPoint>>& lines, const SvgBox& box)
 void ExpectApart(const std::vector<SvgBox>& boxes, const char* what, double margin = -0.5) {
     for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t j = i + 1; j < boxes.size(); ++j)
-            EXPECT_FALSE(boxes[i].Grown(margin).Meets(boxes[j].Grown(margin))) << what << " " << i << " and " << j;
+            EXPECT_FALSE(boxes[i].Grown(margin).Meets(boxes[j].Grown(margin)))
+                << what << " " << i << " and " << j;
 }
 
 SvgBox TextBoxOf(const TiXmlElement* text) {
     const char* anchor = text->Attribute("text-anchor");
-    return picture::TextBox({Attribute(text, "x"), Attribute(text, "y")}, text->GetText() ? text->GetText() : "",
-                            Attribute(text, "font-size"), anchor ? anchor : "start");
+    return picture::TextBox({Attribute(text, "x"), Attribute(text, "y")},
+                            text->GetText() ? text->GetText() : "", Attribute(text, "font-size"),
+                            anchor ? anchor : "start");
 }
 
 // A played plan round a square of four lines, 0.1 degrees a side, with a crowded
@@ -86,7 +90,8 @@ FlightTrack CrowdedPlan() {
     FlightTrack track;
     track.name = "crowded";
     track.route.mode = FMD_PathFly;
-    const double corners[][2] = {{114.3, 30.5}, {114.4, 30.5}, {114.4, 30.6}, {114.3, 30.6}, {114.3, 30.5}};
+    const double corners[][2] = {
+        {114.3, 30.5}, {114.4, 30.5}, {114.4, 30.6}, {114.3, 30.6}, {114.3, 30.5}};
     auto plan = std::make_shared<PlayedPlan>();
     constexpr int kPerLeg = 200;
     for (int leg = 0; leg < 4; ++leg) {
@@ -140,8 +145,10 @@ TEST(PictureLabels, keep_clear_of_each_other_and_of_the_track_in_both_views) {
     const auto mapTrack = TrackLines(root, "3"), profileTrack = TrackLines(root, "2.5");
     ASSERT_FALSE(mapTrack.empty());
     ASSERT_FALSE(profileTrack.empty());
-    for (const SvgBox& box : map) EXPECT_FALSE(Crosses(mapTrack, box)) << box.left << "," << box.top;
-    for (const SvgBox& box : profile) EXPECT_FALSE(Crosses(profileTrack, box)) << box.left << "," << box.top;
+    for (const SvgBox& box : map)
+        EXPECT_FALSE(Crosses(mapTrack, box)) << box.left << "," << box.top;
+    for (const SvgBox& box : profile)
+        EXPECT_FALSE(Crosses(profileTrack, box)) << box.left << "," << box.top;
 }
 
 TEST(PictureLabels, name_converging_meridians_apart_and_say_what_a_curved_grid_s_names_mean) {
@@ -171,13 +178,16 @@ TEST(PictureLabels, name_converging_meridians_apart_and_say_what_a_curved_grid_s
         std::vector<SvgBox> names;
         std::string titles;
         for (const TiXmlElement* text : AllNamed(svg.document.RootElement(), "text")) {
-            if (Is(text, "fill", "#555555") && Is(text, "font-size", "11")) names.push_back(TextBoxOf(text));
+            if (Is(text, "fill", "#555555") && Is(text, "font-size", "11"))
+                names.push_back(TextBoxOf(text));
             if (text->GetText()) titles += std::string(text->GetText()) + "|";
         }
         EXPECT_GE(names.size(), 8u) << c.track.name;
         ExpectApart(names, c.track.name.c_str(), 1);  // a gap between names, so they read apart
-        EXPECT_EQ(c.curved, titles.find("|Meridians' longitude at the edge|") != std::string::npos) << titles;
-        EXPECT_EQ(c.curved, titles.find("|Parallels' latitude at the edge|") != std::string::npos) << titles;
+        EXPECT_EQ(c.curved, titles.find("|Meridians' longitude at the edge|") != std::string::npos)
+            << titles;
+        EXPECT_EQ(c.curved, titles.find("|Parallels' latitude at the edge|") != std::string::npos)
+            << titles;
         EXPECT_EQ(!c.curved, titles.find("|Longitude|") != std::string::npos) << titles;
     }
 }
@@ -186,7 +196,8 @@ TEST(PictureLabels, show_a_slide_flight_s_headings_beside_its_point_markers) {
     FlightTrack track;
     track.name = "slide";
     track.route.mode = FMD_SlideFly;
-    const double points[][3] = {{114.30, 30.55, 30}, {114.35, 30.59, 90}, {114.32, 30.61, 180}, {114.27, 30.58, 270}};
+    const double points[][3] = {
+        {114.30, 30.55, 30}, {114.35, 30.59, 90}, {114.32, 30.61, 180}, {114.27, 30.58, 270}};
     for (const auto& p : points) track.route.points.push_back({p[0], p[1], 1500, 50, p[2], 0, 0});
     for (int k = 0; k < 4; ++k)
         for (int i = 0; i < 30; ++i) {  // a dwell at each point, then a hop to the next
@@ -206,7 +217,8 @@ TEST(PictureLabels, show_a_slide_flight_s_headings_beside_its_point_markers) {
     const TiXmlElement* root = svg.document.RootElement();
     std::vector<SvgPoint> markers;
     for (const TiXmlElement* circle : AllNamed(root, "circle"))
-        if (Is(circle, "r", "9")) markers.push_back({Attribute(circle, "cx"), Attribute(circle, "cy")});
+        if (Is(circle, "r", "9"))
+            markers.push_back({Attribute(circle, "cx"), Attribute(circle, "cy")});
     int seen = 0;
     for (const TiXmlElement* polygon : AllNamed(root, "polygon")) {
         if (!Is(polygon, "fill", "#333333") || !Is(polygon, "stroke-width", "0.75")) continue;
@@ -217,7 +229,8 @@ TEST(PictureLabels, show_a_slide_flight_s_headings_beside_its_point_markers) {
             y += std::stod(word.substr(word.find(',') + 1));
         }
         bool clear = true;
-        for (const SvgPoint& m : markers) clear = clear && std::hypot(x / n - m.x, y / n - m.y) > 10;
+        for (const SvgPoint& m : markers)
+            clear = clear && std::hypot(x / n - m.x, y / n - m.y) > 10;
         if (clear) ++seen;
     }
     EXPECT_GE(seen, 3 + 1);  // the legend's arrow and those at the second to fourth points

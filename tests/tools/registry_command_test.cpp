@@ -1,12 +1,16 @@
 // `duvovo regsvr` and `duvovo registry` run as a user runs them, on a store of the test's.
 #include "ToolProcess.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/RegistryStoreScope.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +128,68 @@ TEST(RegistryCommands, refuse_what_they_cannot_do_with_one_line) {
     EXPECT_EQ(1, run.status);
     EXPECT_EQ("duvovo: the registry store " + store.Path() + " is not one\n", run.err);
     EXPECT_EQ("my notes\n", store.Text());
+}
+
+TEST(RegistryCommands, say_what_keeps_a_store_or_a_module_from_use) {
+    CRegistryStoreScope store;
+    const std::string original = "DADuvovo registry 1\n[Kept]\n";
+    const std::string failed = "duvovo: DllRegisterServer in " + kModule + " failed: ";
+    const std::string other = store.Folder() / "other-name.txt";
+    const std::string oddModule = store.Folder() / "lib\xFFodd.so";
+    std::filesystem::copy_file(kModule, oddModule);
+    const struct {
+        const char* what;
+        std::function<void()> prepare, undo;
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    } kCases[] = {
+        {"a store with another hard link",
+         [&] { ASSERT_EQ(0, link(store.Path().c_str(), other.c_str())); },
+         [&] { std::filesystem::remove(other); }, {"regsvr", kModule}, 4,
+         failed + "the registry store " + store.Path() +
+             " has other hard links, so it could only be changed in place, where a reader or "
+             "a crash could find it half-written; it was left as it is (name it through a "
+             "symbolic link instead)\n"},
+        {"a store others may write", [&] { chmod(store.Path().c_str(), 0666); },
+         [&] { chmod(store.Path().c_str(), 0644); }, {"regsvr", kModule}, 4,
+         failed + "the registry store " + store.Path() +
+             " may be written by other users, who could make it name any module; it is not "
+             "used (chmod o-w " + store.Path() + ")\n"},
+        {"listing a store others may write", [&] { chmod(store.Path().c_str(), 0666); },
+         [&] { chmod(store.Path().c_str(), 0644); }, {"registry"}, 1,
+         "duvovo: the registry store " + store.Path() +
+             " may be written by other users, who could make it name any module; it is not "
+             "used (chmod o-w " + store.Path() + ")\n"},
+        {"a module path that is not UTF-8", [] {}, [] {}, {"regsvr", oddModule}, 1,
+         "duvovo: cannot load " + oddModule + ": its path is not valid UTF-8\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        store.Write(original);
+        c.prepare();
+        const ToolRun run = RunTool(c.arguments);
+        c.undo();
+        EXPECT_EQ(c.status, run.status);
+        EXPECT_EQ(c.message, run.err);
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ(original, store.Text());
+    }
+
+    // Past the file-size limit, the new store cannot be written and the old one stays.
+    store.Write(original);
+    ToolRun run;
+    {
+        const CFileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.Active());
+        run = RunTool({"regsvr", kModule});
+    }
+    EXPECT_EQ(4, run.status);
+    EXPECT_EQ(failed + "the registry store " + store.Path() +
+                  " would pass the file-size limit of this process (ulimit -f); it was left as "
+                  "it is\n",
+              run.err);
+    EXPECT_EQ(original, store.Text());
 }
 
 TEST(RegistryCommands, explain_themselves) {

@@ -64,12 +64,30 @@ const CLI::Validator kPictureFile(
     },
     "");
 
-void AddHtmlOption(CLI::App& command, std::optional<std::string>& folder) {
+const CLI::Validator kVideoFile(
+    [](const std::string& path) -> std::string {
+        if (LowerExtension(path) == ".mp4") return "";
+        return "Video " + path + " must end in .mp4";
+    },
+    "");
+
+// --html and --video, which fly and play both take.
+void AddGlobeOptions(CLI::App& command, std::optional<std::string>& folder,
+                     std::optional<std::string>& video) {
     command.add_option("--html", folder,
                        "Write a page that plays the flight on a 3-D globe into FOLDER "
                        "(a new or empty folder, or one duvovo wrote; see duvovo view)")
         ->type_name("FOLDER");
+    command.add_option("--video", video,
+                       "Record the flight through the camera from its globe page, 25 frames a "
+                       "second, as FILE.mp4 (Chromium, Node.js and ffmpeg)")
+        ->type_name("FILE")
+        ->check(kVideoFile);
 }
+
+constexpr const char* kTrackHelp =
+    "Write the camera's track to FILE.csv, FILE.kml, FILE.tour.kml (a KML tour), FILE.geojson "
+    "or FILE.czml (any number of times)";
 
 constexpr const char* kStrictHelp =
     "Refuse a route file with unknown elements or attributes, or attributes taken as 0, "
@@ -108,9 +126,7 @@ void AddFlyOptions(CLI::App& fly, FlyOptions& o) {
     fly.add_option("--frames", o.frames, "Stop after this many frames")
         ->type_name("N")
         ->check(NumberCheck(true, 1, 1e9, "a whole number from 1 to 1000000000"));
-    fly.add_option("--track", o.tracks,
-                   "Write the camera's track to FILE.csv, FILE.kml or FILE.geojson "
-                   "(any number of times)")
+    fly.add_option("--track", o.tracks, kTrackHelp)
         ->type_name("FILE")
         ->check(kTrackFile)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -121,7 +137,7 @@ void AddFlyOptions(CLI::App& fly, FlyOptions& o) {
         ->type_name("FILE")
         ->check(kSummaryFile);
     fly.add_flag("--strict", o.strict, kStrictHelp);
-    AddHtmlOption(fly, o.html);
+    AddGlobeOptions(fly, o.html, o.video);
 }
 
 void AddPlayOptions(CLI::App& play, PlayOptions& o) {
@@ -131,9 +147,7 @@ void AddPlayOptions(CLI::App& play, PlayOptions& o) {
                     "Stop after this many ticks (a tick's worth of pause counts as one)")
         ->type_name("N")
         ->check(NumberCheck(true, 1, 1e9, "a whole number from 1 to 1000000000"));
-    play.add_option("--track", o.tracks,
-                    "Write the camera's track to FILE.csv, FILE.kml or FILE.geojson "
-                    "(any number of times)")
+    play.add_option("--track", o.tracks, kTrackHelp)
         ->type_name("FILE")
         ->check(kTrackFile)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -146,7 +160,7 @@ void AddPlayOptions(CLI::App& play, PlayOptions& o) {
     play.add_option("--summary", o.summary, "Write the summary as JSON to FILE.json as well")
         ->type_name("FILE")
         ->check(kSummaryFile);
-    AddHtmlOption(play, o.html);
+    AddGlobeOptions(play, o.html, o.video);
 }
 
 bool IsWord(const std::vector<std::string>& arguments, size_t index) {

@@ -31,6 +31,7 @@ struct FlyOptions {
     std::optional<std::string> picture;   // .svg
     std::optional<std::string> summary;   // .json: the summary for scripts
     std::optional<std::string> html;      // the globe page's folder
+    std::optional<std::string> video;     // .mp4: the flight through the camera
     bool strict = false;                  // the route file's warnings refuse it
 
     bool UsesOwnValues() const { return altitude || tilt || speed || heading; }
@@ -50,6 +51,7 @@ struct PlayOptions {
     std::optional<std::string> events;    // .csv: the controller's events
     std::optional<std::string> summary;   // .json: the summary for scripts
     std::optional<std::string> html;      // the globe page's folder
+    std::optional<std::string> video;     // .mp4: the flight through the camera
 };
 
 struct ViewOptions {

@@ -77,7 +77,7 @@ public:
         std::vector<std::string> written = OutputPaths(options_.tracks, options_.picture);
         if (options_.summary) written.push_back(*options_.summary);
         if (auto shared = SharedOutputFile(written)) return FlightError{kExitUsage, *shared};
-        if (auto error = outputs_.Prepare({options_.tracks, options_.picture, options_.html}))
+        if (auto error = outputs_.Prepare({options_.tracks, options_.picture, options_.html, options_.video}))
             return FlightError{kExitBadInput, *error};
         if (auto error = summaryFile_.Open(options_.summary)) return FlightError{kExitBadInput, *error};
         std::string error;

@@ -121,12 +121,18 @@ const char* MediaType(const std::string& path) {
         const char* type;
     };
     static constexpr Type kTypes[] = {
-        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-        {".css", "text/css; charset=utf-8"},   {".json", "application/json"},
-        {".czml", "application/json"},         {".png", "image/png"},
-        {".jpg", "image/jpeg"},                {".jpeg", "image/jpeg"},
-        {".svg", "image/svg+xml"},             {".xml", "application/xml"},
-        {".wasm", "application/wasm"},         {".txt", "text/plain; charset=utf-8"},
+        {".html", "text/html; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".json", "application/json"},
+        {".czml", "application/json"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".svg", "image/svg+xml"},
+        {".xml", "application/xml"},
+        {".wasm", "application/wasm"},
+        {".txt", "text/plain; charset=utf-8"},
     };
     const std::string extension = LowerExtension(path);
     for (const Type& t : kTypes)
@@ -157,7 +163,8 @@ std::string ServedFile(const std::string& root, const std::string& target) {
     return real;
 }
 
-std::unique_ptr<CPageServer> CPageServer::Open(const std::string& folder, int port, std::string* reason) {
+std::unique_ptr<CPageServer> CPageServer::Open(const std::string& folder, int port,
+                                               std::string* reason) {
     const std::string root = RealPath(folder);
     struct stat status {};
     if (root.empty() || ::stat(root.c_str(), &status) != 0) {
@@ -198,7 +205,8 @@ CPageServer::~CPageServer() {
 
 void CPageServer::Stop() {
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(wakeWrite_, &byte, 1);  // a full pipe wakes too
+    [[maybe_unused]] const ssize_t written =
+        ::write(wakeWrite_, &byte, 1);  // a full pipe wakes too
 }
 
 void CPageServer::Serve() {

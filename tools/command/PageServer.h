@@ -17,7 +17,8 @@
 class CPageServer {
 public:
     // Listens on 127.0.0.1:port, or a free port for 0; null with *reason set on failure.
-    static std::unique_ptr<CPageServer> Open(const std::string& folder, int port, std::string* reason);
+    static std::unique_ptr<CPageServer> Open(const std::string& folder, int port,
+                                             std::string* reason);
     ~CPageServer();
     CPageServer(const CPageServer&) = delete;
     CPageServer& operator=(const CPageServer&) = delete;
@@ -34,7 +35,10 @@ private:
         std::shared_ptr<std::atomic<bool>> done;
     };
     CPageServer(std::string root, int listener, int port, int wakeRead, int wakeWrite)
-        : root_(std::move(root)), listener_(listener), port_(port), wakeRead_(wakeRead),
+        : root_(std::move(root)),
+          listener_(listener),
+          port_(port),
+          wakeRead_(wakeRead),
           wakeWrite_(wakeWrite) {}
     void Answer(int socket) const;
     void JoinFinished(bool all);

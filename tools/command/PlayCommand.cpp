@@ -115,7 +115,7 @@ public:
             return PlayError{kExitBadInput, error};
         if (auto unfit = PlayUnfit(plan_))
             return PlayError{kExitBadInput, Printable(options_.planPath) + ": " + *unfit};
-        if (auto prepareError = outputs_.Prepare({options_.tracks, options_.picture, options_.html}))
+        if (auto prepareError = outputs_.Prepare({options_.tracks, options_.picture, options_.html, options_.video}))
             return PlayError{kExitBadInput, *prepareError};
         if (auto eventsError = PrepareEvents()) return PlayError{kExitBadInput, *eventsError};
         if (auto summaryError = summaryFile_.Open(options_.summary))

@@ -37,9 +37,21 @@ using EntryPoint = HRESULT (*)();
 
 std::string Utf8(const std::u16string& text) { return Utf8FromUtf16(text); }
 
+// Why the store itself cannot be used, whatever the command; empty for other statuses.
+std::string StoreProblem(DWORD status) {
+    const std::string store = RegistryStorePath();
+    if (status == ERROR_INVALID_SECURITY_DESCR)
+        return "the registry store " + store +
+               " may be written by other users, who could make it name any module; it is not "
+               "used (chmod o-w " + store + ")";
+    return "";
+}
+
 // What a failed registration's status means for the user.
 std::string Explain(HRESULT hr) {
     const std::string store = RegistryStorePath();
+    if (hr == HRESULT_FROM_WIN32(ERROR_INVALID_SECURITY_DESCR))
+        return StoreProblem(ERROR_INVALID_SECURITY_DESCR);
     if (hr == HRESULT_FROM_WIN32(ERROR_BADDB))
         return "the registry store " + store + " is not one; it was left as it is";
     if (hr == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND))
@@ -47,6 +59,14 @@ std::string Explain(HRESULT hr) {
     if (hr == HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED))
         return "the registry store " + store + " cannot be written";
     if (hr == HRESULT_FROM_WIN32(ERROR_DISK_FULL)) return "the disk is full";
+    if (hr == HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE))
+        return "the registry store " + store +
+               " would pass the file-size limit of this process (ulimit -f); it was left as it is";
+    if (hr == HRESULT_FROM_WIN32(ERROR_TOO_MANY_LINKS))
+        return "the registry store " + store +
+               " has other hard links, so it could only be changed in place, where a reader or "
+               "a crash could find it half-written; it was left as it is (name it through a "
+               "symbolic link instead)";
     if (hr == HRESULT_FROM_WIN32(ERROR_REGISTRY_IO_FAILED))
         return "the registry store " + store + " could not be written";
     return "status " + StatusText(hr);
@@ -84,6 +104,13 @@ std::u16string ModuleToLoad(const std::string& module) {
 }
 
 int RunRegsvr(const RegsvrOptions& options, std::ostream& out, std::ostream& errors) {
+    // The registry keeps module paths as text: a path that is not text cannot be loaded or
+    // recorded, whether or not the file exists.
+    std::u16string checked;
+    if (!Utf16FromUtf8(options.module, &checked, true)) {
+        errors << "duvovo: cannot load " << options.module << ": its path is not valid UTF-8\n";
+        return kExitBadInput;
+    }
     const HMODULE module = LoadLibraryW(ModuleToLoad(options.module).c_str());
     if (module == nullptr) {
         errors << "duvovo: cannot load " << options.module << ": "
@@ -128,11 +155,19 @@ std::vector<std::u16string> ClassIdentifiers(HKEY classes) {
     return identifiers;
 }
 
-// Opens the class keys for reading; a store that is not one is reported to `errors`.
+// Whether the store itself cannot be used (the opening reported why).
+bool StoreRefused(LSTATUS opened) {
+    return opened == static_cast<LSTATUS>(ERROR_BADDB) ||
+           opened == static_cast<LSTATUS>(ERROR_INVALID_SECURITY_DESCR);
+}
+
+// Opens the class keys for reading; a store that cannot be used is reported to `errors`.
 LSTATUS OpenClasses(HKEY* classes, std::ostream& errors) {
     const LSTATUS opened = RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_READ, classes);
     if (opened == static_cast<LSTATUS>(ERROR_BADDB))
         errors << "duvovo: the registry store " << RegistryStorePath() << " is not one\n";
+    else if (const std::string problem = StoreProblem(static_cast<DWORD>(opened)); !problem.empty())
+        errors << "duvovo: " << problem << '\n';
     return opened;
 }
 
@@ -140,7 +175,7 @@ int RunList(std::ostream& out, std::ostream& errors) {
     const std::string store = RegistryStorePath();
     HKEY classes = nullptr;
     const LSTATUS opened = OpenClasses(&classes, errors);
-    if (opened == static_cast<LSTATUS>(ERROR_BADDB)) return kExitBadInput;
+    if (StoreRefused(opened)) return kExitBadInput;
     out << "Registry store  " << store << "\n";
     if (opened != ERROR_SUCCESS) {
         out << "No classes are registered.\n";
@@ -194,7 +229,7 @@ int RunRemoveMissing(std::ostream& out, std::ostream& errors) {
     const std::string store = RegistryStorePath();
     HKEY classes = nullptr;
     const LSTATUS opened = OpenClasses(&classes, errors);
-    if (opened == static_cast<LSTATUS>(ERROR_BADDB)) return kExitBadInput;
+    if (StoreRefused(opened)) return kExitBadInput;
     std::vector<std::u16string> identifiers;
     if (opened == ERROR_SUCCESS) {
         identifiers = ClassIdentifiers(classes);

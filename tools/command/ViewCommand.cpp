@@ -25,7 +25,8 @@ int RunView(const ViewOptions& options, std::ostream& out, std::ostream& errors)
         return kExitBadInput;
     }
     std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(options.folder) / "index.html", error))
+    if (!std::filesystem::is_regular_file(std::filesystem::path(options.folder) / "index.html",
+                                          error))
         errors << "duvovo: warning: " << options.folder
                << " has no index.html: write a page into it with --html\n";
     running = server.get();

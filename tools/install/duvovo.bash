@@ -37,15 +37,16 @@ _duvovo() {
     --picture) _duvovo_files "svg|SVG"; return ;;
     --events) _duvovo_files "csv|CSV"; return ;;
     --summary) _duvovo_files "json|JSON"; return ;;
+    --video) _duvovo_files "mp4|MP4"; return ;;
     --fps | --animation-frames | --altitude | --tilt | --speed | --heading | --loop | --frames | --ticks | --port)
         return ;;
     esac
 
     local options
     case $command in
-    fly) options="--fps --realtime --animation-frames --altitude --tilt --speed --heading --loop --frames --track --picture --html --summary --strict --help" ;;
+    fly) options="--fps --realtime --animation-frames --altitude --tilt --speed --heading --loop --frames --track --picture --html --video --summary --strict --help" ;;
     "route show") options="--strict --help" ;;
-    play) options="--realtime --ticks --track --picture --html --events --summary --help" ;;
+    play) options="--realtime --ticks --track --picture --html --video --events --summary --help" ;;
     view) options="--port --help" ;;
     "plan show") options="--help" ;;
     regsvr) options="--unregister -u --help" ;;

@@ -40,7 +40,8 @@ std::string TimeAfterEpoch(double seconds) {
 }
 
 std::string Interval(const FlightTrack& track) {
-    return TimeAfterEpoch(track.samples.front().time) + "/" + TimeAfterEpoch(track.samples.back().time);
+    return TimeAfterEpoch(track.samples.front().time) + "/" +
+           TimeAfterEpoch(track.samples.back().time);
 }
 
 void WriteNumbers(CTrackOutput& out, const std::vector<FlightSample>& samples,
@@ -84,16 +85,15 @@ void WriteDocument(CTrackOutput& out, const FlightTrack& track) {
 void WriteFlight(CTrackOutput& out, const FlightTrack& track, const FlightStatistics& statistics) {
     out.Write(",\n{\"id\":\"flight\",\"name\":" + JsonQuoted(track.name) +
               ",\"properties\":{\"samples\":" + std::to_string(statistics.frames + 1) +
-              ",\"kind\":" + JsonQuoted(KindName(track)) + ",\"legNoun\":" +
-              JsonQuoted(LegNoun(track)) + ",\"headline\":" +
-              JsonQuoted(Headline(track, statistics)) + "}}");
+              ",\"kind\":" + JsonQuoted(KindName(track)) +
+              ",\"legNoun\":" + JsonQuoted(LegNoun(track)) +
+              ",\"headline\":" + JsonQuoted(Headline(track, statistics)) + "}}");
 }
 
 void WriteCamera(CTrackOutput& out, const FlightTrack& track) {
     const std::string epoch = std::string("\"epoch\":\"") + kCzmlEpoch + "\"";
     out.Write(",\n{\"id\":\"camera\",\"name\":\"Camera\",\"availability\":\"" + Interval(track) +
-              "\",\"position\":{" + epoch +
-              ",\"cartographicDegrees\":[");
+              "\",\"position\":{" + epoch + ",\"cartographicDegrees\":[");
     CTextRow row;
     bool first = true;
     for (const FlightSample& s : track.samples) {
@@ -109,9 +109,10 @@ void WriteCamera(CTrackOutput& out, const FlightTrack& track) {
     WriteNumbers(out, track.samples, UnwoundHeading, 3);
     out.Write("]},\"tilt\":{" + epoch + ",\"number\":[");
     WriteNumbers(out, track.samples, Tilt, 3);
-    out.Write("]}},\"point\":{\"pixelSize\":13,\"color\":{\"rgba\":[255,255,255,255]},"
-              "\"outlineColor\":{\"rgba\":[20,20,20,255]},\"outlineWidth\":3,"
-              "\"disableDepthTestDistance\":1e12}}");
+    out.Write(
+        "]}},\"point\":{\"pixelSize\":13,\"color\":{\"rgba\":[255,255,255,255]},"
+        "\"outlineColor\":{\"rgba\":[20,20,20,255]},\"outlineWidth\":3,"
+        "\"disableDepthTestDistance\":1e12}}");
 }
 
 // The material of a leg's line: a plan's circles dashed and free flights dotted, as drawn
@@ -125,7 +126,8 @@ std::string LegMaterial(const FlightTrack& track, int leg, int alpha) {
             return "{\"polylineDash\":{\"color\":" + colour + ",\"dashLength\":18}}";
         case PlanSegmentKind::Free:
             return "{\"polylineDash\":{\"color\":" + colour + ",\"dashLength\":6}}";
-        case PlanSegmentKind::Line: break;
+        case PlanSegmentKind::Line:
+            break;
         }
     }
     return "{\"solidColor\":{\"color\":" + colour + "}}";
@@ -135,9 +137,10 @@ std::string LegMaterial(const FlightTrack& track, int leg, int alpha) {
 void WriteRun(CTrackOutput& out, const FlightTrack& track, size_t first, size_t end, bool ground,
               int number) {
     const int leg = track.samples[end - 1].leg;
-    out.Write(std::string(",\n{\"id\":\"") + (ground ? "ground-" : "track-") + std::to_string(number) +
-              "\",\"name\":" + JsonQuoted(std::string(ground ? "Ground track of " : "") + LegNoun(track) +
-                                          " " + std::to_string(leg)) +
+    out.Write(std::string(",\n{\"id\":\"") + (ground ? "ground-" : "track-") +
+              std::to_string(number) + "\",\"name\":" +
+              JsonQuoted(std::string(ground ? "Ground track of " : "") + LegNoun(track) + " " +
+                         std::to_string(leg)) +
               ",\"polyline\":{\"arcType\":\"NONE\",\"width\":" + (ground ? "3" : "5") +
               ",\"material\":" + LegMaterial(track, leg, ground ? 200 : 255) +
               ",\"positions\":{\"cartographicDegrees\":[");
@@ -189,7 +192,8 @@ void WriteMarker(CTrackOutput& out, const Marker& m) {
               ",\"position\":{\"cartographicDegrees\":[" + std::string(row.View()) +
               "]},\"point\":{\"pixelSize\":9,\"color\":{\"rgba\":" + Rgba(m.colour) +
               "},\"outlineColor\":{\"rgba\":[255,255,255,255]},\"outlineWidth\":2,"
-              "\"disableDepthTestDistance\":1e12},\"label\":{\"text\":" + JsonQuoted(m.label) +
+              "\"disableDepthTestDistance\":1e12},\"label\":{\"text\":" +
+              JsonQuoted(m.label) +
               ",\"font\":\"13px sans-serif\",\"style\":\"FILL_AND_OUTLINE\",\"outlineWidth\":3,"
               "\"fillColor\":{\"rgba\":[255,255,255,255]},\"outlineColor\":{\"rgba\":[0,0,0,255]},"
               "\"pixelOffset\":{\"cartesian2\":[10,-10]},\"horizontalOrigin\":\"LEFT\","
@@ -225,7 +229,8 @@ void WritePoints(CTrackOutput& out, const FlightTrack& track) {
     const auto& marks = track.plan->marks;
     for (size_t m = 0; m < marks.size() && !track.samples.empty(); ++m) {
         const FlightSample& s = SampleAt(track.samples, marks[m].time);
-        WriteMarker(out, {"mark-" + std::to_string(m + 1), marks[m].label + " at " + Trimmed(marks[m].time, 3) + " s",
+        WriteMarker(out, {"mark-" + std::to_string(m + 1),
+                          marks[m].label + " at " + Trimmed(marks[m].time, 3) + " s",
                           marks[m].label, s.longitude, s.latitude, s.altitude, "#7B3294"});
     }
 }

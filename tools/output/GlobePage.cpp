@@ -94,7 +94,8 @@ void RemoveLeftovers(const fs::path& parent) {
         char* end = nullptr;
         const long pid = std::strtol(digits, &end, 10);
         if (end == digits || *end != '-' || ProcessIsAlive(pid)) continue;
-        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd =
+            ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) fs::remove_all(entry.path(), error);
         ::close(fd);
@@ -179,13 +180,16 @@ CGlobePage::~CGlobePage() {
 std::string CGlobePage::Replace() {
     std::string reason;
     switch (Inspect(target_, &reason)) {
-    case TargetState::Refused: return reason;  // something else took the name meanwhile
+    case TargetState::Refused:
+        return reason;  // something else took the name meanwhile
     case TargetState::Absent:
-        if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0)
+        if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(),
+                        RENAME_NOREPLACE) != 0)
             return std::strerror(errno);
         replaced_ = true;
         return "";
-    case TargetState::Replaceable: break;
+    case TargetState::Replaceable:
+        break;
     }
     if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) != 0)
         return std::strerror(errno);

@@ -27,8 +27,10 @@ bool Clips(SvgPoint a, SvgPoint b, const SvgBox& box) {
             continue;
         }
         const double t = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
         if (t0 > t1) return false;
     }
     return true;
@@ -41,14 +43,17 @@ long long GridIndex(double x) { return static_cast<long long>(std::floor(x / 24)
 
 SvgBox TextBox(SvgPoint at, std::string_view text, double fontSize, std::string_view anchor) {
     const double width = 0.62 * fontSize * Glyphs(text);
-    const double left = anchor == "middle" ? at.x - width / 2 : anchor == "end" ? at.x - width : at.x;
+    const double left = anchor == "middle" ? at.x - width / 2
+                        : anchor == "end"  ? at.x - width
+                                           : at.x;
     return {left, at.y - 0.8 * fontSize, left + width, at.y + 0.25 * fontSize};
 }
 
 template <class Visit>
 void CLabelPlacer::ForCells(const SvgBox& box, Visit visit) {
     for (long long c = GridIndex(box.left); c <= GridIndex(box.right); ++c)
-        for (long long r = GridIndex(box.top); r <= GridIndex(box.bottom); ++r) visit(cells_[CellKey(c, r)]);
+        for (long long r = GridIndex(box.top); r <= GridIndex(box.bottom); ++r)
+            visit(cells_[CellKey(c, r)]);
 }
 
 template <class Visit>

@@ -19,7 +19,9 @@ struct SvgBox {
     bool Meets(const SvgBox& other) const {
         return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
     }
-    SvgBox Grown(double margin) const { return {left - margin, top - margin, right + margin, bottom + margin}; }
+    SvgBox Grown(double margin) const {
+        return {left - margin, top - margin, right + margin, bottom + margin};
+    }
 };
 
 // The box a line of text takes at the given font size (pixels), from an estimate of its

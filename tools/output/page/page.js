@@ -118,10 +118,10 @@ function setUpViews(viewer, camera, epoch) {
 
   // For tests and scripts: the clock set to a time of the flight (seconds), and the globe
   // camera's own position and orientation (degrees, metres).
-  flightPage.showTime = (seconds) => {
+  flightPage.showTime = (seconds, frames = 3) => {
     viewer.clock.shouldAnimate = false;
     viewer.clock.currentTime = Cesium.JulianDate.addSeconds(epoch, seconds, new Cesium.JulianDate());
-    return framesDrawn(viewer, 3);
+    return framesDrawn(viewer, frames);
   };
   flightPage.globeCamera = () => {
     const c = viewer.camera.positionCartographic;
