@@ -28,18 +28,17 @@ struct Block {
 
 double SmallAngleSine(double x) {
     const double x2 = x * x;
-    return x + x * x2 *
-                   (-1.0 / 6 +
-                    x2 * (1.0 / 120 +
-                          x2 * (-1.0 / 5040 + x2 * (1.0 / 362880 + x2 * (-1.0 / 39916800)))));
+    return x +
+           x * x2 *
+               (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 +
+                                                   x2 * (1.0 / 362880 + x2 * (-1.0 / 39916800)))));
 }
 
 double Course(const FlyPoint3D& p, const FlyPoint3D& q) {
-    double course = CNBMath::Azimuth(CNBAngle::FromDegrees(p.Latitude),
-                                     CNBAngle::FromDegrees(p.Longitude),
-                                     CNBAngle::FromDegrees(q.Latitude),
-                                     CNBAngle::FromDegrees(q.Longitude))
-                        .Degrees();
+    double course =
+        CNBMath::Azimuth(CNBAngle::FromDegrees(p.Latitude), CNBAngle::FromDegrees(p.Longitude),
+                         CNBAngle::FromDegrees(q.Latitude), CNBAngle::FromDegrees(q.Longitude))
+            .Degrees();
     if (std::fabs(std::fabs(course) - 360.0) <= 1e-6) course = 0.0;
     return course;
 }
@@ -82,12 +81,12 @@ Constants LegConstants(const LegDefinition& leg, long n, double c) {
 }
 
 DUVOVO_VECTOR_CLONES
-void ComputeBlock(const Constants& constants, const double* sine, const double* cosine,
-                  int first, int count, Block& out) {
+void ComputeBlock(const Constants& constants, const double* sine, const double* cosine, int first,
+                  int count, Block& out) {
     const Constants k = constants;
     const double sinFirst = std::sin(first * k.angleStep);
     const double cosFirst = std::cos(first * k.angleStep);
-DUVOVO_SIMD_LOOP
+    DUVOVO_SIMD_LOOP
     for (int i = 0; i < count; ++i) {
         const double t = (first + i) / k.lastIndex;
         const double sinTheta = sinFirst * cosine[i] + cosFirst * sine[i];
@@ -106,7 +105,7 @@ DUVOVO_SIMD_LOOP
         out.heading[i] = k.course + (wa * k.startHeading + wb * k.endHeading);
     }
     const int turnFrom = std::clamp(k.turnStart - first, 0, count);
-DUVOVO_SIMD_LOOP
+    DUVOVO_SIMD_LOOP
     for (int i = turnFrom; i < count; ++i)
         out.heading[i] += ((first + i - k.turnStart) * k.turnPerPosition + k.turnBase) * k.turn;
 }
@@ -117,14 +116,13 @@ long BuildWholeLeg(const LegDefinition& leg, std::vector<FlyPoint3D>& positions)
     positions.clear();
     const double phiA = leg.start.Latitude * kDegreeFactor;
     const double phiB = leg.end.Latitude * kDegreeFactor;
-    const double cosSum =
-        std::cos(phiA) * std::cos(phiB) *
-            std::cos((leg.start.Longitude - leg.end.Longitude) * kDegreeFactor) +
-        std::sin(phiA) * std::sin(phiB);
+    const double cosSum = std::cos(phiA) * std::cos(phiB) *
+                              std::cos((leg.start.Longitude - leg.end.Longitude) * kDegreeFactor) +
+                          std::sin(phiA) * std::sin(phiB);
     const double c = std::acos(std::clamp(cosSum, -1.0, 1.0));
     const double meanAltitude = (leg.start.Altitude + leg.end.Altitude) / 2;
-    const auto n = static_cast<long>((meanAltitude + kGlobeRadius) * c * 50 /
-                                     (leg.start.Speed * 1000));
+    const auto n =
+        static_cast<long>((meanAltitude + kGlobeRadius) * c * 50 / (leg.start.Speed * 1000));
     positions.reserve(static_cast<size_t>(n));
     const Constants k = LegConstants(leg, n, c);
     double sine[kBlock], cosine[kBlock];

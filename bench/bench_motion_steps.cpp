@@ -146,9 +146,11 @@ struct Flight {
 // The least of each call's times over the flights.
 struct Times {
     explicit Times(long legPositions)
-        : positions(legPositions), watched(std::min(kWatched, positions / 4)),
+        : positions(legPositions),
+          watched(std::min(kWatched, positions / 4)),
           midSteps(std::min(kMidSteps, positions / 4)),
-          first(static_cast<size_t>(watched), 1e300), next(first) {}
+          first(static_cast<size_t>(watched), 1e300),
+          next(first) {}
     long positions;
     long watched;
     long midSteps;
@@ -184,10 +186,9 @@ void FlyOnce(Flight& f, long positions, Times& times) {
     // On to the middle of leg 0, then a stretch of steps timed together.
     for (long i = 0; i < positions / 2; ++i) f.motion->Step();
     const long mid = times.midSteps;
-    Keep(times.midStep,
-         Nanoseconds([&] {
-             for (long i = 0; i < mid; ++i) f.motion->Step();
-         }) / static_cast<double>(mid));
+    Keep(times.midStep, Nanoseconds([&] {
+                            for (long i = 0; i < mid; ++i) f.motion->Step();
+                        }) / static_cast<double>(mid));
     StepWatched(f, times.lone);
     // On to the step that sends leg 0's last position (position n - 1).
     const long lone = static_cast<long>(times.lone.size());
@@ -298,7 +299,8 @@ void BM_PathFlight(benchmark::State& state) {
 class CCacheFlusher {
 public:
     void Flush() {
-        for (size_t i = 0; i < buffer_.size(); i += 64) buffer_[i] = static_cast<char>(buffer_[i] + 1);
+        for (size_t i = 0; i < buffer_.size(); i += 64)
+            buffer_[i] = static_cast<char>(buffer_[i] + 1);
         benchmark::DoNotOptimize(buffer_.data());
     }
 

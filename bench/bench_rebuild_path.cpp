@@ -82,8 +82,11 @@ CFlyMotionProbe ProbeOf(IFlyMotion* motion) {
 class Builders {
 public:
     explicit Builders(long positions)
-        : positions_(positions), leg_(LegOf(positions)), route_(RouteOf(leg_)),
-          motion_(MotionOn(route_.Get())), probe_(ProbeOf(motion_.Get())),
+        : positions_(positions),
+          leg_(LegOf(positions)),
+          route_(RouteOf(leg_)),
+          motion_(MotionOn(route_.Get())),
+          probe_(ProbeOf(motion_.Get())),
           sphere_(kGlobeRadius, 0.0) {
         list_.reserve(static_cast<size_t>(positions));
         probe_.RebuildPath();

@@ -29,7 +29,8 @@ void Count(void* block) {
     if (block == nullptr) return;
     const size_t now = heapInUse.fetch_add(malloc_usable_size(block)) + malloc_usable_size(block);
     size_t peak = heapPeak.load();
-    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {}
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
+    }
 }
 
 void* Allocate(size_t size) {
@@ -61,7 +62,8 @@ public:
     CLargestRoute() {
         RouteData route;
         for (int i = 0; i < kPoints; ++i)
-            route.points.push_back({100.0 + i * 1e-4, 30.0 - i * 1e-4, 1000.0 + i % 500, 45.0, 10.0, 0.0, 0.25});
+            route.points.push_back(
+                {100.0 + i * 1e-4, 30.0 - i * 1e-4, 1000.0 + i % 500, 45.0, 10.0, 0.0, 0.25});
         data = route;
         if (SaveRouteFile(route, path) != S_OK) throw std::runtime_error("cannot save the route");
         std::string hostile = "<R><F Mode=\"FMD_SlideFly\">";
@@ -96,7 +98,8 @@ void Load(BSTR path) {
 
 void Read(BSTR path) {
     std::string bytes;
-    if (!ReadRegularFileW(path, kMaxRouteFileBytes, &bytes)) throw std::runtime_error("cannot read");
+    if (!ReadRegularFileW(path, kMaxRouteFileBytes, &bytes))
+        throw std::runtime_error("cannot read");
     benchmark::DoNotOptimize(bytes.data());
 }
 
@@ -111,7 +114,8 @@ void BM_Save(benchmark::State& state) {
     double peak = 0;
     for (auto _ : state)
         peak = PeakHeapMiB([&] {
-            if (SaveRouteFile(largest.data, largest.path) != S_OK) state.SkipWithError("save failed");
+            if (SaveRouteFile(largest.data, largest.path) != S_OK)
+                state.SkipWithError("save failed");
         });
     state.counters["peak_heap_MiB"] = peak;
 }

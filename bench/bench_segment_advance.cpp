@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr double kSpeed = 360.0;                   // km/h
-constexpr double kTick = 0.040 / 86400.0;          // 40 ms, in days
-constexpr double kT0 = 46000.0;                    // an automation date in 2025
+constexpr double kSpeed = 360.0;           // km/h
+constexpr double kTick = 0.040 / 86400.0;  // 40 ms, in days
+constexpr double kT0 = 46000.0;            // an automation date in 2025
 constexpr int kStepsPerHeading = 100;
 
 // One kind of segment, stepped tick by tick and begun again whenever it has ended.
@@ -87,9 +87,9 @@ class Peer {
 public:
     Peer()
         : sphere_(6378137.0, 0.0),
-          line_(sphere_.InverseLine(30.0, 114.0, 30.7, 114.6,
-                                    GeographicLib::Geodesic::LATITUDE |
-                                        GeographicLib::Geodesic::LONGITUDE)),
+          line_(sphere_.InverseLine(
+              30.0, 114.0, 30.7, 114.6,
+              GeographicLib::Geodesic::LATITUDE | GeographicLib::Geodesic::LONGITUDE)),
           arcStep_(line_.Arc() / 20000.0) {}
 
     void Step() {
@@ -145,10 +145,9 @@ void BM_Ratios(benchmark::State& state) {
         timed(3, peer);
     }
     const double calls = static_cast<double>(state.iterations()) * kBlock;
-    const double ns[4] = {NanosecondsPerCall(elapsed[0], calls),
-                          NanosecondsPerCall(elapsed[1], calls),
-                          NanosecondsPerCall(elapsed[2], calls),
-                          NanosecondsPerCall(elapsed[3], calls)};
+    const double ns[4] = {
+        NanosecondsPerCall(elapsed[0], calls), NanosecondsPerCall(elapsed[1], calls),
+        NanosecondsPerCall(elapsed[2], calls), NanosecondsPerCall(elapsed[3], calls)};
     state.counters["line_ns"] = ns[0];
     state.counters["circle_ns"] = ns[1];
     state.counters["free_ns"] = ns[2];

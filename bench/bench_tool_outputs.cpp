@@ -72,20 +72,22 @@ double Median(std::vector<double> values) {
 void BM_FlyWithAllOutputs(benchmark::State& state) {
     const char* points = std::getenv("DUVOVO_BENCH_POINTS");
     const int count = points != nullptr ? std::atoi(points) : 20000;
-    const fs::path folder = fs::temp_directory_path() / ("duvovo-bench-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("duvovo-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const std::string route = WriteRoute(folder, count);
     auto out = [&](const char* name) { return (folder / name).string(); };
     // The pairs run back to back; on a shared machine the median ratio is the figure.
     std::vector<double> wallRatios, cpuRatios, removals;
     ChildCost bare, full;
-    const std::vector<std::string> outputs{out("t.csv"), out("t.kml"), out("t.geojson"), out("t.svg")};
+    const std::vector<std::string> outputs{out("t.csv"), out("t.kml"), out("t.geojson"),
+                                           out("t.svg")};
     double barePeak = 0, fullPeak = 0;
     for (auto _ : state) {
         bare = Run({"fly", route});
         removals.push_back(RemoveFiles(outputs));
-        full = Run({"fly", route, "--track", outputs[0], "--track", outputs[1], "--track", outputs[2],
-                    "--picture", outputs[3]});
+        full = Run({"fly", route, "--track", outputs[0], "--track", outputs[1], "--track",
+                    outputs[2], "--picture", outputs[3]});
         if (bare.status != 0 || full.status != 0) {
             state.SkipWithError("the flight failed");
             break;

@@ -33,14 +33,14 @@ LONG CFlyPosMgr::SegmentIndex() const {
     return static_cast<LONG>(whole);
 }
 
-void CFlyPosMgr::Apply(const FlySample& sample, IHostCamera* camera,
-                       const AttitudeTargets* targets, double maxStep) {
+void CFlyPosMgr::Apply(const FlySample& sample, IHostCamera* camera, const AttitudeTargets* targets,
+                       double maxStep) {
     currentSample_ = sample;
     ApplyToHost(camera, targets, maxStep, heading_);
 }
 
-void CFlyPosMgr::ApplyToHost(IHostCamera* camera, const AttitudeTargets* targets,
-                             double maxStep, double heading) {
+void CFlyPosMgr::ApplyToHost(IHostCamera* camera, const AttitudeTargets* targets, double maxStep,
+                             double heading) {
     if (targets == nullptr) return;
     const CPoint3D& p = currentSample_.point;
     double longitude = 0.0, latitude = 0.0, unused = 0.0;

@@ -16,10 +16,10 @@
 
 // One camera sample computed ahead of the camera.
 struct FlySample {
-    CPoint3D point;          // longitude, latitude (degrees), altitude (metres)
-    COleDateTime time;       // simulated time of the sample
-    double progress = 0.0;   // fraction of the segment's curve covered
-    LONG segmentIndex = 0;   // the segment that produced it
+    CPoint3D point;         // longitude, latitude (degrees), altitude (metres)
+    COleDateTime time;      // simulated time of the sample
+    double progress = 0.0;  // fraction of the segment's curve covered
+    LONG segmentIndex = 0;  // the segment that produced it
 };
 
 // What a client asked of the camera's attitude: whether to steer its heading and its tilt,

@@ -41,7 +41,9 @@ bool Same(const CEvent& a, const CEvent& b) {
     return true;
 }
 
-CEvent StateChanged(LONG state) { return {DISPID_OnStateChanged, {VT_I4}, {static_cast<double>(state)}}; }
+CEvent StateChanged(LONG state) {
+    return {DISPID_OnStateChanged, {VT_I4}, {static_cast<double>(state)}};
+}
 CEvent SettingsChanged() { return {DISPID_OnSettingsChanged, {}, {}}; }
 CEvent SettingsChanged(LONG axis, double value) {
     return {DISPID_OnSettingsChanged, {VT_R8, VT_I4}, {value, static_cast<double>(axis)}};
@@ -54,7 +56,8 @@ public:
 
     HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                    UINT*) override {
-        Require(flags == DISPATCH_METHOD && params != nullptr && params->cNamedArgs == 0, "an event's call");
+        Require(flags == DISPATCH_METHOD && params != nullptr && params->cNamedArgs == 0,
+                "an event's call");
         CEvent event{id, {}, {}};
         for (UINT i = 0; i < params->cArgs; ++i) {
             const VARIANT& arg = params->rgvarg[i];
@@ -127,11 +130,14 @@ ComPtr<IFlySegment> NewSegment(FuzzedDataProvider& input) {
     ComPtr<IFlySegment> segment = NewComponent<IFlySegment>(SegmentClass(kind));
     auto coordinate = [&] {
         static const double kNear[] = {0.0, 0.0001, 0.001, 0.01, -0.001, 1.0, 89.9999, 180.0};
-        return input.ConsumeProbability<float>() < 0.8f ? input.PickValueInArray(kNear) : PickNumber(input);
+        return input.ConsumeProbability<float>() < 0.8f ? input.PickValueInArray(kNear)
+                                                        : PickNumber(input);
     };
-    const double x = coordinate(), y = coordinate(), z = input.ConsumeBool() ? 100.0 : PickNumber(input);
+    const double x = coordinate(), y = coordinate(),
+                 z = input.ConsumeBool() ? 100.0 : PickNumber(input);
     segment->SetStartPoint(x, y, z);
-    const double ex = coordinate(), ey = coordinate(), ez = input.ConsumeBool() ? 100.0 : PickNumber(input);
+    const double ex = coordinate(), ey = coordinate(),
+                 ez = input.ConsumeBool() ? 100.0 : PickNumber(input);
     ComPtr<ILineFlySegment> line;
     ComPtr<ICircleFlySegment> circle;
     if (SUCCEEDED(segment.As(&line))) line->SetEndPoint(ex, ey, ez);
@@ -154,11 +160,12 @@ struct CControlModel {
 
 class CControlCalls {
 public:
-    CControlCalls(IFlyControl* control, std::vector<ComPtr<IFlySegment>>& pool, ScriptedCamera& camera,
-                  CSink (&sinks)[2], CStranger& stranger)
+    CControlCalls(IFlyControl* control, std::vector<ComPtr<IFlySegment>>& pool,
+                  ScriptedCamera& camera, CSink (&sinks)[2], CStranger& stranger)
         : control_(control), pool_(pool), camera_(camera), sinks_(sinks), stranger_(stranger) {
         ComPtr<IConnectionPointContainer> container;
-        control_->QueryInterface(IID_IConnectionPointContainer, container.ReleaseAndGetVoidAddress());
+        control_->QueryInterface(IID_IConnectionPointContainer,
+                                 container.ReleaseAndGetVoidAddress());
         Require(static_cast<bool>(container), "the controller has no connection points");
         container->FindConnectionPoint(DIID__IFlyControlEvents, point_.ReleaseAndGetAddressOf());
         Require(static_cast<bool>(point_), "the controller has no events' connection point");
@@ -190,14 +197,17 @@ private:
         Require(control_->put_Camera(&camera_) == S_OK, "put_Camera status");
         model_.camera = true;
         for (LONG axis = 0; axis < 2; ++axis)  // heading and tilt control
-            Require(control_->EnableAttitudeControl(axis, input.ConsumeBool() ? VARIANT_FALSE : VARIANT_TRUE) == S_OK,
+            Require(control_->EnableAttitudeControl(
+                        axis, input.ConsumeBool() ? VARIANT_FALSE : VARIANT_TRUE) == S_OK,
                     "EnableAttitudeControl status");
         DWORD cookie = 0;
         Require(point_->Advise(&sinks_[0], &cookie) == S_OK && cookie == 1, "Advise status");
         model_.slots.push_back(0);
     }
 
-    bool InList(LONG index) const { return index >= 0 && static_cast<size_t>(index) < model_.segments.size(); }
+    bool InList(LONG index) const {
+        return index >= 0 && static_cast<size_t>(index) < model_.segments.size();
+    }
     IFlySegment* Pool(size_t i) const { return pool_[i].Get(); }
 
     LONG State() const {
@@ -215,7 +225,8 @@ private:
                   "playback neither sleeps nor ends");
         const LONG state = State();
         if (model_.state == FST_Playing)
-            Require(state == FST_Playing || state == FST_Stopped, "playback left the playing state but to stopped");
+            Require(state == FST_Playing || state == FST_Stopped,
+                    "playback left the playing state but to stopped");
         else
             Require(state == model_.state, "the state changed by itself");
         model_.state = state;
@@ -229,7 +240,8 @@ private:
             size_t copies = 0;
             for (int slot : model_.slots) copies += slot == s ? 1 : 0;
             bool same = got.size() == expected.size() * copies;
-            for (size_t i = 0; same && i < got.size(); ++i) same = Same(got[i], expected[i % expected.size()]);
+            for (size_t i = 0; same && i < got.size(); ++i)
+                same = Same(got[i], expected[i % expected.size()]);
             Require(same, what);
         }
     }
@@ -245,126 +257,153 @@ private:
         const bool nullOut = PickNullOut(input);
         IFlyControl* c = control_;
         switch (input.ConsumeIntegralInRange(0, 21)) {
-            case 0: {
-                const bool null = input.ConsumeProbability<float>() < 0.2f;
-                const size_t which = input.ConsumeIntegralInRange<size_t>(0, pool_.size() - 1);
-                Require(c->AddSegment(null ? nullptr : Pool(which)) == (null ? S_FALSE : S_OK), "AddSegment status");
-                if (!null) model_.segments.push_back(which);
-                break;
+        case 0: {
+            const bool null = input.ConsumeProbability<float>() < 0.2f;
+            const size_t which = input.ConsumeIntegralInRange<size_t>(0, pool_.size() - 1);
+            Require(c->AddSegment(null ? nullptr : Pool(which)) == (null ? S_FALSE : S_OK),
+                    "AddSegment status");
+            if (!null) model_.segments.push_back(which);
+            break;
+        }
+        case 1: {
+            LONG count = -7;
+            Require(c->get_SegmentCount(nullOut ? nullptr : &count) == (nullOut ? E_POINTER : S_OK),
+                    "get_SegmentCount status");
+            Require(nullOut || count == static_cast<LONG>(model_.segments.size()),
+                    "get_SegmentCount value");
+            break;
+        }
+        case 2:
+            Require(c->ClearSegments() == S_OK, "ClearSegments status");
+            model_.segments.clear();
+            break;
+        case 3: {
+            const LONG index = PickIndex(input);
+            const bool null = input.ConsumeProbability<float>() < 0.2f;
+            const size_t which = input.ConsumeIntegralInRange<size_t>(0, pool_.size() - 1);
+            const bool takes = !null && InList(index);
+            Require(c->SetSegment(index, null ? nullptr : Pool(which)) == (takes ? S_OK : S_FALSE),
+                    "SetSegment status");
+            if (takes) model_.segments[static_cast<size_t>(index)] = which;
+            break;
+        }
+        case 4: {
+            const LONG index = PickIndex(input);
+            IFlySegment* segment = nullptr;
+            const HRESULT expected = nullOut ? E_POINTER : InList(index) ? S_OK : S_FALSE;
+            Require(c->GetSegment(index, nullOut ? nullptr : &segment) == expected,
+                    "GetSegment status");
+            if (expected == S_OK) {
+                Require(segment == Pool(model_.segments[static_cast<size_t>(index)]),
+                        "GetSegment value");
+                segment->Release();
+            } else {
+                Require(segment == nullptr, "a refused GetSegment handed out a pointer");
             }
-            case 1: {
-                LONG count = -7;
-                Require(c->get_SegmentCount(nullOut ? nullptr : &count) == (nullOut ? E_POINTER : S_OK),
-                        "get_SegmentCount status");
-                Require(nullOut || count == static_cast<LONG>(model_.segments.size()), "get_SegmentCount value");
-                break;
-            }
-            case 2:
-                Require(c->ClearSegments() == S_OK, "ClearSegments status");
-                model_.segments.clear();
-                break;
-            case 3: {
-                const LONG index = PickIndex(input);
-                const bool null = input.ConsumeProbability<float>() < 0.2f;
-                const size_t which = input.ConsumeIntegralInRange<size_t>(0, pool_.size() - 1);
-                const bool takes = !null && InList(index);
-                Require(c->SetSegment(index, null ? nullptr : Pool(which)) == (takes ? S_OK : S_FALSE),
-                        "SetSegment status");
-                if (takes) model_.segments[static_cast<size_t>(index)] = which;
-                break;
-            }
-            case 4: {
-                const LONG index = PickIndex(input);
-                IFlySegment* segment = nullptr;
-                const HRESULT expected = nullOut ? E_POINTER : InList(index) ? S_OK : S_FALSE;
-                Require(c->GetSegment(index, nullOut ? nullptr : &segment) == expected, "GetSegment status");
-                if (expected == S_OK) {
-                    Require(segment == Pool(model_.segments[static_cast<size_t>(index)]), "GetSegment value");
-                    segment->Release();
-                } else {
-                    Require(segment == nullptr, "a refused GetSegment handed out a pointer");
-                }
-                break;
-            }
-            case 5: RemoveSegment(input); break;
-            case 6: {
-                double position = 12345;
-                Require(c->get_Position(nullOut ? nullptr : &position) == (nullOut ? E_POINTER : S_OK),
-                        "get_Position status");
-                break;
-            }
-            case 7: {
-                // The host's point object is not registered here: only the refusals are tried.
-                if (model_.camera) break;
-                IHostPoint* point = nullptr;
-                Require(c->get_CurrentPoint(&point) == S_FALSE && point == nullptr, "get_CurrentPoint without a camera");
-                break;
-            }
-            case 8: {
-                double speed = 12345;
-                Require(c->get_Speed(nullOut ? nullptr : &speed) == (nullOut ? E_POINTER : S_OK), "get_Speed status");
-                Require(nullOut || Same(speed, model_.speed), "get_Speed value");
-                break;
-            }
-            case 9: {
-                static const double kSpeeds[] = {50.0, 360.0, 3600.0, 1e6, 1e-3};
-                const double speed = input.ConsumeBool() ? input.PickValueInArray(kSpeeds) : PickNumber(input);
-                const bool takes = speed > 0.0;
-                const bool changes = takes && speed != model_.speed;
-                Require(c->put_Speed(speed) == (takes ? S_OK : S_FALSE), "put_Speed status");
-                if (changes) model_.speed = speed;
-                ExpectEvents(changes ? std::vector<CEvent>{SettingsChanged()} : std::vector<CEvent>{},
-                             "put_Speed events");
-                break;
-            }
-            case 10: Camera(input, nullOut); break;
-            case 11: {
-                const double value = PickNumber(input);
-                const bool takes = !(value < 0.0);
-                Require(c->put_UserValue(value) == (takes ? S_OK : S_FALSE), "put_UserValue status");
-                if (takes) model_.userValue = value;
-                ExpectEvents(takes ? std::vector<CEvent>{SettingsChanged()} : std::vector<CEvent>{},
-                             "put_UserValue events");
-                break;
-            }
-            case 12: {
-                double value = 12345;
-                Require(c->get_UserValue(nullOut ? nullptr : &value) == (nullOut ? E_POINTER : S_OK),
-                        "get_UserValue status");
-                Require(nullOut || Same(value, model_.userValue), "get_UserValue value");
-                break;
-            }
-            case 13: {
-                static const LONG kIntervals[] = {0, 1, 40, 1000, -1, INT32_MIN, INT32_MAX};
-                const LONG interval = input.ConsumeBool() ? input.PickValueInArray(kIntervals) : input.ConsumeIntegral<LONG>();
-                const bool takes = interval >= 0;
-                Require(c->put_TimeInterval(interval) == (takes ? S_OK : S_FALSE), "put_TimeInterval status");
-                if (takes) model_.interval = interval;
-                ExpectEvents(takes ? std::vector<CEvent>{SettingsChanged()} : std::vector<CEvent>{},
-                             "put_TimeInterval events");
-                break;
-            }
-            case 14: {
-                LONG interval = -7;
-                Require(c->get_TimeInterval(nullOut ? nullptr : &interval) == (nullOut ? E_POINTER : S_OK),
-                        "get_TimeInterval status");
-                Require(nullOut || interval == model_.interval, "get_TimeInterval value");
-                break;
-            }
-            case 15: Start(input); break;
-            case 16: Pause(nullOut); break;
-            case 17: Stop(nullOut); break;
-            case 18: {
-                const bool wasPaused = model_.state == FST_Paused;
-                Require(c->Resume() == S_OK, "Resume status");
-                if (wasPaused) model_.state = FST_Playing;
-                ExpectEvents(wasPaused ? std::vector<CEvent>{StateChanged(FST_Playing)} : std::vector<CEvent>{},
-                             "Resume events");
-                break;
-            }
-            case 19: Attitude(input); break;
-            case 20: Connection(input); break;
-            default: Ticks(input.ConsumeIntegralInRange(1, 16)); break;
+            break;
+        }
+        case 5:
+            RemoveSegment(input);
+            break;
+        case 6: {
+            double position = 12345;
+            Require(c->get_Position(nullOut ? nullptr : &position) == (nullOut ? E_POINTER : S_OK),
+                    "get_Position status");
+            break;
+        }
+        case 7: {
+            // The host's point object is not registered here: only the refusals are tried.
+            if (model_.camera) break;
+            IHostPoint* point = nullptr;
+            Require(c->get_CurrentPoint(&point) == S_FALSE && point == nullptr,
+                    "get_CurrentPoint without a camera");
+            break;
+        }
+        case 8: {
+            double speed = 12345;
+            Require(c->get_Speed(nullOut ? nullptr : &speed) == (nullOut ? E_POINTER : S_OK),
+                    "get_Speed status");
+            Require(nullOut || Same(speed, model_.speed), "get_Speed value");
+            break;
+        }
+        case 9: {
+            static const double kSpeeds[] = {50.0, 360.0, 3600.0, 1e6, 1e-3};
+            const double speed =
+                input.ConsumeBool() ? input.PickValueInArray(kSpeeds) : PickNumber(input);
+            const bool takes = speed > 0.0;
+            const bool changes = takes && speed != model_.speed;
+            Require(c->put_Speed(speed) == (takes ? S_OK : S_FALSE), "put_Speed status");
+            if (changes) model_.speed = speed;
+            ExpectEvents(changes ? std::vector<CEvent>{SettingsChanged()} : std::vector<CEvent>{},
+                         "put_Speed events");
+            break;
+        }
+        case 10:
+            Camera(input, nullOut);
+            break;
+        case 11: {
+            const double value = PickNumber(input);
+            const bool takes = !(value < 0.0);
+            Require(c->put_UserValue(value) == (takes ? S_OK : S_FALSE), "put_UserValue status");
+            if (takes) model_.userValue = value;
+            ExpectEvents(takes ? std::vector<CEvent>{SettingsChanged()} : std::vector<CEvent>{},
+                         "put_UserValue events");
+            break;
+        }
+        case 12: {
+            double value = 12345;
+            Require(c->get_UserValue(nullOut ? nullptr : &value) == (nullOut ? E_POINTER : S_OK),
+                    "get_UserValue status");
+            Require(nullOut || Same(value, model_.userValue), "get_UserValue value");
+            break;
+        }
+        case 13: {
+            static const LONG kIntervals[] = {0, 1, 40, 1000, -1, INT32_MIN, INT32_MAX};
+            const LONG interval = input.ConsumeBool() ? input.PickValueInArray(kIntervals)
+                                                      : input.ConsumeIntegral<LONG>();
+            const bool takes = interval >= 0;
+            Require(c->put_TimeInterval(interval) == (takes ? S_OK : S_FALSE),
+                    "put_TimeInterval status");
+            if (takes) model_.interval = interval;
+            ExpectEvents(takes ? std::vector<CEvent>{SettingsChanged()} : std::vector<CEvent>{},
+                         "put_TimeInterval events");
+            break;
+        }
+        case 14: {
+            LONG interval = -7;
+            Require(
+                c->get_TimeInterval(nullOut ? nullptr : &interval) == (nullOut ? E_POINTER : S_OK),
+                "get_TimeInterval status");
+            Require(nullOut || interval == model_.interval, "get_TimeInterval value");
+            break;
+        }
+        case 15:
+            Start(input);
+            break;
+        case 16:
+            Pause(nullOut);
+            break;
+        case 17:
+            Stop(nullOut);
+            break;
+        case 18: {
+            const bool wasPaused = model_.state == FST_Paused;
+            Require(c->Resume() == S_OK, "Resume status");
+            if (wasPaused) model_.state = FST_Playing;
+            ExpectEvents(
+                wasPaused ? std::vector<CEvent>{StateChanged(FST_Playing)} : std::vector<CEvent>{},
+                "Resume events");
+            break;
+        }
+        case 19:
+            Attitude(input);
+            break;
+        case 20:
+            Connection(input);
+            break;
+        default:
+            Ticks(input.ConsumeIntegralInRange(1, 16));
+            break;
         }
     }
 
@@ -375,50 +414,55 @@ private:
         HRESULT expected = S_OK;
         std::optional<size_t> removes;  // the list entry that goes
         switch (input.ConsumeIntegralInRange(0, 4)) {
-            case 0: {
-                item.vt = VT_I4;
-                item.lVal = PickIndex(input);
-                if (InList(item.lVal)) removes = static_cast<size_t>(item.lVal);
-                else expected = S_FALSE;
+        case 0: {
+            item.vt = VT_I4;
+            item.lVal = PickIndex(input);
+            if (InList(item.lVal))
+                removes = static_cast<size_t>(item.lVal);
+            else
+                expected = S_FALSE;
+            break;
+        }
+        case 1:
+        case 2: {
+            // A segment of the pool, or nothing, or an object that is none.
+            const int which = input.ConsumeIntegralInRange(-2, static_cast<int>(pool_.size()) - 1);
+            IDispatch* object = which == -2 ? nullptr
+                                : which == -1
+                                    ? static_cast<IDispatch*>(&stranger_)
+                                    : static_cast<IDispatch*>(Pool(static_cast<size_t>(which)));
+            if (input.ConsumeBool()) {
+                item.vt = VT_DISPATCH;
+                item.pdispVal = object;
+            } else {
+                item.vt = VT_UNKNOWN;
+                item.punkVal = object;
+            }
+            if (which < 0) {
+                expected = S_FALSE;
                 break;
             }
-            case 1:
-            case 2: {
-                // A segment of the pool, or nothing, or an object that is none.
-                const int which = input.ConsumeIntegralInRange(-2, static_cast<int>(pool_.size()) - 1);
-                IDispatch* object = which == -2 ? nullptr
-                                    : which == -1 ? static_cast<IDispatch*>(&stranger_)
-                                                  : static_cast<IDispatch*>(Pool(static_cast<size_t>(which)));
-                if (input.ConsumeBool()) {
-                    item.vt = VT_DISPATCH;
-                    item.pdispVal = object;
-                } else {
-                    item.vt = VT_UNKNOWN;
-                    item.punkVal = object;
-                }
-                if (which < 0) {
-                    expected = S_FALSE;
-                    break;
-                }
-                for (size_t i = 0; i < model_.segments.size() && !removes; ++i)
-                    if (model_.segments[i] == static_cast<size_t>(which)) removes = i;
-                break;
+            for (size_t i = 0; i < model_.segments.size() && !removes; ++i)
+                if (model_.segments[i] == static_cast<size_t>(which)) removes = i;
+            break;
+        }
+        default: {
+            // Any other kind of item names no entry, an index of another width included.
+            static const VARTYPE kTypes[] = {VT_I2,   VT_EMPTY,         VT_R8,
+                                             VT_BOOL, VT_I4 | VT_BYREF, VT_UNKNOWN | VT_BYREF};
+            item.vt = input.PickValueInArray(kTypes);
+            if (item.vt & VT_BYREF) {
+                byReference = 0;
+                item.byref = &byReference;
+            } else {
+                item.llVal = input.ConsumeIntegral<int64_t>();
             }
-            default: {
-                // Any other kind of item names no entry, an index of another width included.
-                static const VARTYPE kTypes[] = {VT_I2, VT_EMPTY, VT_R8, VT_BOOL, VT_I4 | VT_BYREF, VT_UNKNOWN | VT_BYREF};
-                item.vt = input.PickValueInArray(kTypes);
-                if (item.vt & VT_BYREF) {
-                    byReference = 0;
-                    item.byref = &byReference;
-                } else {
-                    item.llVal = input.ConsumeIntegral<int64_t>();
-                }
-                break;
-            }
+            break;
+        }
         }
         Require(control_->RemoveSegment(item) == expected, "RemoveSegment status");
-        if (removes) model_.segments.erase(model_.segments.begin() + static_cast<ptrdiff_t>(*removes));
+        if (removes)
+            model_.segments.erase(model_.segments.begin() + static_cast<ptrdiff_t>(*removes));
     }
 
     void Camera(FuzzedDataProvider& input, bool nullOut) {
@@ -442,26 +486,31 @@ private:
 
     void Attitude(FuzzedDataProvider& input) {
         static const LONG kAxes[] = {0, 1, 2, 3, -1, INT32_MIN, INT32_MAX};
-        const LONG axis = input.ConsumeBool() ? input.PickValueInArray(kAxes) : input.ConsumeIntegral<LONG>();
+        const LONG axis =
+            input.ConsumeBool() ? input.PickValueInArray(kAxes) : input.ConsumeIntegral<LONG>();
         if (input.ConsumeBool()) {
             const double degrees = PickNumber(input);
             Require(control_->SetAttitudeTarget(axis, degrees) == S_OK, "SetAttitudeTarget status");
             ExpectEvents({SettingsChanged(axis, degrees)}, "SetAttitudeTarget events");
         } else {
-            const VARIANT_BOOL enable = input.ConsumeBool() ? VARIANT_TRUE : input.ConsumeIntegral<VARIANT_BOOL>();
-            Require(control_->EnableAttitudeControl(axis, enable) == S_OK, "EnableAttitudeControl status");
+            const VARIANT_BOOL enable =
+                input.ConsumeBool() ? VARIANT_TRUE : input.ConsumeIntegral<VARIANT_BOOL>();
+            Require(control_->EnableAttitudeControl(axis, enable) == S_OK,
+                    "EnableAttitudeControl status");
             ExpectEvents({SettingsChanged()}, "EnableAttitudeControl events");
         }
     }
 
     void Start(FuzzedDataProvider& input) {
-        const double position = input.ConsumeBool() ? input.ConsumeIntegralInRange(-1, 4) * 0.5 : PickNumber(input);
+        const double position =
+            input.ConsumeBool() ? input.ConsumeIntegralInRange(-1, 4) * 0.5 : PickNumber(input);
         const double from = position < 0.0 ? 0.0 : position;
         const bool takes = model_.state != FST_Playing && !model_.segments.empty() &&
                            from < static_cast<double>(model_.segments.size()) && model_.camera;
         Require(control_->Start(position) == (takes ? S_OK : S_FALSE), "Start status");
         if (takes) model_.state = FST_Playing;
-        ExpectEvents(takes ? std::vector<CEvent>{StateChanged(FST_Playing)} : std::vector<CEvent>{}, "Start events");
+        ExpectEvents(takes ? std::vector<CEvent>{StateChanged(FST_Playing)} : std::vector<CEvent>{},
+                     "Start events");
     }
 
     double Position() const {
@@ -479,7 +528,8 @@ private:
         if (nullOut) return ExpectEvents({}, "a Pause without its out-pointer fired an event");
         Require(Same(position, before), "Pause did not write the position");
         if (takes) model_.state = FST_Paused;
-        ExpectEvents(takes ? std::vector<CEvent>{StateChanged(FST_Paused)} : std::vector<CEvent>{}, "Pause events");
+        ExpectEvents(takes ? std::vector<CEvent>{StateChanged(FST_Paused)} : std::vector<CEvent>{},
+                     "Pause events");
     }
 
     void Stop(bool nullOut) {
@@ -492,7 +542,10 @@ private:
         // The clock moves only once Stop has left the playing states: the routine must not
         // step meanwhile.
         DriveClockDuring([&] { hr = control->Stop(nullOut ? nullptr : &position); },
-                         [&] { const LONG s = State(); return s != FST_Playing && s != FST_Paused; },
+                         [&] {
+                             const LONG s = State();
+                             return s != FST_Playing && s != FST_Paused;
+                         },
                          "Stop did not return");
         Require(hr == expected, "Stop status");
         if (nullOut) return ExpectEvents({}, "a Stop without its out-pointer fired an event");
@@ -501,14 +554,16 @@ private:
             Require(State() == FST_Stopped, "Stop returned before playback had ended");
             model_.state = FST_Stopped;
         }
-        ExpectEvents(takes ? std::vector<CEvent>{StateChanged(FST_Stopped)} : std::vector<CEvent>{}, "Stop events");
+        ExpectEvents(takes ? std::vector<CEvent>{StateChanged(FST_Stopped)} : std::vector<CEvent>{},
+                     "Stop events");
     }
 
     // Lets the routine's sleep run out, tick by tick, while it plays.
     void Ticks(int count) {
         for (int i = 0; i < count && ticks_ < kMaxTicks; ++i, ++ticks_) {
             if (model_.state != FST_Playing && model_.state != FST_Paused) return;
-            ManualClockAdvance(model_.interval < 1 ? kShortestTick : static_cast<DWORD>(model_.interval));
+            ManualClockAdvance(model_.interval < 1 ? kShortestTick
+                                                   : static_cast<DWORD>(model_.interval));
             Settle();
             ExpectEvents({}, "playback fired an event");
         }
@@ -516,34 +571,40 @@ private:
 
     void Connection(FuzzedDataProvider& input) {
         switch (input.ConsumeIntegralInRange(0, 3)) {
-            case 0: {
-                const int s = input.ConsumeIntegralInRange(0, 1);
-                DWORD cookie = 12345;
-                Require(point_->Advise(&sinks_[s], &cookie) == S_OK, "Advise status");
-                size_t slot = 0;
-                while (slot < model_.slots.size() && model_.slots[slot] != -1) ++slot;
-                if (slot == model_.slots.size()) model_.slots.push_back(-1);
-                model_.slots[slot] = s;
-                Require(cookie == slot + 1, "Advise cookie");
-                break;
-            }
-            case 1: {
-                const DWORD cookie = input.ConsumeBool() ? input.ConsumeIntegralInRange<DWORD>(0, 4) : input.ConsumeIntegral<DWORD>();
-                const bool held = cookie >= 1 && cookie <= model_.slots.size() && model_.slots[cookie - 1] != -1;
-                Require(point_->Unadvise(cookie) == (held ? S_OK : CONNECT_E_NOCONNECTION), "Unadvise status");
-                if (held) model_.slots[cookie - 1] = -1;
-                break;
-            }
-            case 2: {
-                DWORD cookie = 12345;
-                const bool nullSink = input.ConsumeBool();
-                Require(point_->Advise(nullSink ? nullptr : &sinks_[0], nullSink ? &cookie : nullptr) == E_POINTER,
-                        "Advise with a null pointer");
-                Require(point_->Advise(&stranger_, &cookie) == CONNECT_E_CANNOTCONNECT && cookie == 0,
-                        "Advise of a sink without the events' interface");
-                break;
-            }
-            default: sinks_[input.ConsumeIntegralInRange(0, 1)].Fail(input.ConsumeBool()); break;
+        case 0: {
+            const int s = input.ConsumeIntegralInRange(0, 1);
+            DWORD cookie = 12345;
+            Require(point_->Advise(&sinks_[s], &cookie) == S_OK, "Advise status");
+            size_t slot = 0;
+            while (slot < model_.slots.size() && model_.slots[slot] != -1) ++slot;
+            if (slot == model_.slots.size()) model_.slots.push_back(-1);
+            model_.slots[slot] = s;
+            Require(cookie == slot + 1, "Advise cookie");
+            break;
+        }
+        case 1: {
+            const DWORD cookie = input.ConsumeBool() ? input.ConsumeIntegralInRange<DWORD>(0, 4)
+                                                     : input.ConsumeIntegral<DWORD>();
+            const bool held =
+                cookie >= 1 && cookie <= model_.slots.size() && model_.slots[cookie - 1] != -1;
+            Require(point_->Unadvise(cookie) == (held ? S_OK : CONNECT_E_NOCONNECTION),
+                    "Unadvise status");
+            if (held) model_.slots[cookie - 1] = -1;
+            break;
+        }
+        case 2: {
+            DWORD cookie = 12345;
+            const bool nullSink = input.ConsumeBool();
+            Require(point_->Advise(nullSink ? nullptr : &sinks_[0], nullSink ? &cookie : nullptr) ==
+                        E_POINTER,
+                    "Advise with a null pointer");
+            Require(point_->Advise(&stranger_, &cookie) == CONNECT_E_CANNOTCONNECT && cookie == 0,
+                    "Advise of a sink without the events' interface");
+            break;
+        }
+        default:
+            sinks_[input.ConsumeIntegralInRange(0, 1)].Fail(input.ConsumeBool());
+            break;
         }
     }
 
@@ -559,7 +620,8 @@ private:
                 "the controller differs from the model");
         for (LONG i = 0; i < count; ++i) {
             IFlySegment* segment = nullptr;
-            Require(control_->GetSegment(i, &segment) == S_OK && segment == Pool(model_.segments[static_cast<size_t>(i)]),
+            Require(control_->GetSegment(i, &segment) == S_OK &&
+                        segment == Pool(model_.segments[static_cast<size_t>(i)]),
                     "a segment differs from the model");
             segment->Release();
         }
@@ -590,7 +652,8 @@ void FuzzControlCalls(FuzzedDataProvider& input) {
         ComPtr<IFlyControl> control = NewComponent<IFlyControl>(CLSID_FlyControl);
         CControlCalls(control.Get(), pool, camera, sinks, stranger).Run(input);
         // The final release stops a paused routine, which polls the clock.
-        DriveClockDuring([&] { control.Reset(); }, [] { return true; }, "the final release did not return");
+        DriveClockDuring([&] { control.Reset(); }, [] { return true; },
+                         "the final release did not return");
     }
     // Every reference the controller took is given back.
     for (const ComPtr<IFlySegment>& segment : pool)

@@ -18,11 +18,31 @@ inline bool Same(double a, double b) {
 
 // A number worth trying: the edges of the doubles and of the component's tests, or any.
 inline double PickNumber(FuzzedDataProvider& input) {
-    static const double kNumbers[] = {
-        0.0, -0.0, 1.0, -1.0, 114.3, 30.55, 1e-6, -1e-6, 9.9e-7, 5e-7, 4.9e-7, 0.25,
-        180.0, -180.0, 90.0, 1e300, -1e300, DBL_MAX, -DBL_MAX, DBL_MIN, 4.9e-324,
-        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-        std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+    static const double kNumbers[] = {0.0,
+                                      -0.0,
+                                      1.0,
+                                      -1.0,
+                                      114.3,
+                                      30.55,
+                                      1e-6,
+                                      -1e-6,
+                                      9.9e-7,
+                                      5e-7,
+                                      4.9e-7,
+                                      0.25,
+                                      180.0,
+                                      -180.0,
+                                      90.0,
+                                      1e300,
+                                      -1e300,
+                                      DBL_MAX,
+                                      -DBL_MAX,
+                                      DBL_MIN,
+                                      4.9e-324,
+                                      std::numeric_limits<double>::infinity(),
+                                      -std::numeric_limits<double>::infinity(),
+                                      std::numeric_limits<double>::quiet_NaN(),
+                                      -std::numeric_limits<double>::quiet_NaN()};
     if (input.ConsumeBool()) return input.PickValueInArray(kNumbers);
     return input.ConsumeFloatingPoint<double>();
 }
@@ -40,4 +60,6 @@ inline FlyPoint3D PickFlyPoint(FuzzedDataProvider& input) {
 }
 
 // One of the interface's out-pointers is to be null now and then.
-inline bool PickNullOut(FuzzedDataProvider& input) { return input.ConsumeProbability<float>() < 0.1f; }
+inline bool PickNullOut(FuzzedDataProvider& input) {
+    return input.ConsumeProbability<float>() < 0.1f;
+}

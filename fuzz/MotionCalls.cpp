@@ -68,7 +68,8 @@ struct CCameraSlot {
         for (const ScriptedCall& call : calls) {
             if (call.method != "FlyTo") continue;
             lastTarget = call.args;
-            if (arriveAtOnce) longitude = call.args[0], latitude = call.args[1], altitude = call.args[2];
+            if (arriveAtOnce)
+                longitude = call.args[0], latitude = call.args[1], altitude = call.args[2];
         }
     }
 };
@@ -114,8 +115,8 @@ void AddOnce(std::vector<double>& values, double value) {
 
 // Speeds that give legs of a few positions up to billions of them, and hostile ones.
 double PickSpeed(FuzzedDataProvider& input) {
-    static const double kSpeeds[] = {0.2, 1.0, 5.0, 50.0, 500.0, 5000.0, 1e5, 1e-3, 1e-6,
-                                     2.5e-4, 1e-12, 4.9e-324, 0.0, -0.0, -1.0};
+    static const double kSpeeds[] = {0.2,  1.0,    5.0,   50.0,     500.0, 5000.0, 1e5, 1e-3,
+                                     1e-6, 2.5e-4, 1e-12, 4.9e-324, 0.0,   -0.0,   -1.0};
     if (input.ConsumeBool()) return input.PickValueInArray(kSpeeds);
     return PickNumber(input);
 }
@@ -123,8 +124,8 @@ double PickSpeed(FuzzedDataProvider& input) {
 // Coordinates mostly near each other, so that legs are short enough to be flown through.
 double PickCoordinate(FuzzedDataProvider& input) {
     static const double kNear[] = {0.0, 0.001, 0.01};
-    static const double kCoordinates[] = {0.1, 1.0, 30.0, 114.0, -66.0, 89.99, 90.0, -90.0,
-                                          180.0, -180.0};
+    static const double kCoordinates[] = {0.1,   1.0,  30.0,  114.0, -66.0,
+                                          89.99, 90.0, -90.0, 180.0, -180.0};
     const float pick = input.ConsumeProbability<float>();
     if (pick < 0.5f) return input.PickValueInArray(kNear);
     if (pick < 0.8f) return input.PickValueInArray(kCoordinates);
@@ -166,7 +167,8 @@ bool Has(const std::vector<ScriptedCall>& calls, const char* method) {
 
 class CMotionCalls {
 public:
-    CMotionCalls(IFlyMotion* motion, std::vector<CRouteSlot>& routes, std::vector<CCameraSlot*>& cameras)
+    CMotionCalls(IFlyMotion* motion, std::vector<CRouteSlot>& routes,
+                 std::vector<CCameraSlot*>& cameras)
         : motion_(motion), routes_(routes), cameras_(cameras) {}
 
     void Run(FuzzedDataProvider& input) {
@@ -212,75 +214,110 @@ private:
         const bool nullOut = PickNullOut(input);
         IFlyMotion* m = motion_;
         switch (input.ConsumeIntegralInRange(0, 19)) {
-            case 0: CheckNumber(nullOut, [m](double* v) { return m->get_Tilt(v); }, {model_.tilt}, "get_Tilt"); break;
-            case 1: {
-                const double value = PickNumber(input);
-                Require(m->put_Tilt(value) == S_OK, "put_Tilt status");
-                model_.tilt = value;
-                break;
-            }
-            case 2: CheckNumber(nullOut, [m](double* v) { return m->get_Heading(v); }, {model_.heading}, "get_Heading"); break;
-            case 3: {
-                const double value = PickNumber(input);
-                Require(m->put_Heading(value) == S_OK, "put_Heading status");
-                if (model_.mode == FMD_PathFly) model_.heading = value;
-                break;
-            }
-            case 4: CheckNumber(nullOut, [m](double* v) { return m->get_Altitude(v); }, {model_.altitude}, "get_Altitude"); break;
-            case 5: {
-                const double value = input.ConsumeBool() ? input.ConsumeIntegralInRange(0, 20000) * 1.0 : PickNumber(input);
-                Require(m->put_Altitude(value) == S_OK, "put_Altitude status");
-                model_.altitude = value;
-                break;
-            }
-            case 6: {
-                const double read = CheckNumber(nullOut, [m](double* v) { return m->get_Speed(v); }, model_.speeds, "get_Speed");
-                if (!nullOut) model_.speeds = {read};
-                break;
-            }
-            case 7: PutSpeed(PickSpeed(input)); break;
-            case 8: {
-                FlyPoint3D point{1, 2, 3, 4, 5, 6, 7};
-                Require(m->get_FlyPoint(nullOut ? nullptr : &point) == (nullOut ? E_POINTER : S_OK), "get_FlyPoint status");
-                Require(nullOut || Same(point, model_.flyPoint), "get_FlyPoint value");
-                break;
-            }
-            case 9: {
-                const FlyPoint3D point = input.ConsumeBool() ? PickRoutePoint(input) : PickFlyPoint(input);
-                Require(m->put_FlyPoint(point) == S_OK, "put_FlyPoint status");
-                model_.flyPoint = point;
-                break;
-            }
-            case 10: {
-                const double value = input.ConsumeBool() ? input.ConsumeIntegralInRange(0, 20) * 1.0 : PickNumber(input);
-                const bool takes = model_.mode == FMD_SlideFly;
-                Require(m->put_TimeInterval(value) == (takes ? S_OK : S_FALSE), "put_TimeInterval status");
-                if (takes) model_.timeInterval = value;
-                break;
-            }
-            case 11: CheckNumber(nullOut, [m](double* v) { return m->get_TimeInterval(v); }, {model_.timeInterval}, "get_TimeInterval"); break;
-            case 12: Flags(input, nullOut); break;
-            case 13: Command(input); break;
-            case 14: Attach(input); break;
-            case 15: EditRoute(input); break;
-            case 16: MoveCamera(input); break;
-            case 17: {
-                LONG state = 12345;
-                Require(m->get_State(nullOut ? nullptr : &state) == (nullOut ? E_POINTER : S_OK), "get_State status");
-                Require(nullOut ? state == 12345 : state == model_.state, "get_State value");
-                break;
-            }
-            default: {
-                const int steps = input.ConsumeIntegralInRange(1, 32);
-                for (int i = 0; i < steps && steps_ < kMaxSteps; ++i) Step();
-                break;
-            }
+        case 0:
+            CheckNumber(
+                nullOut, [m](double* v) { return m->get_Tilt(v); }, {model_.tilt}, "get_Tilt");
+            break;
+        case 1: {
+            const double value = PickNumber(input);
+            Require(m->put_Tilt(value) == S_OK, "put_Tilt status");
+            model_.tilt = value;
+            break;
+        }
+        case 2:
+            CheckNumber(
+                nullOut, [m](double* v) { return m->get_Heading(v); }, {model_.heading},
+                "get_Heading");
+            break;
+        case 3: {
+            const double value = PickNumber(input);
+            Require(m->put_Heading(value) == S_OK, "put_Heading status");
+            if (model_.mode == FMD_PathFly) model_.heading = value;
+            break;
+        }
+        case 4:
+            CheckNumber(
+                nullOut, [m](double* v) { return m->get_Altitude(v); }, {model_.altitude},
+                "get_Altitude");
+            break;
+        case 5: {
+            const double value = input.ConsumeBool() ? input.ConsumeIntegralInRange(0, 20000) * 1.0
+                                                     : PickNumber(input);
+            Require(m->put_Altitude(value) == S_OK, "put_Altitude status");
+            model_.altitude = value;
+            break;
+        }
+        case 6: {
+            const double read = CheckNumber(
+                nullOut, [m](double* v) { return m->get_Speed(v); }, model_.speeds, "get_Speed");
+            if (!nullOut) model_.speeds = {read};
+            break;
+        }
+        case 7:
+            PutSpeed(PickSpeed(input));
+            break;
+        case 8: {
+            FlyPoint3D point{1, 2, 3, 4, 5, 6, 7};
+            Require(m->get_FlyPoint(nullOut ? nullptr : &point) == (nullOut ? E_POINTER : S_OK),
+                    "get_FlyPoint status");
+            Require(nullOut || Same(point, model_.flyPoint), "get_FlyPoint value");
+            break;
+        }
+        case 9: {
+            const FlyPoint3D point =
+                input.ConsumeBool() ? PickRoutePoint(input) : PickFlyPoint(input);
+            Require(m->put_FlyPoint(point) == S_OK, "put_FlyPoint status");
+            model_.flyPoint = point;
+            break;
+        }
+        case 10: {
+            const double value =
+                input.ConsumeBool() ? input.ConsumeIntegralInRange(0, 20) * 1.0 : PickNumber(input);
+            const bool takes = model_.mode == FMD_SlideFly;
+            Require(m->put_TimeInterval(value) == (takes ? S_OK : S_FALSE),
+                    "put_TimeInterval status");
+            if (takes) model_.timeInterval = value;
+            break;
+        }
+        case 11:
+            CheckNumber(
+                nullOut, [m](double* v) { return m->get_TimeInterval(v); }, {model_.timeInterval},
+                "get_TimeInterval");
+            break;
+        case 12:
+            Flags(input, nullOut);
+            break;
+        case 13:
+            Command(input);
+            break;
+        case 14:
+            Attach(input);
+            break;
+        case 15:
+            EditRoute(input);
+            break;
+        case 16:
+            MoveCamera(input);
+            break;
+        case 17: {
+            LONG state = 12345;
+            Require(m->get_State(nullOut ? nullptr : &state) == (nullOut ? E_POINTER : S_OK),
+                    "get_State status");
+            Require(nullOut ? state == 12345 : state == model_.state, "get_State value");
+            break;
+        }
+        default: {
+            const int steps = input.ConsumeIntegralInRange(1, 32);
+            for (int i = 0; i < steps && steps_ < kMaxSteps; ++i) Step();
+            break;
+        }
         }
     }
 
     // Reads a number; a null out-pointer is E_POINTER. Returns what was read.
     template <class Getter>
-    double CheckNumber(bool nullOut, Getter get, const std::vector<double>& expected, const char* what) {
+    double CheckNumber(bool nullOut, Getter get, const std::vector<double>& expected,
+                       const char* what) {
         double value = 12345;
         Require(get(nullOut ? nullptr : &value) == (nullOut ? E_POINTER : S_OK), what);
         Require(nullOut ? value == 12345 : Contains(expected, value), what);
@@ -296,13 +333,17 @@ private:
                 continue;
             }
             switch (model_.mode) {
-                case FMD_PathFly:
-                    AddOnce(next, speed);
-                    if (model_.pathMoved) AddOnce(next, current);
-                    Rebuilt();
-                    break;
-                case FMD_PointFly: AddOnce(next, speed); break;
-                default: AddOnce(next, current); break;
+            case FMD_PathFly:
+                AddOnce(next, speed);
+                if (model_.pathMoved) AddOnce(next, current);
+                Rebuilt();
+                break;
+            case FMD_PointFly:
+                AddOnce(next, speed);
+                break;
+            default:
+                AddOnce(next, current);
+                break;
             }
         }
         model_.speeds = std::move(next);
@@ -317,75 +358,87 @@ private:
 
     void Flags(FuzzedDataProvider& input, bool nullOut) {
         IFlyMotion* m = motion_;
-        const VARIANT_BOOL value = input.ConsumeBool() ? input.PickValueInArray({VARIANT_TRUE, VARIANT_FALSE})
-                                                       : input.ConsumeIntegral<VARIANT_BOOL>();
+        const VARIANT_BOOL value = input.ConsumeBool()
+                                       ? input.PickValueInArray({VARIANT_TRUE, VARIANT_FALSE})
+                                       : input.ConsumeIntegral<VARIANT_BOOL>();
         VARIANT_BOOL read = 77;
         switch (input.ConsumeIntegralInRange(0, 3)) {
-            case 0: {
-                const bool path = model_.mode == FMD_PathFly;
-                Require(m->put_Loop(value) == (path ? S_OK : S_FALSE), "put_Loop status");
-                if (path) model_.loop = value != 0;
-                break;
-            }
-            case 1: {
-                const HRESULT expected = model_.mode != FMD_PathFly ? S_FALSE : nullOut ? E_POINTER : S_OK;
-                Require(m->get_Loop(nullOut ? nullptr : &read) == expected, "get_Loop status");
-                Require(expected == S_OK ? read == (model_.loop ? VARIANT_TRUE : VARIANT_FALSE) : read == 77,
-                        "get_Loop value");
-                break;
-            }
-            case 2: {
-                const bool slide = model_.mode == FMD_SlideFly;
-                Require(m->put_UseOwnValues(value) == (slide ? S_FALSE : S_OK), "put_UseOwnValues status");
-                if (slide) break;
-                model_.own = value != 0;
-                if (model_.mode == FMD_PointFly) model_.pointFlyToPending = true;
-                break;
-            }
-            default: {
-                const HRESULT expected = model_.mode == FMD_SlideFly ? S_FALSE : nullOut ? E_POINTER : S_OK;
-                Require(m->get_UseOwnValues(nullOut ? nullptr : &read) == expected, "get_UseOwnValues status");
-                Require(expected == S_OK ? read == (model_.own ? VARIANT_TRUE : VARIANT_FALSE) : read == 77,
-                        "get_UseOwnValues value");
-                break;
-            }
+        case 0: {
+            const bool path = model_.mode == FMD_PathFly;
+            Require(m->put_Loop(value) == (path ? S_OK : S_FALSE), "put_Loop status");
+            if (path) model_.loop = value != 0;
+            break;
+        }
+        case 1: {
+            const HRESULT expected = model_.mode != FMD_PathFly ? S_FALSE
+                                     : nullOut                  ? E_POINTER
+                                                                : S_OK;
+            Require(m->get_Loop(nullOut ? nullptr : &read) == expected, "get_Loop status");
+            Require(expected == S_OK ? read == (model_.loop ? VARIANT_TRUE : VARIANT_FALSE)
+                                     : read == 77,
+                    "get_Loop value");
+            break;
+        }
+        case 2: {
+            const bool slide = model_.mode == FMD_SlideFly;
+            Require(m->put_UseOwnValues(value) == (slide ? S_FALSE : S_OK),
+                    "put_UseOwnValues status");
+            if (slide) break;
+            model_.own = value != 0;
+            if (model_.mode == FMD_PointFly) model_.pointFlyToPending = true;
+            break;
+        }
+        default: {
+            const HRESULT expected = model_.mode == FMD_SlideFly ? S_FALSE
+                                     : nullOut                   ? E_POINTER
+                                                                 : S_OK;
+            Require(m->get_UseOwnValues(nullOut ? nullptr : &read) == expected,
+                    "get_UseOwnValues status");
+            Require(
+                expected == S_OK ? read == (model_.own ? VARIANT_TRUE : VARIANT_FALSE) : read == 77,
+                "get_UseOwnValues value");
+            break;
+        }
         }
     }
 
     void Command(FuzzedDataProvider& input) {
         switch (input.ConsumeIntegralInRange(0, 2)) {
-            case 0: Start(); break;
-            case 1:
-                Require(motion_->Pause() == S_OK, "Pause status");
-                model_.state = Paused;
-                break;
-            default:
-                Require(motion_->Stop() == S_OK, "Stop status");
-                model_.state = Stopped;
-                break;
+        case 0:
+            Start();
+            break;
+        case 1:
+            Require(motion_->Pause() == S_OK, "Pause status");
+            model_.state = Paused;
+            break;
+        default:
+            Require(motion_->Stop() == S_OK, "Stop status");
+            model_.state = Stopped;
+            break;
         }
     }
 
     void Start() {
         Require(motion_->Start() == S_OK, "Start status");
         switch (model_.mode) {
-            case FMD_PathFly:
-                if (model_.state == Flying || model_.route < 0 || AttachedPointCount() < 2) break;
-                if (model_.state == Stopped) {
-                    model_.approachPending = true;
-                    Rebuilt();
-                }
-                model_.state = Flying;
-                break;
-            case FMD_PointFly:
-                model_.pointFlyToPending = true;
-                model_.state = Flying;
-                break;
-            case FMD_SlideFly:
-                model_.slide = SlideStage::Loading;
-                model_.state = Flying;
-                break;
-            default: break;
+        case FMD_PathFly:
+            if (model_.state == Flying || model_.route < 0 || AttachedPointCount() < 2) break;
+            if (model_.state == Stopped) {
+                model_.approachPending = true;
+                Rebuilt();
+            }
+            model_.state = Flying;
+            break;
+        case FMD_PointFly:
+            model_.pointFlyToPending = true;
+            model_.state = Flying;
+            break;
+        case FMD_SlideFly:
+            model_.slide = SlideStage::Loading;
+            model_.state = Flying;
+            break;
+        default:
+            break;
         }
     }
 
@@ -414,7 +467,8 @@ private:
         model_.route = which;
         if (!slot.model) return;  // nothing read: the motion keeps what it had
         const CRouteModel& route = *slot.model;
-        if (model_.slide != SlideStage::Loading && route.mode != model_.mode) model_.slide = SlideStage::Unknown;
+        if (model_.slide != SlideStage::Loading && route.mode != model_.mode)
+            model_.slide = SlideStage::Unknown;
         model_.mode = route.mode;
         if (route.mode == FMD_PointFly) model_.flyPoint = route.flyPoint;
         if (route.mode == FMD_SlideFly) model_.timeInterval = route.timeInterval;
@@ -425,73 +479,82 @@ private:
         CRouteModel& model = *slot.model;
         IFlyRoute* route = slot.route;
         switch (input.ConsumeIntegralInRange(0, 5)) {
-            case 0: {
-                const LONG mode = input.ConsumeBool() ? input.ConsumeIntegralInRange<LONG>(-1, 3) : input.ConsumeIntegral<LONG>();
-                Require(route->put_Mode(mode) == S_OK, "route put_Mode status");
-                model.mode = mode;
-                break;
+        case 0: {
+            const LONG mode = input.ConsumeBool() ? input.ConsumeIntegralInRange<LONG>(-1, 3)
+                                                  : input.ConsumeIntegral<LONG>();
+            Require(route->put_Mode(mode) == S_OK, "route put_Mode status");
+            model.mode = mode;
+            break;
+        }
+        case 1: {
+            const int run = input.ConsumeIntegralInRange(1, 8);
+            for (int i = 0; i < run && model.points.size() < kMaxRoutePoints; ++i) {
+                const FlyPoint3D point = PickRoutePoint(input);
+                Require(route->AddPoint(point) == S_OK, "route AddPoint status");
+                model.points.push_back(point);
             }
-            case 1: {
-                const int run = input.ConsumeIntegralInRange(1, 8);
-                for (int i = 0; i < run && model.points.size() < kMaxRoutePoints; ++i) {
-                    const FlyPoint3D point = PickRoutePoint(input);
-                    Require(route->AddPoint(point) == S_OK, "route AddPoint status");
-                    model.points.push_back(point);
-                }
-                break;
-            }
-            case 2: {
-                if (model.points.empty()) break;
-                const size_t index = input.ConsumeIntegralInRange<size_t>(0, model.points.size() - 1);
-                Require(route->RemovePoint(static_cast<LONG>(index)) == S_OK, "route RemovePoint status");
-                model.points.erase(model.points.begin() + static_cast<ptrdiff_t>(index));
-                break;
-            }
-            case 3:
-                Require(route->ClearPoints() == S_OK, "route ClearPoints status");
-                model.points.clear();
-                break;
-            case 4: {
-                const FlyPoint3D point = input.ConsumeBool() ? PickRoutePoint(input) : PickFlyPoint(input);
-                Require(route->put_FlyPoint(point) == S_OK, "route put_FlyPoint status");
-                model.flyPoint = point;
-                break;
-            }
-            default: {
-                const double seconds = input.ConsumeBool() ? input.ConsumeIntegralInRange(0, 5) * 1.0 : PickNumber(input);
-                Require(route->put_TimeInterval(seconds) == S_OK, "route put_TimeInterval status");
-                model.timeInterval = seconds;
-                break;
-            }
+            break;
+        }
+        case 2: {
+            if (model.points.empty()) break;
+            const size_t index = input.ConsumeIntegralInRange<size_t>(0, model.points.size() - 1);
+            Require(route->RemovePoint(static_cast<LONG>(index)) == S_OK,
+                    "route RemovePoint status");
+            model.points.erase(model.points.begin() + static_cast<ptrdiff_t>(index));
+            break;
+        }
+        case 3:
+            Require(route->ClearPoints() == S_OK, "route ClearPoints status");
+            model.points.clear();
+            break;
+        case 4: {
+            const FlyPoint3D point =
+                input.ConsumeBool() ? PickRoutePoint(input) : PickFlyPoint(input);
+            Require(route->put_FlyPoint(point) == S_OK, "route put_FlyPoint status");
+            model.flyPoint = point;
+            break;
+        }
+        default: {
+            const double seconds =
+                input.ConsumeBool() ? input.ConsumeIntegralInRange(0, 5) * 1.0 : PickNumber(input);
+            Require(route->put_TimeInterval(seconds) == S_OK, "route put_TimeInterval status");
+            model.timeInterval = seconds;
+            break;
+        }
         }
     }
 
     void MoveCamera(FuzzedDataProvider& input) {
         CCameraSlot& slot = *cameras_[input.ConsumeIntegralInRange<size_t>(0, cameras_.size() - 1)];
         switch (input.ConsumeIntegralInRange(0, 4)) {
-            case 0:  // where it was sent last
-                if (slot.lastTarget) slot.Report((*slot.lastTarget)[0], (*slot.lastTarget)[1], (*slot.lastTarget)[2]);
-                break;
-            case 1: slot.Report(PickCoordinate(input), PickCoordinate(input), PickNumber(input)); break;
-            case 2:
-                slot.arriveAtOnce = input.ConsumeBool();
-                slot.camera.ArriveAtOnce(slot.arriveAtOnce);
-                break;
-            case 3:
-                slot.heading = PickNumber(input);
-                slot.camera.ReportHeading(slot.heading);
-                break;
-            default: {
-                static const DWORD kMilliseconds[] = {1, 999, 1000, 5000, 10001, 60000, 0x80000000u};
-                ManualClockAdvance(input.ConsumeBool() ? input.PickValueInArray(kMilliseconds) : input.ConsumeIntegral<DWORD>());
-                break;
-            }
+        case 0:  // where it was sent last
+            if (slot.lastTarget)
+                slot.Report((*slot.lastTarget)[0], (*slot.lastTarget)[1], (*slot.lastTarget)[2]);
+            break;
+        case 1:
+            slot.Report(PickCoordinate(input), PickCoordinate(input), PickNumber(input));
+            break;
+        case 2:
+            slot.arriveAtOnce = input.ConsumeBool();
+            slot.camera.ArriveAtOnce(slot.arriveAtOnce);
+            break;
+        case 3:
+            slot.heading = PickNumber(input);
+            slot.camera.ReportHeading(slot.heading);
+            break;
+        default: {
+            static const DWORD kMilliseconds[] = {1, 999, 1000, 5000, 10001, 60000, 0x80000000u};
+            ManualClockAdvance(input.ConsumeBool() ? input.PickValueInArray(kMilliseconds)
+                                                   : input.ConsumeIntegral<DWORD>());
+            break;
+        }
         }
     }
 
     void Step() {
         ++steps_;
-        CCameraSlot* camera = model_.camera < 0 ? nullptr : cameras_[static_cast<size_t>(model_.camera)];
+        CCameraSlot* camera =
+            model_.camera < 0 ? nullptr : cameras_[static_cast<size_t>(model_.camera)];
         const double longitude = camera ? camera->longitude : 0.0;
         const double latitude = camera ? camera->latitude : 0.0;
         const HRESULT hr = motion_->Step();
@@ -516,15 +579,25 @@ private:
         if (hr == S_FALSE || before != Flying) {
             Require(hr == S_FALSE || hr == S_OK, "Step status");
             Require(hr == S_OK || model_.mode == FMD_PathFly, "a refused step outside path flight");
-            Require(calls.empty() && state == before, "a step that does not fly called the camera or changed the state");
+            Require(calls.empty() && state == before,
+                    "a step that does not fly called the camera or changed the state");
             return;
         }
         Require(hr == S_OK, "Step status");
         switch (model_.mode) {
-            case FMD_PathFly: StepPath(calls, state); break;
-            case FMD_PointFly: StepPoint(calls, state, *camera); break;
-            case FMD_SlideFly: StepSlide(calls, state, longitude, latitude); break;
-            default: Require(calls.empty() && state == Flying, "a step in an unknown fly mode did something"); break;
+        case FMD_PathFly:
+            StepPath(calls, state);
+            break;
+        case FMD_PointFly:
+            StepPoint(calls, state, *camera);
+            break;
+        case FMD_SlideFly:
+            StepSlide(calls, state, longitude, latitude);
+            break;
+        default:
+            Require(calls.empty() && state == Flying,
+                    "a step in an unknown fly mode did something");
+            break;
         }
     }
 
@@ -533,29 +606,36 @@ private:
         const bool stopped = state == Stopped;
         Require(state == Flying || stopped, "a path step set a state other than stopped");
         Require(!(stopped && model_.loop), "a looping path flight stopped");
-        Require(stopped == Has(calls, "FlightEnded"), "a path flight stopped without FlightEnded, or the other way");
-        if (stopped) Require(IsCall(calls.back(), "FlightEnded", {VARIANT_TRUE}), "FlightEnded is not the step's last call");
+        Require(stopped == Has(calls, "FlightEnded"),
+                "a path flight stopped without FlightEnded, or the other way");
+        if (stopped)
+            Require(IsCall(calls.back(), "FlightEnded", {VARIANT_TRUE}),
+                    "FlightEnded is not the step's last call");
         // Every view is the tilt, then the fly-to with that tilt; own values replace the
         // route's altitude and tilt.
         for (size_t i = 0; i < calls.size(); ++i) {
             const ScriptedCall& call = calls[i];
             if (call.method == "put_Tilt") {
-                Require(i + 1 < calls.size() && calls[i + 1].method == "FlyTo" && Same(calls[i + 1].args[3], call.args[0]),
+                Require(i + 1 < calls.size() && calls[i + 1].method == "FlyTo" &&
+                            Same(calls[i + 1].args[3], call.args[0]),
                         "a path view's tilt is not followed by its fly-to");
                 continue;
             }
             if (call.method == "FlyTo") {
-                Require(i > 0 && calls[i - 1].method == "put_Tilt", "a path fly-to without its tilt");
+                Require(i > 0 && calls[i - 1].method == "put_Tilt",
+                        "a path fly-to without its tilt");
                 if (model_.own)
                     Require(Same(call.args[2], model_.altitude) && Same(call.args[3], model_.tilt),
                             "a path view with own values has not the motion's altitude and tilt");
                 continue;
             }
-            Require(call.method == "GetPosition" || call.method == "get_Altitude" || call.method == "FlightEnded",
+            Require(call.method == "GetPosition" || call.method == "get_Altitude" ||
+                        call.method == "FlightEnded",
                     "a path step made an unexpected call");
         }
         if (model_.approachPending) {
-            Require(calls.size() >= 2 && calls[0].method == "put_Tilt", "the approach did not fly to the first position");
+            Require(calls.size() >= 2 && calls[0].method == "put_Tilt",
+                    "the approach did not fly to the first position");
             model_.approachPending = false;
         }
     }
@@ -570,64 +650,79 @@ private:
         };
         if (model_.pointFlyToPending) {
             if (model_.own) {
-                Require(IsCall(next(), "get_Heading", {}), "a point fly-to with own values did not read the heading");
+                Require(IsCall(next(), "get_Heading", {}),
+                        "a point fly-to with own values did not read the heading");
                 model_.heading = camera.heading;
-                Require(IsCall(next(), "FlyTo", {f.Longitude, f.Latitude, model_.altitude, model_.tilt, camera.heading}),
-                        "a point fly-to with own values");
+                Require(
+                    IsCall(next(), "FlyTo",
+                           {f.Longitude, f.Latitude, model_.altitude, model_.tilt, camera.heading}),
+                    "a point fly-to with own values");
             } else {
-                Require(IsCall(next(), "FlyTo", {f.Longitude, f.Latitude, f.Altitude, f.Tilt, f.Heading}), "a point fly-to");
+                Require(IsCall(next(), "FlyTo",
+                               {f.Longitude, f.Latitude, f.Altitude, f.Tilt, f.Heading}),
+                        "a point fly-to");
             }
             model_.pointFlyToPending = false;
         }
-        Require(IsCall(next(), "put_Tilt", {model_.own ? model_.tilt : f.Tilt}), "a point step's tilt");
+        Require(IsCall(next(), "put_Tilt", {model_.own ? model_.tilt : f.Tilt}),
+                "a point step's tilt");
         const ScriptedCall& turn = next();
-        Require(turn.method == "Turn" && turn.args.size() == 3 && Same(turn.args[0], 0.0) && Same(turn.args[1], 0.0),
+        Require(turn.method == "Turn" && turn.args.size() == 3 && Same(turn.args[0], 0.0) &&
+                    Same(turn.args[1], 0.0),
                 "a point step's turn");
         if (model_.own) {
-            Require(Contains(model_.speeds, turn.args[2]), "a point step turned by another speed than the motion's");
+            Require(Contains(model_.speeds, turn.args[2]),
+                    "a point step turned by another speed than the motion's");
             model_.speeds = {turn.args[2]};
         } else {
-            Require(Same(turn.args[2], f.Speed), "a point step turned by another speed than the fly point's");
+            Require(Same(turn.args[2], f.Speed),
+                    "a point step turned by another speed than the fly point's");
         }
         Require(i == calls.size(), "a point step made too many calls");
     }
 
-    void StepSlide(const std::vector<ScriptedCall>& calls, LONG state, double longitude, double latitude) {
+    void StepSlide(const std::vector<ScriptedCall>& calls, LONG state, double longitude,
+                   double latitude) {
         Require(state == Flying || state == Stopped, "a slide step set a state other than stopped");
         Require(!Has(calls, "FlightEnded"), "a slide flight called FlightEnded");
         switch (model_.slide) {
-            case SlideStage::Loading: {
-                const auto& route = AttachedRoute();
-                if (!route || route->points.empty()) {
-                    Require(state == Stopped && calls.empty(), "a slide flight without points did not stop at once");
-                    return;
-                }
-                model_.slidePoints = route->points;
-                const FlyPoint3D& first = model_.slidePoints.front();
-                Require(state == Flying && calls.size() == 2 && IsCall(calls[0], "put_Tilt", {first.Tilt}) &&
-                            IsCall(calls[1], "FlyTo", {first.Longitude, first.Latitude, first.Altitude, first.Tilt, first.Heading}),
-                        "a slide flight did not fly to its first point");
-                model_.slide = SlideStage::Arriving;
-                model_.pathListEmpty = false;
+        case SlideStage::Loading: {
+            const auto& route = AttachedRoute();
+            if (!route || route->points.empty()) {
+                Require(state == Stopped && calls.empty(),
+                        "a slide flight without points did not stop at once");
                 return;
             }
-            case SlideStage::Arriving: {
-                const FlyPoint3D& first = model_.slidePoints.front();
-                const bool there = std::fabs(first.Longitude - longitude) < kSlideArrival &&
-                                   std::fabs(first.Latitude - latitude) < kSlideArrival;
-                if (!there) {
-                    Require(state == Flying && calls.size() == 1 && IsCall(calls[0], "GetPosition", {}),
-                            "a slide flight moved on before its first point was reached");
-                } else if (model_.slidePoints.size() == 1) {
-                    Require(state == Stopped, "a one-point slide flight did not stop at its point");
-                    model_.slide = SlideStage::Loading;
-                } else {
-                    Require(state == Flying, "a slide flight stopped at its first point");
-                    model_.slide = SlideStage::Beyond;
-                }
-                return;
+            model_.slidePoints = route->points;
+            const FlyPoint3D& first = model_.slidePoints.front();
+            Require(state == Flying && calls.size() == 2 &&
+                        IsCall(calls[0], "put_Tilt", {first.Tilt}) &&
+                        IsCall(calls[1], "FlyTo",
+                               {first.Longitude, first.Latitude, first.Altitude, first.Tilt,
+                                first.Heading}),
+                    "a slide flight did not fly to its first point");
+            model_.slide = SlideStage::Arriving;
+            model_.pathListEmpty = false;
+            return;
+        }
+        case SlideStage::Arriving: {
+            const FlyPoint3D& first = model_.slidePoints.front();
+            const bool there = std::fabs(first.Longitude - longitude) < kSlideArrival &&
+                               std::fabs(first.Latitude - latitude) < kSlideArrival;
+            if (!there) {
+                Require(state == Flying && calls.size() == 1 && IsCall(calls[0], "GetPosition", {}),
+                        "a slide flight moved on before its first point was reached");
+            } else if (model_.slidePoints.size() == 1) {
+                Require(state == Stopped, "a one-point slide flight did not stop at its point");
+                model_.slide = SlideStage::Loading;
+            } else {
+                Require(state == Flying, "a slide flight stopped at its first point");
+                model_.slide = SlideStage::Beyond;
             }
-            default: return;
+            return;
+        }
+        default:
+            return;
         }
     }
 
@@ -642,9 +737,10 @@ private:
         motion_->get_TimeInterval(&seconds);
         motion_->get_FlyPoint(&point);
         motion_->get_State(&state);
-        Require(Same(tilt, model_.tilt) && Same(heading, model_.heading) && Same(altitude, model_.altitude) &&
-                    Contains(model_.speeds, speed) && Same(seconds, model_.timeInterval) &&
-                    Same(point, model_.flyPoint) && state == model_.state,
+        Require(Same(tilt, model_.tilt) && Same(heading, model_.heading) &&
+                    Same(altitude, model_.altitude) && Contains(model_.speeds, speed) &&
+                    Same(seconds, model_.timeInterval) && Same(point, model_.flyPoint) &&
+                    state == model_.state,
                 "the motion differs from the model");
     }
 
@@ -662,7 +758,8 @@ void FuzzMotionCalls(FuzzedDataProvider& input) {
     CSilentRoute silent;
     const ComPtr<IFlyRoute> first = NewComponent<IFlyRoute>(CLSID_FlyRoute);
     const ComPtr<IFlyRoute> second = NewComponent<IFlyRoute>(CLSID_FlyRoute);
-    std::vector<CRouteSlot> routes{{first.Get(), CRouteModel{}}, {second.Get(), CRouteModel{}}, {&silent, std::nullopt}};
+    std::vector<CRouteSlot> routes{
+        {first.Get(), CRouteModel{}}, {second.Get(), CRouteModel{}}, {&silent, std::nullopt}};
     {
         CCameraSlot cameraA, cameraB;
         std::vector<CCameraSlot*> cameras{&cameraA, &cameraB};

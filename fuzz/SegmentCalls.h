@@ -13,9 +13,12 @@ enum class SegmentKind { Line, Circle, Free };
 
 inline REFCLSID SegmentClass(SegmentKind kind) {
     switch (kind) {
-        case SegmentKind::Line: return CLSID_LineFlySegment;
-        case SegmentKind::Circle: return CLSID_CircleFlySegment;
-        default: return CLSID_FreeFlySegment;
+    case SegmentKind::Line:
+        return CLSID_LineFlySegment;
+    case SegmentKind::Circle:
+        return CLSID_CircleFlySegment;
+    default:
+        return CLSID_FreeFlySegment;
     }
 }
 

@@ -14,12 +14,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     folder.Empty();
     FuzzedDataProvider input(data, size);
     switch (input.ConsumeIntegralInRange(0, 5)) {
-        case 0: FuzzRouteCalls(input, folder); break;
-        case 1: FuzzSegmentCalls(input, SegmentKind::Line); break;
-        case 2: FuzzSegmentCalls(input, SegmentKind::Circle); break;
-        case 3: FuzzSegmentCalls(input, SegmentKind::Free); break;
-        case 4: FuzzMotionCalls(input); break;
-        default: FuzzControlCalls(input); break;
+    case 0:
+        FuzzRouteCalls(input, folder);
+        break;
+    case 1:
+        FuzzSegmentCalls(input, SegmentKind::Line);
+        break;
+    case 2:
+        FuzzSegmentCalls(input, SegmentKind::Circle);
+        break;
+    case 3:
+        FuzzSegmentCalls(input, SegmentKind::Free);
+        break;
+    case 4:
+        FuzzMotionCalls(input);
+        break;
+    default:
+        FuzzControlCalls(input);
+        break;
     }
     return 0;
 }

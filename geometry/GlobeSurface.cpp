@@ -31,8 +31,7 @@ CPoint3D CGlobeSurface::ToGeographic(CPoint3D c, double r) const {
     return CPoint3D(RadToDeg(std::atan2(c.y, c.x)), RadToDeg(std::asin(sinPhi)), n - r);
 }
 
-double CGlobeSurface::AzimuthBetween(double lat1, double lon1, double lat2,
-                                     double lon2) const {
+double CGlobeSurface::AzimuthBetween(double lat1, double lon1, double lat2, double lon2) const {
     return BearingBetween(BearingEndOf(lat1, lon1), BearingEndOf(lat2, lon2));
 }
 

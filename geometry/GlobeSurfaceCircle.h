@@ -45,13 +45,13 @@ public:
 private:
     CPoint3D center_;
     CPoint3D circleStart_;
-    double azimuth_ = 0.0;    // bearing from the start to the centre, radians
-    double elevation_ = 0.0;  // radians
-    double chord_ = 0.0;      // metres
-    double sweep_ = 0.0;      // radians
-    D3DXMATRIX frame_{};  // east-north-up rotation at the centre
-    float sinPitch_ = 0.0f, cosPitch_ = 1.0f;  // of the pitch -elevation, single precision
-    float chordShift_ = 0.0f;  // the shift by -chord along the local z axis
-    CPoint3D centerCartesian_;  // Earth-centred point of the centre
+    double azimuth_ = 0.0;                        // bearing from the start to the centre, radians
+    double elevation_ = 0.0;                      // radians
+    double chord_ = 0.0;                          // metres
+    double sweep_ = 0.0;                          // radians
+    D3DXMATRIX frame_{};                          // east-north-up rotation at the centre
+    float sinPitch_ = 0.0f, cosPitch_ = 1.0f;     // of the pitch -elevation, single precision
+    float chordShift_ = 0.0f;                     // the shift by -chord along the local z axis
+    CPoint3D centerCartesian_;                    // Earth-centred point of the centre
     BearingEnd centerBearingEnd_{0.0, 1.0, 0.0};  // of the centre, for the heading
 };

@@ -98,7 +98,6 @@ CPoint3D CGlobeSurfaceLine::OnAntipodalEnds(double t) const {
     const double turn = t * globe::kPi;
     const double h = (radius + start.z) + t * (end.z - start.z);
     const double cu = h * std::cos(turn), sn = h * std::sin(turn);
-    const CPoint3D P(cu * up.x + sn * north.x, cu * up.y + sn * north.y,
-                     cu * up.z + sn * north.z);
+    const CPoint3D P(cu * up.x + sn * north.x, cu * up.y + sn * north.y, cu * up.z + sn * north.z);
     return ToGeographic(P, radius);
 }

@@ -30,10 +30,10 @@ struct IHostCamera : IDispatch {
     virtual HRESULT Reserved17() = 0;
     // 18: turns the view; the third value is the heading change (degrees).
     virtual HRESULT Turn(double tiltChange, double rollChange, double headingChange) = 0;
-    virtual HRESULT get_Tilt(double* tilt) = 0;          // 19
-    virtual HRESULT put_Tilt(double tilt) = 0;           // 20
-    virtual HRESULT get_Heading(double* heading) = 0;    // 21
-    virtual HRESULT put_Heading(double heading) = 0;     // 22
+    virtual HRESULT get_Tilt(double* tilt) = 0;        // 19
+    virtual HRESULT put_Tilt(double tilt) = 0;         // 20
+    virtual HRESULT get_Heading(double* heading) = 0;  // 21
+    virtual HRESULT put_Heading(double heading) = 0;   // 22
     virtual HRESULT Reserved23() = 0;
     virtual HRESULT Reserved24() = 0;
     virtual HRESULT Reserved25() = 0;
@@ -69,4 +69,5 @@ struct IHostCamera : IDispatch {
 };
 
 inline constexpr IID IID_IHostCamera = MakeGuid("{0F0ADC77-7DAF-41F4-AF88-6854D1AC2CEC}");
-template <> inline constexpr IID kIidOf<IHostCamera> = IID_IHostCamera;
+template <>
+inline constexpr IID kIidOf<IHostCamera> = IID_IHostCamera;

@@ -36,4 +36,5 @@ struct IHostPoint : IDispatch {
 
 inline constexpr IID IID_IHostPoint = MakeGuid("{71B2D0DD-E2D3-42D4-91BE-8F62D56070ED}");
 inline constexpr CLSID CLSID_HostPoint = MakeGuid("{59597ACF-3842-43EA-BEC5-7C3C7534C317}");
-template <> inline constexpr IID kIidOf<IHostPoint> = IID_IHostPoint;
+template <>
+inline constexpr IID kIidOf<IHostPoint> = IID_IHostPoint;

@@ -53,46 +53,46 @@ enum FlyState : int32_t {
 // ---- Interfaces ----
 
 struct IFlyRoute : IDispatch {
-    virtual HRESULT get_Mode(LONG* mode) = 0;                       // 7
-    virtual HRESULT put_Mode(LONG mode) = 0;                        // 8
-    virtual HRESULT get_FlyPoint(FlyPoint3D* point) = 0;            // 9
-    virtual HRESULT put_FlyPoint(FlyPoint3D point) = 0;             // 10
-    virtual HRESULT get_TimeInterval(double* seconds) = 0;          // 11
-    virtual HRESULT put_TimeInterval(double seconds) = 0;           // 12
-    virtual HRESULT AddPoint(FlyPoint3D point) = 0;                 // 13
-    virtual HRESULT get_PointCount(LONG* count) = 0;                // 14
-    virtual HRESULT GetPoint(LONG index, FlyPoint3D* point) = 0;    // 15
-    virtual HRESULT SetPoint(LONG index, FlyPoint3D point) = 0;     // 16
-    virtual HRESULT RemovePoint(LONG index) = 0;                    // 17
-    virtual HRESULT ClearPoints() = 0;                              // 18
-    virtual HRESULT SaveToFile(BSTR path) = 0;                      // 19
-    virtual HRESULT LoadFromFile(BSTR path) = 0;                    // 20
+    virtual HRESULT get_Mode(LONG* mode) = 0;                     // 7
+    virtual HRESULT put_Mode(LONG mode) = 0;                      // 8
+    virtual HRESULT get_FlyPoint(FlyPoint3D* point) = 0;          // 9
+    virtual HRESULT put_FlyPoint(FlyPoint3D point) = 0;           // 10
+    virtual HRESULT get_TimeInterval(double* seconds) = 0;        // 11
+    virtual HRESULT put_TimeInterval(double seconds) = 0;         // 12
+    virtual HRESULT AddPoint(FlyPoint3D point) = 0;               // 13
+    virtual HRESULT get_PointCount(LONG* count) = 0;              // 14
+    virtual HRESULT GetPoint(LONG index, FlyPoint3D* point) = 0;  // 15
+    virtual HRESULT SetPoint(LONG index, FlyPoint3D point) = 0;   // 16
+    virtual HRESULT RemovePoint(LONG index) = 0;                  // 17
+    virtual HRESULT ClearPoints() = 0;                            // 18
+    virtual HRESULT SaveToFile(BSTR path) = 0;                    // 19
+    virtual HRESULT LoadFromFile(BSTR path) = 0;                  // 20
 };
 
 struct IFlyMotion : IDispatch {
-    virtual HRESULT get_Tilt(double* tilt) = 0;                     // 7
-    virtual HRESULT put_Tilt(double tilt) = 0;                      // 8
-    virtual HRESULT get_Heading(double* heading) = 0;               // 9
-    virtual HRESULT put_Heading(double heading) = 0;                // 10
-    virtual HRESULT get_Altitude(double* altitude) = 0;             // 11
-    virtual HRESULT put_Altitude(double altitude) = 0;              // 12
-    virtual HRESULT get_Speed(double* speed) = 0;                   // 13
-    virtual HRESULT put_Speed(double speed) = 0;                    // 14
-    virtual HRESULT get_FlyPoint(FlyPoint3D* point) = 0;            // 15
-    virtual HRESULT put_FlyPoint(FlyPoint3D point) = 0;             // 16
-    virtual HRESULT get_TimeInterval(double* seconds) = 0;          // 17
-    virtual HRESULT put_TimeInterval(double seconds) = 0;           // 18
-    virtual HRESULT get_Loop(VARIANT_BOOL* loop) = 0;               // 19
-    virtual HRESULT put_Loop(VARIANT_BOOL loop) = 0;                // 20
-    virtual HRESULT get_UseOwnValues(VARIANT_BOOL* own) = 0;        // 21
-    virtual HRESULT put_UseOwnValues(VARIANT_BOOL own) = 0;         // 22
-    virtual HRESULT get_State(LONG* state) = 0;                     // 23
-    virtual HRESULT put_Route(IFlyRoute* route) = 0;                // 24
-    virtual HRESULT put_Camera(IHostCamera* camera) = 0;            // 25
-    virtual HRESULT Step() = 0;                                     // 26
-    virtual HRESULT Start() = 0;                                    // 27
-    virtual HRESULT Pause() = 0;                                    // 28
-    virtual HRESULT Stop() = 0;                                     // 29
+    virtual HRESULT get_Tilt(double* tilt) = 0;               // 7
+    virtual HRESULT put_Tilt(double tilt) = 0;                // 8
+    virtual HRESULT get_Heading(double* heading) = 0;         // 9
+    virtual HRESULT put_Heading(double heading) = 0;          // 10
+    virtual HRESULT get_Altitude(double* altitude) = 0;       // 11
+    virtual HRESULT put_Altitude(double altitude) = 0;        // 12
+    virtual HRESULT get_Speed(double* speed) = 0;             // 13
+    virtual HRESULT put_Speed(double speed) = 0;              // 14
+    virtual HRESULT get_FlyPoint(FlyPoint3D* point) = 0;      // 15
+    virtual HRESULT put_FlyPoint(FlyPoint3D point) = 0;       // 16
+    virtual HRESULT get_TimeInterval(double* seconds) = 0;    // 17
+    virtual HRESULT put_TimeInterval(double seconds) = 0;     // 18
+    virtual HRESULT get_Loop(VARIANT_BOOL* loop) = 0;         // 19
+    virtual HRESULT put_Loop(VARIANT_BOOL loop) = 0;          // 20
+    virtual HRESULT get_UseOwnValues(VARIANT_BOOL* own) = 0;  // 21
+    virtual HRESULT put_UseOwnValues(VARIANT_BOOL own) = 0;   // 22
+    virtual HRESULT get_State(LONG* state) = 0;               // 23
+    virtual HRESULT put_Route(IFlyRoute* route) = 0;          // 24
+    virtual HRESULT put_Camera(IHostCamera* camera) = 0;      // 25
+    virtual HRESULT Step() = 0;                               // 26
+    virtual HRESULT Start() = 0;                              // 27
+    virtual HRESULT Pause() = 0;                              // 28
+    virtual HRESULT Stop() = 0;                               // 29
 };
 
 // Times are VARIANTs whose 8-byte value is an automation date (days since 1899-12-30).
@@ -100,22 +100,22 @@ struct IFlyMotion : IDispatch {
 struct IFlySegment : IDispatch {
     virtual HRESULT SetStartPoint(double longitude, double latitude, double altitude) = 0;  // 7
     virtual HRESULT GetStartPoint(double* longitude, double* latitude, double* altitude) = 0;
-    virtual HRESULT put_StartTime(VARIANT time) = 0;                // 9
-    virtual HRESULT get_StartTime(VARIANT* time) = 0;               // 10
-    virtual HRESULT put_UserValue(double value) = 0;                // 11
-    virtual HRESULT get_UserValue(double* value) = 0;               // 12
-    virtual HRESULT put_Progress(double progress) = 0;              // 13
-    virtual HRESULT get_Progress(double* progress) = 0;             // 14
-    virtual HRESULT Begin(double distance) = 0;                     // 15
+    virtual HRESULT put_StartTime(VARIANT time) = 0;                             // 9
+    virtual HRESULT get_StartTime(VARIANT* time) = 0;                            // 10
+    virtual HRESULT put_UserValue(double value) = 0;                             // 11
+    virtual HRESULT get_UserValue(double* value) = 0;                            // 12
+    virtual HRESULT put_Progress(double progress) = 0;                           // 13
+    virtual HRESULT get_Progress(double* progress) = 0;                          // 14
+    virtual HRESULT Begin(double distance) = 0;                                  // 15
     virtual HRESULT Advance(VARIANT time, double speed, double* remaining) = 0;  // 16
-    virtual HRESULT put_Heading(double heading) = 0;                // 17
-    virtual HRESULT get_Heading(double* heading) = 0;               // 18
-    virtual HRESULT put_Tilt(double tilt) = 0;                      // 19
-    virtual HRESULT get_Tilt(double* tilt) = 0;                     // 20
-    virtual HRESULT put_WorldRadius(double radius) = 0;             // 21
-    virtual HRESULT get_WorldRadius(double* radius) = 0;            // 22
+    virtual HRESULT put_Heading(double heading) = 0;                             // 17
+    virtual HRESULT get_Heading(double* heading) = 0;                            // 18
+    virtual HRESULT put_Tilt(double tilt) = 0;                                   // 19
+    virtual HRESULT get_Tilt(double* tilt) = 0;                                  // 20
+    virtual HRESULT put_WorldRadius(double radius) = 0;                          // 21
+    virtual HRESULT get_WorldRadius(double* radius) = 0;                         // 22
     virtual HRESULT GetCurrentPoint(double* longitude, double* latitude, double* altitude) = 0;
-    virtual HRESULT Resume(double progress, VARIANT time) = 0;      // 24
+    virtual HRESULT Resume(double progress, VARIANT time) = 0;  // 24
 };
 
 struct ILineFlySegment : IFlySegment {
@@ -126,34 +126,34 @@ struct ILineFlySegment : IFlySegment {
 struct ICircleFlySegment : IFlySegment {
     virtual HRESULT SetCenter(double longitude, double latitude, double altitude) = 0;  // 25
     virtual HRESULT GetCenter(double* longitude, double* latitude, double* altitude) = 0;
-    virtual HRESULT put_Angle(double degrees) = 0;                  // 27
+    virtual HRESULT put_Angle(double degrees) = 0;  // 27
 };
 
 struct IFreeFlySegment : IFlySegment {};
 
 struct IFlyControl : IDispatch {
-    virtual HRESULT AddSegment(IFlySegment* segment) = 0;                  // 7
-    virtual HRESULT get_SegmentCount(LONG* count) = 0;                     // 8
-    virtual HRESULT ClearSegments() = 0;                                   // 9
-    virtual HRESULT SetSegment(LONG index, IFlySegment* segment) = 0;      // 10
-    virtual HRESULT GetSegment(LONG index, IFlySegment** segment) = 0;     // 11
-    virtual HRESULT RemoveSegment(VARIANT item) = 0;                       // 12
-    virtual HRESULT get_Position(double* position) = 0;                    // 13
-    virtual HRESULT get_CurrentPoint(IHostPoint** point) = 0;              // 14
-    virtual HRESULT get_Speed(double* speed) = 0;                          // 15
-    virtual HRESULT put_Speed(double speed) = 0;                           // 16
-    virtual HRESULT get_Camera(IHostCamera** camera) = 0;                  // 17
-    virtual HRESULT put_Camera(IHostCamera* camera) = 0;                   // 18
-    virtual HRESULT put_UserValue(double value) = 0;                       // 19
-    virtual HRESULT get_UserValue(double* value) = 0;                      // 20
-    virtual HRESULT put_TimeInterval(LONG milliseconds) = 0;               // 21
-    virtual HRESULT get_TimeInterval(LONG* milliseconds) = 0;              // 22
-    virtual HRESULT Start(double position) = 0;                            // 23
-    virtual HRESULT Pause(double* position) = 0;                           // 24
-    virtual HRESULT Stop(double* position) = 0;                            // 25
-    virtual HRESULT get_State(LONG* state) = 0;                            // 26
-    virtual HRESULT Resume() = 0;                                          // 27
-    virtual HRESULT SetAttitudeTarget(LONG axis, double degrees) = 0;      // 28
+    virtual HRESULT AddSegment(IFlySegment* segment) = 0;                       // 7
+    virtual HRESULT get_SegmentCount(LONG* count) = 0;                          // 8
+    virtual HRESULT ClearSegments() = 0;                                        // 9
+    virtual HRESULT SetSegment(LONG index, IFlySegment* segment) = 0;           // 10
+    virtual HRESULT GetSegment(LONG index, IFlySegment** segment) = 0;          // 11
+    virtual HRESULT RemoveSegment(VARIANT item) = 0;                            // 12
+    virtual HRESULT get_Position(double* position) = 0;                         // 13
+    virtual HRESULT get_CurrentPoint(IHostPoint** point) = 0;                   // 14
+    virtual HRESULT get_Speed(double* speed) = 0;                               // 15
+    virtual HRESULT put_Speed(double speed) = 0;                                // 16
+    virtual HRESULT get_Camera(IHostCamera** camera) = 0;                       // 17
+    virtual HRESULT put_Camera(IHostCamera* camera) = 0;                        // 18
+    virtual HRESULT put_UserValue(double value) = 0;                            // 19
+    virtual HRESULT get_UserValue(double* value) = 0;                           // 20
+    virtual HRESULT put_TimeInterval(LONG milliseconds) = 0;                    // 21
+    virtual HRESULT get_TimeInterval(LONG* milliseconds) = 0;                   // 22
+    virtual HRESULT Start(double position) = 0;                                 // 23
+    virtual HRESULT Pause(double* position) = 0;                                // 24
+    virtual HRESULT Stop(double* position) = 0;                                 // 25
+    virtual HRESULT get_State(LONG* state) = 0;                                 // 26
+    virtual HRESULT Resume() = 0;                                               // 27
+    virtual HRESULT SetAttitudeTarget(LONG axis, double degrees) = 0;           // 28
     virtual HRESULT EnableAttitudeControl(LONG axis, VARIANT_BOOL enable) = 0;  // 29
 };
 
@@ -167,8 +167,7 @@ inline constexpr GUID LIBID_Orvelle = MakeGuid("{DAB25014-15BF-4CB0-A932-861298F
 inline constexpr GUID APPID_DADuvovo = MakeGuid("{246EEBB7-E0CF-4C7D-BC06-E246BD89D44A}");
 // Type libraries named by the classes' registry entries; none is part of this module.
 inline constexpr GUID LIBID_DADuvovoMotion = MakeGuid("{AA09A0F9-DD4A-4E34-8F9D-96BE1AFF7221}");
-inline constexpr GUID LIBID_DADuvovoSegments =
-    MakeGuid("{BA1F46E7-D5AD-4CB3-89D9-34160CF2A3C4}");
+inline constexpr GUID LIBID_DADuvovoSegments = MakeGuid("{BA1F46E7-D5AD-4CB3-89D9-34160CF2A3C4}");
 inline constexpr GUID LIBID_DADuvovoControl = MakeGuid("{7692F53B-D6A0-4CFE-8095-B4FB92AB271C}");
 
 inline constexpr IID IID_IFlyMotion = MakeGuid("{13B6ABE6-DA44-4BB5-8CA4-DAFC53A26112}");
@@ -187,13 +186,20 @@ inline constexpr CLSID CLSID_FlyRoute = MakeGuid("{9D914B32-3DB3-48FA-B713-E74C1
 inline constexpr CLSID CLSID_FreeFlySegment = MakeGuid("{B0C77283-CFA2-4067-AC72-D12F45A52A3B}");
 inline constexpr CLSID CLSID_LineFlySegment = MakeGuid("{EC1CB3E9-72C1-4EE9-A41B-AAD68B558360}");
 
-template <> inline constexpr IID kIidOf<IFlyMotion> = IID_IFlyMotion;
-template <> inline constexpr IID kIidOf<IFlyRoute> = IID_IFlyRoute;
-template <> inline constexpr IID kIidOf<IFlySegment> = IID_IFlySegment;
-template <> inline constexpr IID kIidOf<ILineFlySegment> = IID_ILineFlySegment;
-template <> inline constexpr IID kIidOf<ICircleFlySegment> = IID_ICircleFlySegment;
-template <> inline constexpr IID kIidOf<IFreeFlySegment> = IID_IFreeFlySegment;
-template <> inline constexpr IID kIidOf<IFlyControl> = IID_IFlyControl;
+template <>
+inline constexpr IID kIidOf<IFlyMotion> = IID_IFlyMotion;
+template <>
+inline constexpr IID kIidOf<IFlyRoute> = IID_IFlyRoute;
+template <>
+inline constexpr IID kIidOf<IFlySegment> = IID_IFlySegment;
+template <>
+inline constexpr IID kIidOf<ILineFlySegment> = IID_ILineFlySegment;
+template <>
+inline constexpr IID kIidOf<ICircleFlySegment> = IID_ICircleFlySegment;
+template <>
+inline constexpr IID kIidOf<IFreeFlySegment> = IID_IFreeFlySegment;
+template <>
+inline constexpr IID kIidOf<IFlyControl> = IID_IFlyControl;
 
 // ---- Module exports ----
 

@@ -13,7 +13,7 @@ public:
 
     FlyPoint3D Load() const {
         return {longitude_.load(), latitude_.load(), altitude_.load(), tilt_.load(),
-                heading_.load(), reserved_.load(), speed_.load()};
+                heading_.load(),   reserved_.load(), speed_.load()};
     }
 
     void Store(const FlyPoint3D& point) {

@@ -38,8 +38,7 @@ inline void SendView(IHostCamera* camera, double longitude, double latitude, dou
 }
 
 inline void SendPointView(IHostCamera* camera, const FlyPoint3D& point) {
-    SendView(camera, point.Longitude, point.Latitude, point.Altitude, point.Tilt,
-             point.Heading);
+    SendView(camera, point.Longitude, point.Latitude, point.Altitude, point.Tilt, point.Heading);
 }
 
 // Indices of a flight stop at the largest 32-bit value rather than wrap.

@@ -16,9 +16,7 @@ HRESULT Answer(Out* out, const Value& value) {
 
 }  // namespace
 
-HRESULT CFlyMotion::get_Tilt(double* tilt) {
-    return Answer(tilt, settings_.tilt.load());
-}
+HRESULT CFlyMotion::get_Tilt(double* tilt) { return Answer(tilt, settings_.tilt.load()); }
 
 HRESULT CFlyMotion::put_Tilt(double tilt) {
     settings_.tilt.store(tilt);
@@ -44,9 +42,7 @@ HRESULT CFlyMotion::put_Altitude(double altitude) {
     return S_OK;
 }
 
-HRESULT CFlyMotion::get_Speed(double* speed) {
-    return Answer(speed, settings_.speed.load());
-}
+HRESULT CFlyMotion::get_Speed(double* speed) { return Answer(speed, settings_.speed.load()); }
 
 // Slide flight has no speed: the value is dropped there.
 HRESULT CFlyMotion::put_Speed(double speed) {
@@ -109,9 +105,7 @@ HRESULT CFlyMotion::put_UseOwnValues(VARIANT_BOOL own) {
     return S_OK;
 }
 
-HRESULT CFlyMotion::get_State(LONG* state) {
-    return Answer(state, settings_.state.load());
-}
+HRESULT CFlyMotion::get_State(LONG* state) { return Answer(state, settings_.state.load()); }
 
 // The route's statuses are not examined: a getter that writes nothing leaves the value
 // the motion had.

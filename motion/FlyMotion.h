@@ -29,8 +29,7 @@ class CFlyMotion : public CComObjectRootEx<CComMultiThreadModel>,
                    public CComCoClass<CFlyMotion>,
                    public IDispatchImpl<IFlyMotion, &LIBID_Orvelle> {
 public:
-    using InterfaceMap =
-        ComInterfaceMap<CFlyMotion, Implements<IFlyMotion>, Implements<IDispatch>>;
+    using InterfaceMap = ComInterfaceMap<CFlyMotion, Implements<IFlyMotion>, Implements<IDispatch>>;
 
     HRESULT get_Tilt(double* tilt) override;
     HRESULT put_Tilt(double tilt) override;

@@ -28,8 +28,8 @@ struct MotionSettings {
 
     std::atomic<LONG> flyMode{FMD_PathFly};
     std::atomic<LONG> state{Stopped};
-    std::atomic<double> tilt{0.0};                        // degrees
-    std::atomic<double> heading{0.0};                     // degrees
+    std::atomic<double> tilt{0.0};                         // degrees
+    std::atomic<double> heading{0.0};                      // degrees
     std::atomic<double> altitude{kDefaultMotionAltitude};  // metres
     std::atomic<double> speed{kDefaultMotionSpeed};
     CAtomicFlyPoint flyPoint{kDefaultFlyPoint};

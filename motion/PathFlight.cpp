@@ -110,7 +110,8 @@ void CPathFlight::RebuildPath() {
 
 bool CPathFlight::ReadLeg(LONG index, LegDefinition& leg) {
     if (!route_ || index < 0 || index == INT32_MAX) return false;
-    if (route_->GetPoint(index, &leg.start) != S_OK || route_->GetPoint(index + 1, &leg.end) != S_OK)
+    if (route_->GetPoint(index, &leg.start) != S_OK ||
+        route_->GetPoint(index + 1, &leg.end) != S_OK)
         return false;
     leg.ownValues = settings_.ownValues.load();
     leg.altitude = settings_.altitude.load();
@@ -145,10 +146,9 @@ bool CPathFlight::PrepareLeg(LegRole role, LONG index) {
     const LegDefinition& prepared = legs.Leg();
     const bool own = settings_.ownValues.load();
     const bool sameSettings =
-        !legs.HasLeg() ||
-        (prepared.ownValues == own &&
-         (!own || (SameBits(prepared.altitude, settings_.altitude.load()) &&
-                   SameBits(prepared.speed, settings_.speed.load()))));
+        !legs.HasLeg() || (prepared.ownValues == own &&
+                           (!own || (SameBits(prepared.altitude, settings_.altitude.load()) &&
+                                     SameBits(prepared.speed, settings_.speed.load()))));
     LONG& preparedIndex = list_.PreparedIndex(role);
     if (preparedIndex != index || !sameSettings) {
         preparedIndex = index;

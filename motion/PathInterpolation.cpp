@@ -30,7 +30,7 @@ namespace {
 
 constexpr double kStepsFactor = 50.0;
 constexpr double kMetresPerSpeedUnit = 1000.0;
-constexpr double kTurnStart = 0.9;            // fraction of the leg after which the heading turns
+constexpr double kTurnStart = 0.9;           // fraction of the leg after which the heading turns
 constexpr double kFullTurnTolerance = 1e-6;  // degrees
 constexpr double kDegreesPerRadian = 180.0 / kHalfTurn;
 
@@ -39,19 +39,18 @@ constexpr double kDegreesPerRadian = 180.0 / kHalfTurn;
 // t c k lie there.
 inline double SmallAngleSine(double x) {
     const double x2 = x * x;
-    return x + x * x2 *
-                   (-1.0 / 6 +
-                    x2 * (1.0 / 120 +
-                          x2 * (-1.0 / 5040 + x2 * (1.0 / 362880 + x2 * (-1.0 / 39916800)))));
+    return x +
+           x * x2 *
+               (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 +
+                                                   x2 * (1.0 / 362880 + x2 * (-1.0 / 39916800)))));
 }
 
 // Initial course from p to q (degrees, [0, 360)), a full turn read as 0.
 double Course(const FlyPoint3D& p, const FlyPoint3D& q) {
-    double course = CNBMath::Azimuth(CNBAngle::FromDegrees(p.Latitude),
-                                     CNBAngle::FromDegrees(p.Longitude),
-                                     CNBAngle::FromDegrees(q.Latitude),
-                                     CNBAngle::FromDegrees(q.Longitude))
-                        .Degrees();
+    double course =
+        CNBMath::Azimuth(CNBAngle::FromDegrees(p.Latitude), CNBAngle::FromDegrees(p.Longitude),
+                         CNBAngle::FromDegrees(q.Latitude), CNBAngle::FromDegrees(q.Longitude))
+            .Degrees();
     if (std::fabs(std::fabs(course) - 360.0) <= kFullTurnTolerance) course = 0.0;
     return course;
 }
@@ -76,8 +75,7 @@ std::optional<LONG> TruncatedCount(double n) {
 
 double RawCount(const LegDefinition& leg, double c) {
     if (leg.ownValues)
-        return (kGlobeRadius + leg.altitude) * c * kStepsFactor /
-               (leg.speed * kMetresPerSpeedUnit);
+        return (kGlobeRadius + leg.altitude) * c * kStepsFactor / (leg.speed * kMetresPerSpeedUnit);
     const double meanAltitude = (leg.start.Altitude + leg.end.Altitude) / 2;
     return (meanAltitude + kGlobeRadius) * c * kStepsFactor /
            (leg.start.Speed * kMetresPerSpeedUnit);
@@ -105,11 +103,10 @@ struct SliceOutputs {
 // cosine[i]. The first loop, which calls the vector maths, has no branches: GCC vectorises
 // such calls only in loops without them. Inlined into each of the callers below, each
 // with a count of its own, so that the usual slices run loops of a fixed length.
-[[gnu::always_inline]] inline void SliceLoop(const CLegPositions::SliceConstants& k,
-                                             LONG first, const double* sine,
-                                             const double* cosine, int count,
+[[gnu::always_inline]] inline void SliceLoop(const CLegPositions::SliceConstants& k, LONG first,
+                                             const double* sine, const double* cosine, int count,
                                              const SliceOutputs& out) {
-DUVOVO_SIMD_LOOP
+    DUVOVO_SIMD_LOOP
     for (int i = 0; i < count; ++i) {
         const double t = (first + i) / k.lastIndex;
         const double sinTheta = k.sinFirst * cosine[i] + k.cosFirst * sine[i];
@@ -129,7 +126,7 @@ DUVOVO_SIMD_LOOP
         out.heading[i] = k.course + (wa * k.startHeading + wb * k.endHeading);
     }
     const int turnFrom = static_cast<int>(std::clamp<LONG>(k.turnStart - first, 0, count));
-DUVOVO_SIMD_LOOP
+    DUVOVO_SIMD_LOOP
     for (int i = turnFrom; i < count; ++i)
         out.heading[i] += ((first + i - k.turnStart) * k.turnPerPosition + k.turnBase) * k.turn;
     if (k.ownValues) {
@@ -263,9 +260,9 @@ void CLegPositions::PlaceStartPoint() noexcept {
 // That is the slerp from Pa to Pm over a quarter turn, run on to a half turn.
 void CLegPositions::PlaceEndPoint() noexcept {
     LegGeometry& g = geometry_;
-    const CNBPoint3D pb = CNBMath::SphericalToCartesianD(
-        CNBAngle(leg_.end.Latitude * kDegreeFactor), CNBAngle(leg_.end.Longitude * kDegreeFactor),
-        kGlobeRadius);
+    const CNBPoint3D pb =
+        CNBMath::SphericalToCartesianD(CNBAngle(leg_.end.Latitude * kDegreeFactor),
+                                       CNBAngle(leg_.end.Longitude * kDegreeFactor), kGlobeRadius);
     g.pb[0] = pb.x, g.pb[1] = pb.y, g.pb[2] = pb.z;
     g.arc = g.c;
     g.cotArc = std::cos(g.c) / std::sin(g.c);
@@ -414,7 +411,7 @@ void CLegPositions::ComputeSlice(LONG first, int offset, int count) noexcept {
     sliceConstants_.cosFirst = cosFirst_;
     const int r = static_cast<int>(first % kWindowSize);
     const SliceOutputs out{&window_.longitude[r], &window_.latitude[r], &window_.altitude[r],
-                            &window_.tilt[r], &window_.heading[r]};
+                           &window_.tilt[r], &window_.heading[r]};
     if (count == kSliceSize)
         ComputeFullSlice(sliceConstants_, first, &sine_[offset], &cosine_[offset], out);
     else if (count == kShortSliceSize)

@@ -161,8 +161,13 @@ private:
     bool InWindow(LONG j) const noexcept { return j >= windowFirst_ && j < windowEnd_; }
     FlyPoint3D WindowPosition(LONG j) const noexcept {
         const int r = static_cast<int>(j % kWindowSize);
-        FlyPoint3D p{window_.longitude[r], window_.latitude[r], window_.altitude[r],
-                     window_.tilt[r], window_.heading[r], 0.0, 0.0};
+        FlyPoint3D p{window_.longitude[r],
+                     window_.latitude[r],
+                     window_.altitude[r],
+                     window_.tilt[r],
+                     window_.heading[r],
+                     0.0,
+                     0.0};
         if (leg_.ownValues) {
             p.Altitude = leg_.altitude;
             p.Tilt = leg_.tilt;

@@ -31,6 +31,6 @@ void CPointFlight::FlyToPoint(IHostCamera* camera, const FlyPoint3D& point, bool
     double heading = settings_.heading.load();
     camera->get_Heading(&heading);
     settings_.heading.store(heading);
-    camera->FlyTo(point.Longitude, point.Latitude, settings_.altitude.load(),
-                  settings_.tilt.load(), heading);
+    camera->FlyTo(point.Longitude, point.Latitude, settings_.altitude.load(), settings_.tilt.load(),
+                  heading);
 }

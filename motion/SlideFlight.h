@@ -37,8 +37,8 @@ private:
     const ComPtr<IFlyRoute>& route_;
     CPathList& list_;
     Phase phase_ = Phase::Loading;
-    LONG index_ = 0;       // the point being flown to
-    LONG pointCount_ = 0;  // points loaded
+    LONG index_ = 0;             // the point being flown to
+    LONG pointCount_ = 0;        // points loaded
     DWORD dwellStart_ = 0;       // timeGetTime, milliseconds
     double dwellElapsed_ = 0.0;  // seconds
 };

@@ -55,7 +55,8 @@ void ReadLenientPoint(const TiXmlElement& element, PointAttributes attributes, F
         point->*attribute.field = ParseRouteNumber(element.Attribute(attribute.name)).value_or(0.0);
 }
 
-bool ReadPath(const TiXmlElement& routeElement, RouteFileContent* content, RouteFileProblem* problem) {
+bool ReadPath(const TiXmlElement& routeElement, RouteFileContent* content,
+              RouteFileProblem* problem) {
     for (const TiXmlElement* element = routeElement.FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement()) {
         FlyPoint3D point{};
@@ -86,9 +87,12 @@ void ReadSlide(const TiXmlElement& routeElement, RouteFileContent* content) {
 
 const char* MissingChildText(LONG mode) {
     switch (mode) {
-        case FMD_PathFly: return "a path flight (FMD_PathFly) without points";
-        case FMD_PointFly: return "a point flight (FMD_PointFly) without its point";
-        default: return "a slide flight (FMD_SlideFly) without points or interval";
+    case FMD_PathFly:
+        return "a path flight (FMD_PathFly) without points";
+    case FMD_PointFly:
+        return "a point flight (FMD_PointFly) without its point";
+    default:
+        return "a slide flight (FMD_SlideFly) without points or interval";
     }
 }
 
@@ -100,13 +104,14 @@ bool ReadRouteDocument(const TiXmlDocument& document, RouteFileContent* content,
     if (root == nullptr) return ReportProblem(problem, 0, "no XML element");
     const TiXmlElement* routeElement = root->FirstChildElement();
     if (routeElement == nullptr)
-        return ReportProblem(problem, root->Row(),
-                             "<" + std::string(root->Value()) + "> holds no route element (<" +
-                                 kRoute + ">)");
+        return ReportProblem(
+            problem, root->Row(),
+            "<" + std::string(root->Value()) + "> holds no route element (<" + kRoute + ">)");
     const std::string routeName = "<" + std::string(routeElement->Value()) + ">";
     const char* modeText = ModeText(*routeElement);
     if (modeText == nullptr)
-        return ReportProblem(problem, routeElement->Row(), routeName + " has no " + kMode + " attribute");
+        return ReportProblem(problem, routeElement->Row(),
+                             routeName + " has no " + kMode + " attribute");
     const std::optional<LONG> mode = ModeFromName(modeText);
     if (!mode)
         return ReportProblem(problem, routeElement->Row(),
@@ -116,9 +121,14 @@ bool ReadRouteDocument(const TiXmlDocument& document, RouteFileContent* content,
         return ReportProblem(problem, routeElement->Row(), MissingChildText(*mode));
     content->mode = *mode;
     switch (*mode) {
-        case FMD_PathFly: return ReadPath(*routeElement, content, problem);
-        case FMD_PointFly: ReadFlyPoint(*routeElement, content); return true;
-        case FMD_SlideFly: ReadSlide(*routeElement, content); return true;
+    case FMD_PathFly:
+        return ReadPath(*routeElement, content, problem);
+    case FMD_PointFly:
+        ReadFlyPoint(*routeElement, content);
+        return true;
+    case FMD_SlideFly:
+        ReadSlide(*routeElement, content);
+        return true;
     }
     return false;
 }

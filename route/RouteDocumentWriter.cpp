@@ -31,18 +31,18 @@ void BuildRouteDocument(const RouteData& route, const std::string& name, TiXmlDo
     routeElement->SetAttribute(kName, name.c_str());
     routeElement->SetAttribute(kMode, mode);
     switch (route.mode) {
-        case FMD_PathFly:
-            for (const FlyPoint3D& point : route.points)
-                AddPoint(routeElement, point, kPathPointAttributes);
-            break;
-        case FMD_PointFly:
-            AddPoint(routeElement, route.flyPoint, kFlyPointAttributes);
-            break;
-        case FMD_SlideFly:
-            for (const FlyPoint3D& point : route.points)
-                AddPoint(routeElement, point, kSlidePointAttributes);
-            SetNumber(AddElement(routeElement, kTimeInterval), kSeconds, route.timeInterval);
-            break;
+    case FMD_PathFly:
+        for (const FlyPoint3D& point : route.points)
+            AddPoint(routeElement, point, kPathPointAttributes);
+        break;
+    case FMD_PointFly:
+        AddPoint(routeElement, route.flyPoint, kFlyPointAttributes);
+        break;
+    case FMD_SlideFly:
+        for (const FlyPoint3D& point : route.points)
+            AddPoint(routeElement, point, kSlidePointAttributes);
+        SetNumber(AddElement(routeElement, kTimeInterval), kSeconds, route.timeInterval);
+        break;
     }
 }
 

@@ -22,10 +22,14 @@ std::string MebibytesText(size_t bytes) {
 // mode writes.
 size_t ElementsOf(const RouteData& route) {
     switch (route.mode) {
-        case FMD_PathFly: return 2 + route.points.size();
-        case FMD_PointFly: return 3;
-        case FMD_SlideFly: return 3 + route.points.size();
-        default: return 2;
+    case FMD_PathFly:
+        return 2 + route.points.size();
+    case FMD_PointFly:
+        return 3;
+    case FMD_SlideFly:
+        return 3 + route.points.size();
+    default:
+        return 2;
     }
 }
 
@@ -47,9 +51,9 @@ bool ReadRouteBytes(BSTR path, std::string* bytes, RouteFileProblem* problem) {
     const DWORD error = GetLastError();
     if (error == ERROR_NOT_ENOUGH_MEMORY) throw std::bad_alloc();
     if (error == ERROR_FILE_TOO_LARGE)
-        return ReportProblem(problem, 0,
-                             "larger than the " + MebibytesText(kMaxRouteFileBytes) +
-                                 " a route file may hold");
+        return ReportProblem(
+            problem, 0,
+            "larger than the " + MebibytesText(kMaxRouteFileBytes) + " a route file may hold");
     return ReportSystemError(problem, error);
 }
 

@@ -36,23 +36,29 @@ inline constexpr PointAttribute kPathPointAttributes[] = {
     {kAltitude, &FlyPoint3D::Altitude},   {kTilt, &FlyPoint3D::Tilt},
     {kHeading, &FlyPoint3D::Heading},     {kSpeed, &FlyPoint3D::Speed}};
 // Point flight turns the view by Speed each step and keeps no heading of its own.
-inline constexpr PointAttribute kFlyPointAttributes[] = {
-    {kLongitude, &FlyPoint3D::Longitude}, {kLatitude, &FlyPoint3D::Latitude},
-    {kAltitude, &FlyPoint3D::Altitude},   {kTilt, &FlyPoint3D::Tilt},
-    {kSpeed, &FlyPoint3D::Speed}};
+inline constexpr PointAttribute kFlyPointAttributes[] = {{kLongitude, &FlyPoint3D::Longitude},
+                                                         {kLatitude, &FlyPoint3D::Latitude},
+                                                         {kAltitude, &FlyPoint3D::Altitude},
+                                                         {kTilt, &FlyPoint3D::Tilt},
+                                                         {kSpeed, &FlyPoint3D::Speed}};
 // Slide flight dwells instead of moving on at a speed.
-inline constexpr PointAttribute kSlidePointAttributes[] = {
-    {kLongitude, &FlyPoint3D::Longitude}, {kLatitude, &FlyPoint3D::Latitude},
-    {kAltitude, &FlyPoint3D::Altitude},   {kTilt, &FlyPoint3D::Tilt},
-    {kHeading, &FlyPoint3D::Heading}};
+inline constexpr PointAttribute kSlidePointAttributes[] = {{kLongitude, &FlyPoint3D::Longitude},
+                                                           {kLatitude, &FlyPoint3D::Latitude},
+                                                           {kAltitude, &FlyPoint3D::Altitude},
+                                                           {kTilt, &FlyPoint3D::Tilt},
+                                                           {kHeading, &FlyPoint3D::Heading}};
 
 // The file form of a fly mode; null for a mode that has none.
 inline const char* ModeName(LONG mode) {
     switch (mode) {
-        case FMD_PathFly: return "FMD_PathFly";
-        case FMD_PointFly: return "FMD_PointFly";
-        case FMD_SlideFly: return "FMD_SlideFly";
-        default: return nullptr;
+    case FMD_PathFly:
+        return "FMD_PathFly";
+    case FMD_PointFly:
+        return "FMD_PointFly";
+    case FMD_SlideFly:
+        return "FMD_SlideFly";
+    default:
+        return nullptr;
     }
 }
 

@@ -10,8 +10,8 @@ struct RouteFileProblem {
     // file was read and is no route file (or, on saving, the route cannot be one).
     bool unreadable = false;
     DWORD systemError = 0;
-    int line = 0;       // 1-based line of the file where the problem lies; 0 where none does
-    std::string what;   // e.g. "point 3: Longitude \"ten\" is not a number"
+    int line = 0;      // 1-based line of the file where the problem lies; 0 where none does
+    std::string what;  // e.g. "point 3: Longitude \"ten\" is not a number"
 };
 
 // One line without the file's name: "No such file or directory",

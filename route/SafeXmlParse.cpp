@@ -11,24 +11,26 @@ namespace {
 constexpr size_t kPadding = 8;
 
 int LineAt(std::string_view text, size_t offset) {
-    const auto lineEnds = std::count(text.begin(), text.begin() + std::min(offset, text.size()), '\n');
+    const auto lineEnds =
+        std::count(text.begin(), text.begin() + std::min(offset, text.size()), '\n');
     return static_cast<int>(std::min<std::ptrdiff_t>(lineEnds, INT32_MAX - 1)) + 1;
 }
 
 std::string VerdictText(XmlVerdict verdict, const XmlLimits& limits) {
     switch (verdict) {
-        case XmlVerdict::TooDeep:
-            return "elements nested deeper than " + std::to_string(limits.depth) + " levels";
-        case XmlVerdict::TooManyAttributes:
-            return "an element with more than " + std::to_string(limits.attributes) + " attributes";
-        case XmlVerdict::TooManyElements:
-            return "more than " + std::to_string(limits.elements) + " elements";
-        case XmlVerdict::TooManyAttributesInAll:
-            return "more than " + std::to_string(limits.totalAttributes) + " attributes";
-        case XmlVerdict::Ambiguous:
-            return "a multibyte character or character reference that is cut short or invalid";
-        case XmlVerdict::Malformed:
-        case XmlVerdict::Accepted: break;
+    case XmlVerdict::TooDeep:
+        return "elements nested deeper than " + std::to_string(limits.depth) + " levels";
+    case XmlVerdict::TooManyAttributes:
+        return "an element with more than " + std::to_string(limits.attributes) + " attributes";
+    case XmlVerdict::TooManyElements:
+        return "more than " + std::to_string(limits.elements) + " elements";
+    case XmlVerdict::TooManyAttributesInAll:
+        return "more than " + std::to_string(limits.totalAttributes) + " attributes";
+    case XmlVerdict::Ambiguous:
+        return "a multibyte character or character reference that is cut short or invalid";
+    case XmlVerdict::Malformed:
+    case XmlVerdict::Accepted:
+        break;
     }
     return "not well-formed XML";
 }
@@ -63,7 +65,8 @@ bool CheckXmlShape(std::string_view text, const XmlLimits& limits, RouteFileProb
     const XmlShape shape = ScanXmlShape(text, limits);
     if (shape.verdict == XmlVerdict::Accepted) return true;
     std::string what = VerdictText(shape.verdict, limits);
-    if (shape.verdict == XmlVerdict::Malformed && shape.stoppedAt >= text.size()) what += " (cut short)";
+    if (shape.verdict == XmlVerdict::Malformed && shape.stoppedAt >= text.size())
+        what += " (cut short)";
     return ReportProblem(problem, LineAt(text, shape.stoppedAt), std::move(what));
 }
 

@@ -15,10 +15,10 @@
 // bytes and each attribute in some 130 and its value, so that no text within these limits
 // and a file's size makes it build much more than 200 MiB.
 struct XmlLimits {
-    int depth = 64;                  // the root element is at depth 1
-    int attributes = 64;             // on any one element
-    int elements = 150000;           // in all
-    int totalAttributes = 1000000;   // in all
+    int depth = 64;                 // the root element is at depth 1
+    int attributes = 64;            // on any one element
+    int elements = 150000;          // in all
+    int totalAttributes = 1000000;  // in all
 };
 
 enum class XmlVerdict {

@@ -26,9 +26,7 @@ HRESULT CCircleFlySegment::GetCenter(double* longitude, double* latitude, double
     return LoadPoint(center_, longitude, latitude, altitude);
 }
 
-HRESULT CCircleFlySegment::put_Angle(double degrees) {
-    return Store(sweep_, DegToRad(degrees));
-}
+HRESULT CCircleFlySegment::put_Angle(double degrees) { return Store(sweep_, DegToRad(degrees)); }
 
 void CCircleFlySegment::BuildCurve(double distance) {
     circle_.SetCenter(center_);

@@ -8,15 +8,13 @@
 #include "segments/FlySegmentBase.h"
 
 class CCircleFlySegment
-    : public CFlySegmentBase<CCircleFlySegment,
-                             IDispatchImpl<ICircleFlySegment, &LIBID_Orvelle>>,
+    : public CFlySegmentBase<CCircleFlySegment, IDispatchImpl<ICircleFlySegment, &LIBID_Orvelle>>,
       public CComObjectRootEx<CComMultiThreadModel>,
       public CComCoClass<CCircleFlySegment> {
 public:
     using InterfaceMap =
-        ComInterfaceMap<CCircleFlySegment, Implements<ICircleFlySegment>,
-                        Implements<IFlySegment>, Implements<IDispatch>,
-                        AnsweredByFreeThreadedMarshaler>;
+        ComInterfaceMap<CCircleFlySegment, Implements<ICircleFlySegment>, Implements<IFlySegment>,
+                        Implements<IDispatch>, AnsweredByFreeThreadedMarshaler>;
 
     HRESULT FinalConstruct();
     void FinalRelease();

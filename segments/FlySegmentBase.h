@@ -216,12 +216,12 @@ protected:
     // Line and circle: the curve's heading value after the last step, radians. The free
     // segment keeps a heading of its own, in degrees.
     double headingRadians = 0.0;
-    double tilt = 0.0;  // degrees
+    double tilt = 0.0;                  // degrees
     double worldRadius = kGlobeRadius;  // metres; stored and reported only
-    double length = 0.0;          // metres
-    CGlobeSurface* surface = nullptr;  // the segment's own curve
+    double length = 0.0;                // metres
+    CGlobeSurface* surface = nullptr;   // the segment's own curve
 
 private:
-    double covered_ = 0.0;                 // metres flown on the current curve
-    std::optional<CPoint3D> curveStart_;   // where the current curve starts, once begun
+    double covered_ = 0.0;                // metres flown on the current curve
+    std::optional<CPoint3D> curveStart_;  // where the current curve starts, once begun
 };

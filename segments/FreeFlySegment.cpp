@@ -74,7 +74,8 @@ HRESULT CFreeFlySegment::put_Tilt(double value) {
 
 void CFreeFlySegment::BuildCurve(double distance) {
     target_.x = startPoint.x + kBeginSpan;
-    target_.y = line_.GreatCircleLatitude(headingDegrees_, startPoint.y, startPoint.x, target_.x, nullptr);
+    target_.y =
+        line_.GreatCircleLatitude(headingDegrees_, startPoint.y, startPoint.x, target_.x, nullptr);
     PlanLine(startPoint, distance);
     // The line's last point is where the segment begins, so a turn made before the first
     // step plans from there.

@@ -16,15 +16,21 @@
 namespace {
 
 struct CommandRunner {
-    int operator()(const FlyOptions& options) const { return RunFly(options, std::cout, std::cerr); }
+    int operator()(const FlyOptions& options) const {
+        return RunFly(options, std::cout, std::cerr);
+    }
     int operator()(const RouteShowOptions& options) const {
         return RunRouteShow(options, std::cout, std::cerr);
     }
-    int operator()(const PlayOptions& options) const { return RunPlay(options, std::cout, std::cerr); }
+    int operator()(const PlayOptions& options) const {
+        return RunPlay(options, std::cout, std::cerr);
+    }
     int operator()(const PlanShowOptions& options) const {
         return RunPlanShow(options, std::cout, std::cerr);
     }
-    int operator()(const ViewOptions& options) const { return RunView(options, std::cout, std::cerr); }
+    int operator()(const ViewOptions& options) const {
+        return RunView(options, std::cout, std::cerr);
+    }
     int operator()(const HelpRequest& help) const {
         std::cout << help.text;
         return kExitSuccess;

@@ -50,8 +50,7 @@ int Unregister(const std::wstring& path) {
     HRESULT status = lib->GetLibAttr(&attributes);
     if (SUCCEEDED(status)) {
         status = UnRegisterTypeLib(attributes->guid, attributes->wMajorVerNum,
-                                   attributes->wMinorVerNum, attributes->lcid,
-                                   attributes->syskind);
+                                   attributes->wMinorVerNum, attributes->lcid, attributes->syskind);
         lib->ReleaseTLibAttr(attributes);
     }
     lib->Release();

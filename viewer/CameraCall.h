@@ -34,9 +34,9 @@ enum class CameraOp : uint8_t {
 
 struct CameraCall {
     CameraOp op = CameraOp::Reserved;
-    UINT slot = 0;              // the vtable slot called
-    HRESULT result = S_OK;      // what the camera answered
-    uint64_t frame = 0;         // the frame during which it arrived; 0 before the first
+    UINT slot = 0;          // the vtable slot called
+    HRESULT result = S_OK;  // what the camera answered
+    uint64_t frame = 0;     // the frame during which it arrived; 0 before the first
     // The arguments in the interface's order. Getters record the values they reported
     // (GetPosition: longitude, latitude, altitude); SetFlyMotion and GetFlyMotion record 1
     // for a motion and 0 for none; get_IsMoving 1 or 0; FlightEnded its VARIANT_BOOL.

@@ -38,10 +38,10 @@ public:
     };
 
     // Runs call on a helper thread and, once it has begun and until it returns, advances
-    // the clock kPoll milliseconds whenever a thread sleeps on it: a caller that waits for a thread which
-    // polls the clock (a stopping or paused controller) gets its answer. False when the
-    // call did not return within the patience; the clock is then uninstalled, so that
-    // every sleeper wakes and the call still ends, on real time.
+    // the clock kPoll milliseconds whenever a thread sleeps on it: a caller that waits for a thread
+    // which polls the clock (a stopping or paused controller) gets its answer. False when the call
+    // did not return within the patience; the clock is then uninstalled, so that every sleeper
+    // wakes and the call still ends, on real time.
     bool DriveDuring(const std::function<void()>& call, const DriveHooks& hooks = {}) const;
 
     // The step of DriveDuring: the period of the component's polls.

@@ -38,9 +38,9 @@ struct CSimViewer::State {
     explicit State(SimViewerOptions options)
         : framesPerSecond(CheckedFrameRate(options.framesPerSecond)),
           advanceManualClock(options.advanceManualClock),
-          camera(CSimCamera::Create(options.initialView, options.flyFrames,
-                                    std::make_unique<CCallRecord>(options.recordCapacity,
-                                                                  std::move(options.listener)))) {
+          camera(CSimCamera::Create(
+              options.initialView, options.flyFrames,
+              std::make_unique<CCallRecord>(options.recordCapacity, std::move(options.listener)))) {
         if (options.windowTitle) window = std::make_unique<CHostWindow>(*options.windowTitle);
     }
 
@@ -114,9 +114,7 @@ double CSimViewer::SimulatedSeconds() const {
     return static_cast<double>(state_->frames.load()) / state_->framesPerSecond;
 }
 
-HWND CSimViewer::MainWindow() const {
-    return state_->window ? state_->window->Handle() : nullptr;
-}
+HWND CSimViewer::MainWindow() const { return state_->window ? state_->window->Handle() : nullptr; }
 
 std::vector<MSG> CSimViewer::TakeMessages() {
     return state_->window ? state_->window->TakeMessages() : std::vector<MSG>{};

@@ -76,8 +76,10 @@ HRESULT CComClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** res
 
 HRESULT CComClassFactory::LockServer(BOOL lock) {
     if (CAtlModule* module = CAtlModule::Current()) {
-        if (lock != FALSE) module->Lock();
-        else module->Unlock();
+        if (lock != FALSE)
+            module->Lock();
+        else
+            module->Unlock();
     }
     return S_OK;
 }

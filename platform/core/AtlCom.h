@@ -207,7 +207,7 @@ public:
 private:
     LONG refCount_ = 0;
     IUnknown* outerUnknown_ = nullptr;  // set while the object lives inside an aggregate
-    DWORD lifeHolder_ = 0;               // the thread that holds the object's life, or 0
+    DWORD lifeHolder_ = 0;              // the thread that holds the object's life, or 0
     bool destructionDeferred_ = false;  // the holder's alone
     void (*destroy_)(void*) = nullptr;
     void* wrapper_ = nullptr;

@@ -51,8 +51,8 @@ public:
         return hr;
     }
 
-    HRESULT Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params,
-                   VARIANT* result, EXCEPINFO* exception, UINT* argError) override {
+    HRESULT Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                   EXCEPINFO* exception, UINT* argError) override {
         ITypeInfo* info = nullptr;
         HRESULT hr = typeInfo_.GetTI(lcid, &info);
         if (FAILED(hr)) return hr;

@@ -8,9 +8,9 @@ namespace {
 // The full path of the module file holding `address`.
 HRESULT ModulePath(const void* address, OleString* path) {
     HMODULE module = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            static_cast<LPCWSTR>(address), &module))
+    if (!GetModuleHandleExW(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            static_cast<LPCWSTR>(address), &module))
         return HRESULT_FROM_WIN32(GetLastError());
     OleString buffer(4096, OLESTR('\0'));
     const DWORD length =
@@ -49,7 +49,7 @@ HRESULT CAtlDllModule::DllGetClassObject(REFCLSID clsid, REFIID iid, void** resu
 }
 
 HRESULT CAtlDllModule::UpdateRegistryFromResource(UINT id, bool doRegister,
-                                                 std::span<const RegistrarReplacement> extra) {
+                                                  std::span<const RegistrarReplacement> extra) {
     const ModuleResource* script = nullptr;
     for (const ModuleResource& resource : resources_)
         if (resource.id == id && resource.type == "REGISTRY") script = &resource;

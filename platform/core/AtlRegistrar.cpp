@@ -30,7 +30,9 @@ public:
         }
         const char c = script_[at_];
         if (c == '{' || c == '}' || c == '=') {
-            *token = {c == '{' ? TokenKind::Open : c == '}' ? TokenKind::Close : TokenKind::Equals,
+            *token = {c == '{'   ? TokenKind::Open
+                      : c == '}' ? TokenKind::Close
+                                 : TokenKind::Equals,
                       script_.substr(at_++, 1)};
             return true;
         }
@@ -132,7 +134,9 @@ private:
 
     bool Expect(TokenKind kind) { return token_.kind == kind && Advance(); }
 
-    bool IsName() const { return token_.kind == TokenKind::Word || token_.kind == TokenKind::Quoted; }
+    bool IsName() const {
+        return token_.kind == TokenKind::Word || token_.kind == TokenKind::Quoted;
+    }
 
     // A name or text token, converted and with its replacements made.
     bool TakeText(OleString* text) {

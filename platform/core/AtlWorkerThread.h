@@ -181,7 +181,7 @@ private:
     std::mutex lock_;
     std::condition_variable noticed_;
     std::vector<Entry> entries_;
-    std::vector<Entry> threadEntries_;   // the thread's copies
+    std::vector<Entry> threadEntries_;  // the thread's copies
     std::vector<HANDLE> threadHandles_;
     uint64_t requested_ = 0;
     uint64_t seen_ = 0;

@@ -32,8 +32,8 @@ constexpr bool ReadHex(const Char* text, int at, int digits, uint32_t& value) {
 // Parses "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (38 characters).
 template <class Char>
 constexpr bool Parse(const Char* text, GUID& out) {
-    if (text[0] != '{' || text[9] != '-' || text[14] != '-' || text[19] != '-' ||
-        text[24] != '-' || text[37] != '}')
+    if (text[0] != '{' || text[9] != '-' || text[14] != '-' || text[19] != '-' || text[24] != '-' ||
+        text[37] != '}')
         return false;
     uint32_t v = 0;
     if (!ReadHex(text, 1, 8, v)) return false;

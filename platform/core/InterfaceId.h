@@ -26,25 +26,27 @@ constexpr const IID& IidOf() {
 
 // The standard interfaces' identifiers, written here as constants: the system declares its
 // IID_ objects extern, which a constant expression cannot read.
-template <> inline constexpr IID kIidOf<IUnknown> =
-    MakeGuid("{00000000-0000-0000-C000-000000000046}");
-template <> inline constexpr IID kIidOf<IClassFactory> =
-    MakeGuid("{00000001-0000-0000-C000-000000000046}");
-template <> inline constexpr IID kIidOf<IMarshal> =
-    MakeGuid("{00000003-0000-0000-C000-000000000046}");
-template <> inline constexpr IID kIidOf<IRunnableObject> =
-    MakeGuid("{00000126-0000-0000-C000-000000000046}");
-template <> inline constexpr IID kIidOf<IDispatch> =
-    MakeGuid("{00020400-0000-0000-C000-000000000046}");
-template <> inline constexpr IID kIidOf<ITypeInfo> =
-    MakeGuid("{00020401-0000-0000-C000-000000000046}");
-template <> inline constexpr IID kIidOf<ITypeLib> =
-    MakeGuid("{00020402-0000-0000-C000-000000000046}");
-template <> inline constexpr IID kIidOf<IConnectionPointContainer> =
+template <>
+inline constexpr IID kIidOf<IUnknown> = MakeGuid("{00000000-0000-0000-C000-000000000046}");
+template <>
+inline constexpr IID kIidOf<IClassFactory> = MakeGuid("{00000001-0000-0000-C000-000000000046}");
+template <>
+inline constexpr IID kIidOf<IMarshal> = MakeGuid("{00000003-0000-0000-C000-000000000046}");
+template <>
+inline constexpr IID kIidOf<IRunnableObject> = MakeGuid("{00000126-0000-0000-C000-000000000046}");
+template <>
+inline constexpr IID kIidOf<IDispatch> = MakeGuid("{00020400-0000-0000-C000-000000000046}");
+template <>
+inline constexpr IID kIidOf<ITypeInfo> = MakeGuid("{00020401-0000-0000-C000-000000000046}");
+template <>
+inline constexpr IID kIidOf<ITypeLib> = MakeGuid("{00020402-0000-0000-C000-000000000046}");
+template <>
+inline constexpr IID kIidOf<IConnectionPointContainer> =
     MakeGuid("{B196B284-BAB4-101A-B69C-00AA00341D07}");
-template <> inline constexpr IID kIidOf<IEnumConnectionPoints> =
+template <>
+inline constexpr IID kIidOf<IEnumConnectionPoints> =
     MakeGuid("{B196B285-BAB4-101A-B69C-00AA00341D07}");
-template <> inline constexpr IID kIidOf<IConnectionPoint> =
-    MakeGuid("{B196B286-BAB4-101A-B69C-00AA00341D07}");
-template <> inline constexpr IID kIidOf<IEnumConnections> =
-    MakeGuid("{B196B287-BAB4-101A-B69C-00AA00341D07}");
+template <>
+inline constexpr IID kIidOf<IConnectionPoint> = MakeGuid("{B196B286-BAB4-101A-B69C-00AA00341D07}");
+template <>
+inline constexpr IID kIidOf<IEnumConnections> = MakeGuid("{B196B287-BAB4-101A-B69C-00AA00341D07}");

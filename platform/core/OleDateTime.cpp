@@ -66,9 +66,12 @@ COleDateTime Shifted(const COleDateTime& date, const COleDateTimeSpan& span, dou
 
 COleDateTimeSpan::DateTimeSpanStatus SpanStatusOf(COleDateTime::DateTimeStatus status) {
     switch (status) {
-        case COleDateTime::valid: return COleDateTimeSpan::valid;
-        case COleDateTime::null: return COleDateTimeSpan::null;
-        default: return COleDateTimeSpan::invalid;
+    case COleDateTime::valid:
+        return COleDateTimeSpan::valid;
+    case COleDateTime::null:
+        return COleDateTimeSpan::null;
+    default:
+        return COleDateTimeSpan::invalid;
     }
 }
 

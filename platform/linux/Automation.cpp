@@ -30,8 +30,10 @@ BSTR SysAllocStringLen(LPCOLESTR text, UINT length) {
     if (block == nullptr) return nullptr;
     *static_cast<uint32_t*>(block) = static_cast<uint32_t>(bytes);
     BSTR result = reinterpret_cast<BSTR>(static_cast<char*>(block) + kPrefixBytes);
-    if (text != nullptr && bytes != 0) std::memcpy(result, text, bytes);
-    else if (bytes != 0) std::memset(result, 0, bytes);
+    if (text != nullptr && bytes != 0)
+        std::memcpy(result, text, bytes);
+    else if (bytes != 0)
+        std::memset(result, 0, bytes);
     result[length] = u'\0';
     return result;
 }
@@ -60,16 +62,18 @@ HRESULT VariantClear(VARIANTARG* v) {
     if (v == nullptr) return E_INVALIDARG;
     if ((v->vt & VT_BYREF) == 0) {
         switch (v->vt) {
-            case VT_BSTR: SysFreeString(v->bstrVal); break;
-            case VT_UNKNOWN:
-                if (v->punkVal != nullptr) v->punkVal->Release();
-                break;
-            case VT_DISPATCH:
-                if (v->pdispVal != nullptr) v->pdispVal->Release();
-                break;
-            default:
-                if ((v->vt & VT_ARRAY) != 0) return DISP_E_BADVARTYPE;
-                break;
+        case VT_BSTR:
+            SysFreeString(v->bstrVal);
+            break;
+        case VT_UNKNOWN:
+            if (v->punkVal != nullptr) v->punkVal->Release();
+            break;
+        case VT_DISPATCH:
+            if (v->pdispVal != nullptr) v->pdispVal->Release();
+            break;
+        default:
+            if ((v->vt & VT_ARRAY) != 0) return DISP_E_BADVARTYPE;
+            break;
         }
     }
     VariantInit(v);
@@ -102,8 +106,7 @@ INT SystemTimeToVariantTime(const SYSTEMTIME* systemTime, DATE* variantTime) {
     if (systemTime == nullptr || variantTime == nullptr) return FALSE;
     const SYSTEMTIME& t = *systemTime;
     if (t.wYear < 100 || t.wYear > 9999 || t.wMonth < 1 || t.wMonth > 12 || t.wDay < 1 ||
-        t.wDay > DaysInMonth(t.wYear, t.wMonth) || t.wHour > 23 || t.wMinute > 59 ||
-        t.wSecond > 59)
+        t.wDay > DaysInMonth(t.wYear, t.wMonth) || t.wHour > 23 || t.wMinute > 59 || t.wSecond > 59)
         return FALSE;
     const int64_t days = DaysFromCivil({t.wYear, t.wMonth, t.wDay}) - DaysFromCivil({1899, 12, 30});
     const double fraction = ((t.wHour * 60.0 + t.wMinute) * 60.0 + t.wSecond) / 86400.0;

@@ -49,7 +49,9 @@ bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 void PutUtf8(char32_t code, COutput<char>* out) {
-    auto put = [out](char32_t byte) { out->Put(static_cast<char>(static_cast<unsigned char>(byte))); };
+    auto put = [out](char32_t byte) {
+        out->Put(static_cast<char>(static_cast<unsigned char>(byte)));
+    };
     if (code < 0x80) {
         put(code);
     } else if (code < 0x800) {

@@ -47,9 +47,8 @@ struct IMarshal : IUnknown {
                                       void* destContextData, DWORD flags, CLSID* clsid) = 0;
     virtual HRESULT GetMarshalSizeMax(REFIID iid, void* object, DWORD destContext,
                                       void* destContextData, DWORD flags, DWORD* size) = 0;
-    virtual HRESULT MarshalInterface(IStream* stream, REFIID iid, void* object,
-                                     DWORD destContext, void* destContextData,
-                                     DWORD flags) = 0;
+    virtual HRESULT MarshalInterface(IStream* stream, REFIID iid, void* object, DWORD destContext,
+                                     void* destContextData, DWORD flags) = 0;
     virtual HRESULT UnmarshalInterface(IStream* stream, REFIID iid, void** object) = 0;
     virtual HRESULT ReleaseMarshalData(IStream* stream) = 0;
     virtual HRESULT DisconnectObject(DWORD reserved) = 0;
@@ -106,8 +105,7 @@ inline constexpr IID IID_ITypeInfo = MakeGuid("{00020401-0000-0000-C000-00000000
 inline constexpr IID IID_ITypeLib = MakeGuid("{00020402-0000-0000-C000-000000000046}");
 inline constexpr IID IID_IConnectionPointContainer =
     MakeGuid("{B196B284-BAB4-101A-B69C-00AA00341D07}");
-inline constexpr IID IID_IEnumConnectionPoints =
-    MakeGuid("{B196B285-BAB4-101A-B69C-00AA00341D07}");
+inline constexpr IID IID_IEnumConnectionPoints = MakeGuid("{B196B285-BAB4-101A-B69C-00AA00341D07}");
 inline constexpr IID IID_IConnectionPoint = MakeGuid("{B196B286-BAB4-101A-B69C-00AA00341D07}");
 inline constexpr IID IID_IEnumConnections = MakeGuid("{B196B287-BAB4-101A-B69C-00AA00341D07}");
 

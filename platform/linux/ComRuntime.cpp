@@ -138,8 +138,7 @@ void CoUninitialize() {
     if (tInitCount > 0) --tInitCount;
 }
 
-HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD, DWORD,
-                              DWORD* cookie) {
+HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD, DWORD, DWORD* cookie) {
     if (classObject == nullptr || cookie == nullptr) return E_INVALIDARG;
     *cookie = 0;
     ClassTable& table = Classes();

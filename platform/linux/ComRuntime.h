@@ -12,8 +12,8 @@ enum CLSCTX : DWORD {
     CLSCTX_REMOTE_SERVER = 0x10,
     CLSCTX_INPROC = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER,
     CLSCTX_SERVER = CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER,
-    CLSCTX_ALL = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER |
-                 CLSCTX_REMOTE_SERVER,
+    CLSCTX_ALL =
+        CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER,
 };
 
 enum REGCLS : DWORD {
@@ -34,8 +34,8 @@ HRESULT CoInitialize(void* reserved);
 void CoUninitialize();
 
 // Class objects that the running process offers (a host's own classes).
-HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context,
-                              DWORD flags, DWORD* cookie);
+HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context, DWORD flags,
+                              DWORD* cookie);
 HRESULT CoRevokeClassObject(DWORD cookie);
 
 // Looks in the process's registered class objects first, then, for a context that allows
@@ -46,8 +46,7 @@ HRESULT CoRevokeClassObject(DWORD cookie);
 // cannot be loaded or lacks DllGetClassObject.
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* serverInfo, REFIID iid,
                          void** object);
-HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid,
-                         void** object);
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
 // Unloads the in-process servers loaded by CoGetClassObject whose DllCanUnloadNow says S_OK.
 void CoFreeUnusedLibraries();
 

@@ -12,13 +12,20 @@ locale_t Native(_locale_t locale) { return reinterpret_cast<locale_t>(locale); }
 
 int NativeMask(int category) {
     switch (category) {
-        case LC_ALL: return LC_ALL_MASK;
-        case LC_COLLATE: return LC_COLLATE_MASK;
-        case LC_CTYPE: return LC_CTYPE_MASK;
-        case LC_MONETARY: return LC_MONETARY_MASK;
-        case LC_NUMERIC: return LC_NUMERIC_MASK;
-        case LC_TIME: return LC_TIME_MASK;
-        default: return 0;
+    case LC_ALL:
+        return LC_ALL_MASK;
+    case LC_COLLATE:
+        return LC_COLLATE_MASK;
+    case LC_CTYPE:
+        return LC_CTYPE_MASK;
+    case LC_MONETARY:
+        return LC_MONETARY_MASK;
+    case LC_NUMERIC:
+        return LC_NUMERIC_MASK;
+    case LC_TIME:
+        return LC_TIME_MASK;
+    default:
+        return 0;
     }
 }
 

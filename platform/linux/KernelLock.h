@@ -29,7 +29,7 @@ struct ManualSleeper {
 // The manual clock as waits see it; read and changed under the kernel lock.
 struct ManualTime {
     bool installed DA_GUARDED_BY(KernelLock()) = false;
-    uint64_t epoch DA_GUARDED_BY(KernelLock()) = 0;    // counts installs and uninstalls
+    uint64_t epoch DA_GUARDED_BY(KernelLock()) = 0;  // counts installs and uninstalls
     // Milliseconds advanced since the process began, never wrapping.
     uint64_t elapsed DA_GUARDED_BY(KernelLock()) = 0;
     ManualSleeper* sleepers DA_GUARDED_BY(KernelLock()) = nullptr;

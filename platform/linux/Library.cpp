@@ -87,8 +87,9 @@ BOOL GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module) {
     if ((flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) != 0) {
         Dl_info info{};
         link_map* map = nullptr;
-        if (name == nullptr || dladdr1(name, &info, reinterpret_cast<void**>(&map),
-                                       RTLD_DL_LINKMAP) == 0 || map == nullptr) {
+        if (name == nullptr ||
+            dladdr1(name, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
+            map == nullptr) {
             SetLastError(ERROR_MOD_NOT_FOUND);
             return FALSE;
         }

@@ -203,8 +203,7 @@ LSTATUS RegCloseKey(HKEY key) {
     return Status(ERROR_SUCCESS);
 }
 
-LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data,
-                       DWORD bytes) {
+LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data, DWORD bytes) {
     if (type != REG_SZ) return Status(ERROR_NOT_SUPPORTED);
     if (data == nullptr && bytes != 0) return Status(ERROR_INVALID_PARAMETER);
     try {
@@ -260,7 +259,8 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR name) {
         return Change([&](RegistryKey& root) -> RegistryChange {
             RegistryKey* at = Find(root, *path);
             if (at == nullptr) return {ERROR_KEY_DELETED, false};
-            if (at->values.erase(FoldRegistryName(valueName)) == 0) return {ERROR_FILE_NOT_FOUND, false};
+            if (at->values.erase(FoldRegistryName(valueName)) == 0)
+                return {ERROR_FILE_NOT_FOUND, false};
             return {ERROR_SUCCESS, true};
         });
     } catch (const std::bad_alloc&) {
@@ -291,8 +291,8 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPD
     }
 }
 
-LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD,
-                      LPDWORD type, LPBYTE data, LPDWORD bytes) {
+LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD, LPDWORD type,
+                      LPBYTE data, LPDWORD bytes) {
     try {
         const std::optional<CKeyPath> path = PathOf(key);
         if (!path) return Status(ERROR_INVALID_HANDLE);

@@ -52,9 +52,9 @@ inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // Opens subKey below key, creating it and any missing parents. An empty subKey opens key
 // itself; a subKey starting with a backslash or holding an empty part gives
 // ERROR_BAD_PATHNAME. Volatile keys are not supported.
-LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass,
-                        DWORD options, REGSAM access, LPSECURITY_ATTRIBUTES security,
-                        PHKEY result, LPDWORD disposition);
+LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
+                        REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result,
+                        LPDWORD disposition);
 // ERROR_FILE_NOT_FOUND when the key does not exist. A null or empty subKey opens key itself.
 LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);
 LSTATUS RegCloseKey(HKEY key);

@@ -19,8 +19,8 @@
 namespace {
 
 struct StoreSite {
-    std::string path;     // empty when no home folder can be found
-    bool isDefault;       // under the XDG data folder, whose folders we may create
+    std::string path;  // empty when no home folder can be found
+    bool isDefault;    // under the XDG data folder, whose folders we may create
 };
 
 // What the write lock keeps of the store, for the thread that holds it.
@@ -49,15 +49,20 @@ void AssumeHeldByThisThread() DA_ASSERT_CAPABILITY(RegistryStoreLock()) {}
 
 DWORD ErrorFromErrno(int error) {
     switch (error) {
-        case ENOENT:
-        case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-        case EACCES:
-        case EPERM:
-        case EROFS: return ERROR_ACCESS_DENIED;
-        case ENOSPC:
-        case EDQUOT: return ERROR_DISK_FULL;
-        case ENOMEM: return ERROR_OUTOFMEMORY;
-        default: return ERROR_REGISTRY_IO_FAILED;
+    case ENOENT:
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+    case EDQUOT:
+        return ERROR_DISK_FULL;
+    case ENOMEM:
+        return ERROR_OUTOFMEMORY;
+    default:
+        return ERROR_REGISTRY_IO_FAILED;
     }
 }
 
@@ -98,7 +103,8 @@ void MakeFolders(const std::string& folder) {
 
 // The file a write replaces: through symbolic links, so that a link to the store stays one.
 std::string ResolvedPath(const std::string& path) {
-    const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr),
+                                                           &std::free);
     if (real == nullptr) return path;
     return std::string(real.get());
 }
@@ -136,13 +142,17 @@ DWORD ReadStoreText(const std::string& path, std::string* text) {
     if (path.empty()) return ERROR_PATH_NOT_FOUND;
     if (ReadRegularFileW(Utf16FromUtf8(path).c_str(), kMaxStoreBytes, text)) return ERROR_SUCCESS;
     switch (const DWORD error = GetLastError()) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND: return ERROR_SUCCESS;  // no store yet: an empty one
-        case ERROR_DIRECTORY_NOT_SUPPORTED:
-        case ERROR_BAD_FILE_TYPE:
-        case ERROR_FILE_TOO_LARGE: return ERROR_BADDB;
-        case ERROR_NOT_ENOUGH_MEMORY: return ERROR_OUTOFMEMORY;
-        default: return error;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ERROR_SUCCESS;  // no store yet: an empty one
+    case ERROR_DIRECTORY_NOT_SUPPORTED:
+    case ERROR_BAD_FILE_TYPE:
+    case ERROR_FILE_TOO_LARGE:
+        return ERROR_BADDB;
+    case ERROR_NOT_ENOUGH_MEMORY:
+        return ERROR_OUTOFMEMORY;
+    default:
+        return error;
     }
 }
 
@@ -159,8 +169,8 @@ struct FileStamp {
     bool operator==(const FileStamp& other) const {
         return exists == other.exists && device == other.device && inode == other.inode &&
                size == other.size && modified.tv_sec == other.modified.tv_sec &&
-               modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
-               changed.tv_nsec == other.changed.tv_nsec;
+               modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
     }
 };
 
@@ -293,7 +303,7 @@ DWORD ReplaceStoreFile(const std::string& path, const std::string& text) {
     const DWORD error = GetLastError();
     if (error == ERROR_NOT_ENOUGH_MEMORY) return ERROR_OUTOFMEMORY;  // the registry's own word
     return error == ERROR_DIRECTORY_NOT_SUPPORTED || error == ERROR_BAD_FILE_TYPE ? ERROR_BADDB
-                                                                                   : error;
+                                                                                  : error;
 }
 
 // The locked store's content, read on first use.
@@ -356,7 +366,8 @@ DWORD CRegistryWriteLock::Commit() {
         const timespec writtenFrom = Now();
         std::string text = RegistryText(*state.content);
         written = ReplaceStoreFile(state.path, text);
-        if (written == ERROR_SUCCESS) KeepWritten(state.path, writtenFrom, std::move(text), *state.content);
+        if (written == ERROR_SUCCESS)
+            KeepWritten(state.path, writtenFrom, std::move(text), *state.content);
     } catch (const std::bad_alloc&) {
     }
     // What the file does not hold is gone; the next change starts from the file again.

@@ -25,19 +25,29 @@ void AppendQuoted(std::string_view text, std::string* out) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-            case '\\': out->append("\\\\"); break;
-            case '"': out->append("\\\""); break;
-            case '\n': out->append("\\n"); break;
-            case '\r': out->append("\\r"); break;
-            case '\t': out->append("\\t"); break;
-            default:
-                if (IsControl(byte)) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-                    out->append(escape);
-                } else {
-                    out->push_back(c);
-                }
+        case '\\':
+            out->append("\\\\");
+            break;
+        case '"':
+            out->append("\\\"");
+            break;
+        case '\n':
+            out->append("\\n");
+            break;
+        case '\r':
+            out->append("\\r");
+            break;
+        case '\t':
+            out->append("\\t");
+            break;
+        default:
+            if (IsControl(byte)) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+                out->append(escape);
+            } else {
+                out->push_back(c);
+            }
         }
     }
     out->push_back('"');
@@ -83,25 +93,36 @@ std::optional<std::string> TakeQuoted(std::string_view* line) {
         if (at >= line->size()) return std::nullopt;
         const char escaped = (*line)[at++];
         switch (escaped) {
-            case '\\': text.push_back('\\'); break;
-            case '"': text.push_back('"'); break;
-            case 'n': text.push_back('\n'); break;
-            case 'r': text.push_back('\r'); break;
-            case 't': text.push_back('\t'); break;
-            case 'x': {
-                if (at + 2 > line->size()) return std::nullopt;
-                const int high = HexValue((*line)[at]);
-                const int low = HexValue((*line)[at + 1]);
-                if (high < 0 || low < 0) return std::nullopt;
-                // Only the control characters that the writer escapes; no NUL, which
-                // would end the string.
-                const auto byte = static_cast<unsigned char>(high * 16 + low);
-                if (byte == 0 || !IsControl(byte)) return std::nullopt;
-                text.push_back(static_cast<char>(byte));
-                at += 2;
-                break;
-            }
-            default: return std::nullopt;
+        case '\\':
+            text.push_back('\\');
+            break;
+        case '"':
+            text.push_back('"');
+            break;
+        case 'n':
+            text.push_back('\n');
+            break;
+        case 'r':
+            text.push_back('\r');
+            break;
+        case 't':
+            text.push_back('\t');
+            break;
+        case 'x': {
+            if (at + 2 > line->size()) return std::nullopt;
+            const int high = HexValue((*line)[at]);
+            const int low = HexValue((*line)[at + 1]);
+            if (high < 0 || low < 0) return std::nullopt;
+            // Only the control characters that the writer escapes; no NUL, which
+            // would end the string.
+            const auto byte = static_cast<unsigned char>(high * 16 + low);
+            if (byte == 0 || !IsControl(byte)) return std::nullopt;
+            text.push_back(static_cast<char>(byte));
+            at += 2;
+            break;
+        }
+        default:
+            return std::nullopt;
         }
     }
     if (at >= line->size()) return std::nullopt;  // no closing quote

@@ -26,7 +26,7 @@ struct RegistryValue {
 };
 
 struct RegistryKey {
-    std::string name;  // as first written; empty for the root
+    std::string name;                             // as first written; empty for the root
     std::map<std::string, RegistryValue> values;  // by folded name
     std::map<std::string, RegistryKey> subkeys;   // by folded name
 };

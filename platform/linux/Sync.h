@@ -14,8 +14,12 @@
 #include <mutex>
 
 // Sequentially consistent, as the Win32 functions are full barriers.
-inline LONG InterlockedIncrement(LONG* value) { return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST); }
-inline LONG InterlockedDecrement(LONG* value) { return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST); }
+inline LONG InterlockedIncrement(LONG* value) {
+    return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST);
+}
+inline LONG InterlockedDecrement(LONG* value) {
+    return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST);
+}
 inline LONG InterlockedExchange(LONG* target, LONG value) {
     return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);
 }
@@ -53,7 +57,8 @@ inline BOOL TryEnterCriticalSection(CRITICAL_SECTION* section)
 struct SECURITY_ATTRIBUTES;
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 
-HANDLE CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState, LPCWSTR name);
+HANDLE CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState,
+                    LPCWSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 // Any handle of the table; the object goes once no waiter holds it.
@@ -63,8 +68,7 @@ inline constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 // Returns WAIT_OBJECT_0 + index of a signalled handle, WAIT_TIMEOUT, or WAIT_FAILED (with
 // ERROR_INVALID_HANDLE for a handle that is not open, ERROR_INVALID_PARAMETER for more than
 // MAXIMUM_WAIT_OBJECTS handles). It never allocates.
-DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
-                             DWORD milliseconds);
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
 
 // Threads: the handle is signalled once the start routine has returned; closing it does not
 // end the thread. The thread starts at once (no creation flag is supported) with the

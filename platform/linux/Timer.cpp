@@ -126,8 +126,9 @@ SYSTEMTIME SystemLocalTime() {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&seconds, &local);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        now.time_since_epoch()).count() % 1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     SYSTEMTIME t{};
     t.wYear = static_cast<WORD>(local.tm_year + 1900);
     t.wMonth = static_cast<WORD>(local.tm_mon + 1);
@@ -259,9 +260,8 @@ BOOL ManualClockWaitForSleepers(DWORD count, DWORD timeoutMilliseconds) {
 
 void ManualClockSetLocalTime(const SYSTEMTIME& local) {
     const bool valid = local.wMonth >= 1 && local.wMonth <= 12 && local.wDay >= 1 &&
-                       local.wDay <= DaysInMonth(local.wYear, local.wMonth) &&
-                       local.wHour < 24 && local.wMinute < 60 && local.wSecond < 60 &&
-                       local.wMilliseconds < 1000;
+                       local.wDay <= DaysInMonth(local.wYear, local.wMonth) && local.wHour < 24 &&
+                       local.wMinute < 60 && local.wSecond < 60 && local.wMilliseconds < 1000;
     if (!valid) return;
     CMutexLock guard(KernelLock());
     gCalendarMilliseconds = LocalMilliseconds(local);

@@ -32,21 +32,33 @@ BOOL Fail(DWORD code) {
 
 DWORD CodeOf(int error, DWORD otherwise) {
     switch (error) {
-        case ENOENT: return ERROR_FILE_NOT_FOUND;
-        case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-        case EACCES:
-        case EPERM: return ERROR_ACCESS_DENIED;
-        case EISDIR: return ERROR_DIRECTORY_NOT_SUPPORTED;
-        case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-        case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;
-        case EROFS: return ERROR_WRITE_PROTECT;
-        case ENOSPC:
-        case EDQUOT: return ERROR_DISK_FULL;
-        case EFBIG: return ERROR_FILE_TOO_LARGE;
-        case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-        case EMFILE:
-        case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-        default: return otherwise;
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+        return ERROR_ACCESS_DENIED;
+    case EISDIR:
+        return ERROR_DIRECTORY_NOT_SUPPORTED;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
+    case ELOOP:
+        return ERROR_CANT_RESOLVE_FILENAME;
+    case EROFS:
+        return ERROR_WRITE_PROTECT;
+    case ENOSPC:
+    case EDQUOT:
+        return ERROR_DISK_FULL;
+    case EFBIG:
+        return ERROR_FILE_TOO_LARGE;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case EMFILE:
+    case ENFILE:
+        return ERROR_TOO_MANY_OPEN_FILES;
+    default:
+        return otherwise;
     }
 }
 
@@ -77,12 +89,12 @@ std::optional<std::string> NativePath(LPCWSTR path) {
         SetLastError(ERROR_INVALID_NAME);
         return std::nullopt;
     }
-    const int bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, path, -1, nullptr, 0,
-                                          nullptr, nullptr);
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, path, -1, nullptr, 0, nullptr, nullptr);
     if (bytes == 0) return std::nullopt;  // the conversion set the last error
     std::string native(static_cast<size_t>(bytes), '\0');
-    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, path, -1, native.data(), bytes,
-                            nullptr, nullptr) != bytes)
+    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, path, -1, native.data(), bytes, nullptr,
+                            nullptr) != bytes)
         return std::nullopt;
     native.pop_back();  // the terminator
     return native;
@@ -168,7 +180,8 @@ std::optional<ReplacedTarget> ResolveTarget(const std::string& path) {
 // so that leftovers of a target can be told apart from those of others in the folder.
 std::string TemporaryPrefix(std::string_view targetName) {
     uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (const char c : targetName) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    for (const char c : targetName)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     char prefix[40];
     std::snprintf(prefix, sizeof prefix, ".replace-%016" PRIx64 "-", hash);
     return prefix;
@@ -293,32 +306,37 @@ BOOL PutInPlace(CTemporary& temporary, const ReplacedTarget& target) {
     if (errno == EEXIST || errno == ENOENT) return Fail(ERROR_ACCESS_DENIED);  // raced: refuse
     if (errno != EINVAL && errno != ENOSYS) return FailWithErrno(ERROR_WRITE_FAULT);
     struct stat now {};
-    if (lstat(to, &now) == 0 ? !S_ISREG(now.st_mode) : errno != ENOENT) return Fail(ERROR_BAD_FILE_TYPE);
+    if (lstat(to, &now) == 0 ? !S_ISREG(now.st_mode) : errno != ENOENT)
+        return Fail(ERROR_BAD_FILE_TYPE);
     if (rename(from, to) != 0) return FailWithErrno(ERROR_WRITE_FAULT);
     temporary.Keep();
     return TRUE;
 }
 
 // Writes the bytes through the target itself, so that all its names keep sharing one file.
-BOOL WriteThrough(CTemporary& temporary, const ReplacedTarget& target, const char* data, size_t size) {
-    const CDescriptor file(open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+BOOL WriteThrough(CTemporary& temporary, const ReplacedTarget& target, const char* data,
+                  size_t size) {
+    const CDescriptor file(
+        open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat status {};
     if (!file.IsOpen()) return FailWithErrno(ERROR_ACCESS_DENIED);
-    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) || !IsSameFile(status, *target.existing))
+    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        !IsSameFile(status, *target.existing))
         return Fail(ERROR_BAD_FILE_TYPE);
     // Reserving the room first turns a full disk into a failure before the file is touched.
     if (size > 0 && fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
         (errno == ENOSPC || errno == EDQUOT))
         return FailWithErrno(ERROR_DISK_FULL);
-    if (!WriteAllAt(file.Get(), data, size, 0) || ftruncate(file.Get(), static_cast<off_t>(size)) != 0 ||
-        fsync(file.Get()) != 0) {
+    if (!WriteAllAt(file.Get(), data, size, 0) ||
+        ftruncate(file.Get(), static_cast<off_t>(size)) != 0 || fsync(file.Get()) != 0) {
         temporary.Keep();
         return FailWithErrno(ERROR_WRITE_FAULT);
     }
     return TRUE;
 }
 
-BOOL Replace(const std::string& path, const char* data, size_t size, const ReplaceOptions& options) {
+BOOL Replace(const std::string& path, const char* data, size_t size,
+             const ReplaceOptions& options) {
     const std::optional<ReplacedTarget> target = ResolveTarget(path);
     if (!target) return FALSE;
     const bool linked = target->existing && target->existing->st_nlink > 1;

@@ -59,7 +59,7 @@ using HKEY = struct HKEY__*;
 // A calendar date and time, as the clock and automation dates exchange it.
 struct SYSTEMTIME {
     WORD wYear;
-    WORD wMonth;  // 1 to 12
+    WORD wMonth;      // 1 to 12
     WORD wDayOfWeek;  // 0 Sunday to 6 Saturday
     WORD wDay;
     WORD wHour;

@@ -54,10 +54,9 @@ bool Accepts(UINT message, UINT filterMin, UINT filterMax) {
 // The oldest accepted message of one queue, or end.
 std::deque<PostedMessage>::iterator OldestAccepted(HostWindow& window, UINT filterMin,
                                                    UINT filterMax) {
-    return std::find_if(window.queue.begin(), window.queue.end(),
-                        [&](const PostedMessage& posted) {
-                            return Accepts(posted.msg.message, filterMin, filterMax);
-                        });
+    return std::find_if(window.queue.begin(), window.queue.end(), [&](const PostedMessage& posted) {
+        return Accepts(posted.msg.message, filterMin, filterMax);
+    });
 }
 
 }  // namespace
@@ -65,8 +64,11 @@ std::deque<PostedMessage>::iterator OldestAccepted(HostWindow& window, UINT filt
 HWND CreateHostWindow(LPCWSTR title, LPCWSTR className) {
     WindowTable& table = Windows();
     try {
-        HostWindow window{nullptr, title == nullptr ? u"" : title,
-                          className == nullptr ? u"" : className, className != nullptr, {}};
+        HostWindow window{nullptr,
+                          title == nullptr ? u"" : title,
+                          className == nullptr ? u"" : className,
+                          className != nullptr,
+                          {}};
         std::lock_guard<std::mutex> guard(table.lock);
         // Spaced like real handles; a handle is an identity, never dereferenced.
         window.handle = reinterpret_cast<HWND>(table.nextHandle);
@@ -102,8 +104,7 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
     std::lock_guard<std::mutex> guard(table.lock);
     for (const HostWindow& window : table.windows) {
         if (windowName != nullptr && window.title != windowName) continue;
-        if (className != nullptr && (!window.hasClass || window.className != className))
-            continue;
+        if (className != nullptr && (!window.hasClass || window.className != className)) continue;
         return window.handle;
     }
     return nullptr;

@@ -29,8 +29,8 @@ struct ManualClockState {
     std::condition_variable sleepersChanged;
     bool installed = false;
     DWORD start = 0;
-    uint64_t elapsed = 0;          // milliseconds advanced since install
-    uint64_t calendarBase = 0;     // FILETIME of the calendar at calendarElapsed, in ms
+    uint64_t elapsed = 0;       // milliseconds advanced since install
+    uint64_t calendarBase = 0;  // FILETIME of the calendar at calendarElapsed, in ms
     uint64_t calendarElapsed = 0;
     std::vector<Sleeper*> sleepers;
 };
@@ -98,8 +98,7 @@ DWORD WaitOnManualClock(std::unique_lock<std::mutex>& held, DWORD count, const H
     } else {
         std::vector<HANDLE> any(handles, handles + count);
         any.push_back(sleeper.wake);
-        const DWORD woke =
-            ::WaitForMultipleObjects(count + 1, any.data(), FALSE, INFINITE);
+        const DWORD woke = ::WaitForMultipleObjects(count + 1, any.data(), FALSE, INFINITE);
         result = woke == WAIT_OBJECT_0 + count ? WAIT_TIMEOUT : woke;
     }
 

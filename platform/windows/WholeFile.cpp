@@ -76,8 +76,8 @@ BOOL ReadRegularFileW(LPCWSTR path, size_t maxBytes, std::string* bytes) {
     if (const DWORD status = RegularFileStatus(attributes); status != ERROR_SUCCESS)
         return Fail(status);
 
-    CFileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    CFileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) return FALSE;
     if (const DWORD status = OpenFileStatus(file.Get()); status != ERROR_SUCCESS)
         return Fail(status);
@@ -135,10 +135,9 @@ BOOL ReplaceFileContentsW(LPCWSTR path, const void* data, size_t size) {
         }
     }
     // ReplaceFileW keeps the target's security and attributes; a new file is only moved.
-    const BOOL replaced =
-        exists ? ReplaceFileW(path, temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                              nullptr, nullptr)
-               : MoveFileExW(temporary.c_str(), path, MOVEFILE_WRITE_THROUGH);
+    const BOOL replaced = exists ? ReplaceFileW(path, temporary.c_str(), nullptr,
+                                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                                 : MoveFileExW(temporary.c_str(), path, MOVEFILE_WRITE_THROUGH);
     if (!replaced) {
         const DWORD error = GetLastError();
         DeleteFileW(temporary.c_str());

@@ -65,7 +65,7 @@ public:
     HRESULT invokeResult = S_OK;
     bool answersEvents = true;
     HRESULT queryFailure = E_NOINTERFACE;  // what every refused query returns
-    std::function<void()> onInvoke;         // runs inside each Invoke
+    std::function<void()> onInvoke;        // runs inside each Invoke
 
     HRESULT QueryInterface(REFIID iid, void** result) override {
         if (result == nullptr) return E_POINTER;
@@ -87,8 +87,8 @@ public:
     HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT*,
-                   EXCEPINFO*, UINT*) override {
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                   UINT*) override {
         EXPECT_EQ(DISPATCH_METHOD, flags);
         EXPECT_EQ(0u, params->cNamedArgs);
         ReceivedEvent event{id, {}, {}};

@@ -11,8 +11,10 @@ VARIANT Item(VARTYPE type, LONG value) {
     VARIANT v;
     VariantInit(&v);
     v.vt = type;
-    if (type == VT_I2) v.iVal = static_cast<SHORT>(value);
-    else v.lVal = value;
+    if (type == VT_I2)
+        v.iVal = static_cast<SHORT>(value);
+    else
+        v.lVal = value;
     return v;
 }
 

@@ -73,8 +73,7 @@ TEST_F(Events, cookies_are_slots_and_a_freed_slot_is_reused) {
     EXPECT_EQ(2, sinks[0]->References());
     EXPECT_HR(S_OK, point->Unadvise(1));
     EXPECT_EQ(1, sinks[0]->References());
-    for (DWORD bad : {0u, 1u, 9u})
-        EXPECT_HR(CONNECT_E_NOCONNECTION, point->Unadvise(bad)) << bad;
+    for (DWORD bad : {0u, 1u, 9u}) EXPECT_HR(CONNECT_E_NOCONNECTION, point->Unadvise(bad)) << bad;
     ComPtr<RecordingSink> late = RecordingSink::Create();
     EXPECT_EQ(1u, Connect(late.Get())) << "the first free slot";
 

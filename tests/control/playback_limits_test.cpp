@@ -92,7 +92,9 @@ public:
     explicit WayOutGate(IFlyControl* control) {
         FlyControlTestSeam::Playback(control).SetWayOutHook(&WayOutGate::Park, this);
     }
-    bool AwaitParked() { return parked_.get_future().wait_for(Patience()) == std::future_status::ready; }
+    bool AwaitParked() {
+        return parked_.get_future().wait_for(Patience()) == std::future_status::ready;
+    }
     void Open() { open_.set_value(); }
 
 private:

@@ -38,8 +38,8 @@ TEST(CFlyPosMgr, places_the_camera_near_with_set_position_and_far_with_fly_to_po
         camera.ReportPosition(c.cameraLongitude, c.cameraLatitude, 9000.0);
         CFlyPosMgr manager;
         manager.Apply(SampleAt(c.longitude, c.latitude), &camera, &targets, 2.0);
-        const std::vector<ScriptedCall> expected = {
-            {"GetPosition", {}}, {c.expected, {c.longitude, c.latitude, 500.0}}};
+        const std::vector<ScriptedCall> expected = {{"GetPosition", {}},
+                                                    {c.expected, {c.longitude, c.latitude, 500.0}}};
         EXPECT_EQ(expected, camera.TakeCalls()) << c.longitude << ", " << c.latitude;
     }
 }
@@ -56,13 +56,10 @@ TEST(CFlyPosMgr, turns_the_heading_towards_the_segment_heading_plus_the_offset) 
     struct Case {
         double camera, segmentDegrees, offset, step;
     };
+    // In the second case the magnitude comes from the unfolded 358.5.
     const Case cases[] = {
-        {179.0, -179.0, 0.0, 2.0},
-        {179.0, -179.5, 0.0, 2.0},  // the magnitude comes from the unfolded 358.5
-        {10.0, 10.0, 0.5, 0.5},
-        {10.0, 0.0, 10.0, 0.0},
-        {170.0, -170.0, 0.0, 2.0},
-        {0.0, 90.0, -100.0, -2.0},
+        {179.0, -179.0, 0.0, 2.0}, {179.0, -179.5, 0.0, 2.0}, {10.0, 10.0, 0.5, 0.5},
+        {10.0, 0.0, 10.0, 0.0},    {170.0, -170.0, 0.0, 2.0}, {0.0, 90.0, -100.0, -2.0},
     };
     for (const Case& c : cases) {
         ScriptedCamera camera;
@@ -112,8 +109,8 @@ TEST(CFlyPosMgr, folds_angles_once_and_steps_the_short_way) {
 }
 
 TEST(CFlyPosMgr, segment_index_is_the_floor_of_the_position_and_names_no_segment_when_wild) {
-    const std::pair<double, LONG> cases[] = {
-        {2.999, 2}, {-0.5, -1}, {0.0, 0}, {std::nan(""), -1}, {1e300, INT32_MAX}, {-1e300, -1}};
+    const std::pair<double, LONG> cases[] = {{2.999, 2},         {-0.5, -1},         {0.0, 0},
+                                             {std::nan(""), -1}, {1e300, INT32_MAX}, {-1e300, -1}};
     CFlyPosMgr manager;
     for (auto [position, index] : cases) {
         manager.SetPlayPosition(position);

@@ -17,8 +17,10 @@ public:
     ClockDriver()
         : thread_([this] {
               while (!done_.load()) {
-                  if (ManualClockSleepers() > 0) ManualClockAdvance(10);
-                  else std::this_thread::yield();
+                  if (ManualClockSleepers() > 0)
+                      ManualClockAdvance(10);
+                  else
+                      std::this_thread::yield();
               }
           }) {}
     ~ClockDriver() {
@@ -60,12 +62,24 @@ void RunOperations(Shared& shared, unsigned seed, std::atomic<long>& operations,
         IFlySegment* segment = shared.segments[random() % shared.segments.size()].Get();
         double position = 0;
         switch (random() % 13) {
-        case 0: control->Start(static_cast<double>(random() % 3)); break;
-        case 1: control->Pause(&position); break;
-        case 2: control->Resume(); break;
-        case 3: control->Stop(&position); break;
-        case 4: control->put_Speed(50.0 + static_cast<double>(random() % 500)); break;
-        case 5: control->AddSegment(segment); break;
+        case 0:
+            control->Start(static_cast<double>(random() % 3));
+            break;
+        case 1:
+            control->Pause(&position);
+            break;
+        case 2:
+            control->Resume();
+            break;
+        case 3:
+            control->Stop(&position);
+            break;
+        case 4:
+            control->put_Speed(50.0 + static_cast<double>(random() % 500));
+            break;
+        case 5:
+            control->AddSegment(segment);
+            break;
         case 6: {
             VARIANT item;
             VariantInit(&item);
@@ -79,7 +93,9 @@ void RunOperations(Shared& shared, unsigned seed, std::atomic<long>& operations,
             control->RemoveSegment(item);
             break;
         }
-        case 7: control->SetSegment(static_cast<LONG>(random() % 3), segment); break;
+        case 7:
+            control->SetSegment(static_cast<LONG>(random() % 3), segment);
+            break;
         case 8: {
             const auto pick = static_cast<unsigned>(random() % 3);
             control->put_Camera(pick == 2 ? nullptr : &shared.cameras[pick]);
@@ -101,7 +117,9 @@ void RunOperations(Shared& shared, unsigned seed, std::atomic<long>& operations,
                 connections.pop_back();
             }
             break;
-        case 11: control->put_TimeInterval(static_cast<LONG>(random() % 50)); break;
+        case 11:
+            control->put_TimeInterval(static_cast<LONG>(random() % 50));
+            break;
         default:
             control.Reset();
             shared.Replace(which);

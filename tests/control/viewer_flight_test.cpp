@@ -36,9 +36,9 @@ TEST_F(ViewerFlight, a_line_a_circle_and_a_free_segment_end_where_the_segments_s
     line->SetEndPoint(10.02, 20.0, 1000.0);
     circle->SetCenter(10.03, 20.0, 1000.0);
     circle->put_Angle(180.0);  // clockwise from the west of the centre round to its east
-    for (IFlySegment* segment : {static_cast<IFlySegment*>(line.Get()),
-                                 static_cast<IFlySegment*>(circle.Get()),
-                                 static_cast<IFlySegment*>(free.Get())})
+    for (IFlySegment* segment :
+         {static_cast<IFlySegment*>(line.Get()), static_cast<IFlySegment*>(circle.Get()),
+          static_cast<IFlySegment*>(free.Get())})
         ASSERT_HR(S_OK, control->AddSegment(segment));
     ASSERT_HR(S_OK, control->put_Speed(36000.0));  // 400 m a tick
     ASSERT_HR(S_OK, control->put_Camera(viewer.Camera()));

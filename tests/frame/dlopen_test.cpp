@@ -14,8 +14,7 @@ using CanUnloadNowFunc = HRESULT (*)();
 TEST(SharedLibrary, exports_the_module_entry_points_and_creates_objects) {
     void* module = dlopen(DADUVOVO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(nullptr, module) << dlerror();
-    auto getClassObject =
-        reinterpret_cast<GetClassObjectFunc>(dlsym(module, "DllGetClassObject"));
+    auto getClassObject = reinterpret_cast<GetClassObjectFunc>(dlsym(module, "DllGetClassObject"));
     auto canUnloadNow = reinterpret_cast<CanUnloadNowFunc>(dlsym(module, "DllCanUnloadNow"));
     ASSERT_NE(nullptr, getClassObject);
     ASSERT_NE(nullptr, canUnloadNow);

@@ -249,10 +249,16 @@ TEST(Identifiers, the_type_library_source_gives_the_header_values) {
         const char* name;
         long value;
     } kValues[] = {
-        {"FMD_PathFly", FMD_PathFly}, {"FMD_PointFly", FMD_PointFly},
-        {"FMD_SlideFly", FMD_SlideFly}, {"Flying", Flying}, {"Paused", Paused},
-        {"Stopped", Stopped}, {"FST_Stopped", FST_Stopped}, {"FST_Playing", FST_Playing},
-        {"FST_Stopping", FST_Stopping}, {"FST_Paused", FST_Paused},
+        {"FMD_PathFly", FMD_PathFly},
+        {"FMD_PointFly", FMD_PointFly},
+        {"FMD_SlideFly", FMD_SlideFly},
+        {"Flying", Flying},
+        {"Paused", Paused},
+        {"Stopped", Stopped},
+        {"FST_Stopped", FST_Stopped},
+        {"FST_Playing", FST_Playing},
+        {"FST_Stopping", FST_Stopping},
+        {"FST_Paused", FST_Paused},
     };
     for (const auto& value : kValues) {
         const std::optional<long> assigned = AssignedValue(idl, value.name);
@@ -281,12 +287,10 @@ TEST(Identifiers, each_registry_script_names_its_class_and_type_library) {
     } kScripts[] = {
         {"frame/registry/102-FlyMotion.rgs", &CLSID_FlyMotion, &LIBID_DADuvovoMotion},
         {"frame/registry/104-FlyRoute.rgs", &CLSID_FlyRoute, &LIBID_DADuvovoMotion},
-        {"frame/registry/107-LineFlySegment.rgs", &CLSID_LineFlySegment,
-         &LIBID_DADuvovoSegments},
+        {"frame/registry/107-LineFlySegment.rgs", &CLSID_LineFlySegment, &LIBID_DADuvovoSegments},
         {"frame/registry/108-CircleFlySegment.rgs", &CLSID_CircleFlySegment,
          &LIBID_DADuvovoSegments},
-        {"frame/registry/109-FreeFlySegment.rgs", &CLSID_FreeFlySegment,
-         &LIBID_DADuvovoSegments},
+        {"frame/registry/109-FreeFlySegment.rgs", &CLSID_FreeFlySegment, &LIBID_DADuvovoSegments},
         {"frame/registry/110-FlyControl.rgs", &CLSID_FlyControl, &LIBID_DADuvovoControl},
     };
     for (const auto& entry : kScripts) {

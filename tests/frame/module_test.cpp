@@ -25,7 +25,8 @@ TEST(DllCanUnloadNow, follows_objects_factories_and_server_locks) {
     ASSERT_TRUE(factory);
     EXPECT_HR(S_FALSE, DllCanUnloadNow()) << "a client holds a factory";
     ComPtr<IUnknown> object;
-    ASSERT_HR(S_OK, factory->CreateInstance(nullptr, IID_IUnknown, object.ReleaseAndGetVoidAddress()));
+    ASSERT_HR(S_OK,
+              factory->CreateInstance(nullptr, IID_IUnknown, object.ReleaseAndGetVoidAddress()));
     factory.Reset();
     EXPECT_HR(S_FALSE, DllCanUnloadNow()) << "an object is alive";
     object.Reset();

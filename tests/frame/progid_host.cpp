@@ -22,9 +22,9 @@ ComPtr<I> Create(const char16_t* progId, const char* name, REFCLSID knownClsid) 
     CLSID clsid{};
     const HRESULT lookup = CLSIDFromProgID(progId, &clsid);
     ComPtr<I> object;
-    const HRESULT created = CoCreateInstance(SUCCEEDED(lookup) ? clsid : knownClsid, nullptr,
-                                             CLSCTX_INPROC_SERVER, IidOf<I>(),
-                                             object.ReleaseAndGetVoidAddress());
+    const HRESULT created =
+        CoCreateInstance(SUCCEEDED(lookup) ? clsid : knownClsid, nullptr, CLSCTX_INPROC_SERVER,
+                         IidOf<I>(), object.ReleaseAndGetVoidAddress());
     std::printf("%s lookup=0x%08X create=0x%08X\n", name, static_cast<unsigned>(lookup),
                 static_cast<unsigned>(created));
     return object;
@@ -44,8 +44,8 @@ bool Fly(IFlyRoute* route, IFlyMotion* motion, const char* routeFile) {
     const CameraView view = viewer.View();
     std::printf("flight ended=%u messages=%zu frames=%llu camera=%.6f %.6f %.3f\n",
                 static_cast<unsigned>(viewer.FlightsEnded()), viewer.TakeMessages().size(),
-                static_cast<unsigned long long>(viewer.FrameCount()), view.longitude,
-                view.latitude, view.altitude);
+                static_cast<unsigned long long>(viewer.FrameCount()), view.longitude, view.latitude,
+                view.altitude);
     return ended;
 }
 
@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     bool flown = false;
     {
-        ComPtr<IFlyRoute> route = Create<IFlyRoute>(u"DADuvovo.FlyRoute.1", "DADuvovo.FlyRoute.1",
-                                                    CLSID_FlyRoute);
+        ComPtr<IFlyRoute> route =
+            Create<IFlyRoute>(u"DADuvovo.FlyRoute.1", "DADuvovo.FlyRoute.1", CLSID_FlyRoute);
         ComPtr<IFlyMotion> motion =
             Create<IFlyMotion>(u"DADuvovo.FlyMotion", "DADuvovo.FlyMotion", CLSID_FlyMotion);
         if (route && motion) flown = Fly(route.Get(), motion.Get(), argv[1]);

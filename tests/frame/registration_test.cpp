@@ -71,7 +71,8 @@ TEST(Registration, stops_at_the_first_failing_script_and_restores_the_locale) {
             CRecordingRunner runner(failAt);
             const auto run = doRegister ? RegisterModule : UnregisterModule;
             EXPECT_HR(E_ACCESSDENIED, run(TheModule().Classes(), IDR_DADUVOVO, runner.Runner()));
-            EXPECT_EQ(std::vector<UINT>(order.begin(), order.begin() + failAt + 1), runner.Scripts());
+            EXPECT_EQ(std::vector<UINT>(order.begin(), order.begin() + failAt + 1),
+                      runner.Scripts());
             EXPECT_EQ(kCallerLocale, GetThreadLocale());
         }
     }
@@ -95,12 +96,13 @@ TEST(Registration, a_failing_script_keeps_what_the_earlier_ones_wrote) {
     };
     EXPECT_HR(E_ACCESSDENIED, RegisterModule(TheModule().Classes(), IDR_DADUVOVO, run));
     std::u16string name;
-    EXPECT_EQ(ERROR_SUCCESS, ReadRegistryString(HKEY_CLASSES_ROOT, u"AppID\\{246EEBB7-E0CF-4C7D-BC06-E246BD89D44A}",
-                                                nullptr, &name));
+    EXPECT_EQ(ERROR_SUCCESS,
+              ReadRegistryString(HKEY_CLASSES_ROOT,
+                                 u"AppID\\{246EEBB7-E0CF-4C7D-BC06-E246BD89D44A}", nullptr, &name));
     EXPECT_EQ(u"DADuvovo", name);
-    EXPECT_TRUE(ClassRegistered(u"{32395C50-E84F-435C-9A30-7D0B1F751D02}"));  // circle segment
-    EXPECT_TRUE(ClassRegistered(u"{D804FCCA-4CED-44E5-9E49-69DA6A234B42}"));  // controller
-    EXPECT_TRUE(ClassRegistered(u"{29E0F691-E9F8-467B-9F12-0E9DAA98C7EA}"));  // motion
+    EXPECT_TRUE(ClassRegistered(u"{32395C50-E84F-435C-9A30-7D0B1F751D02}"));   // circle segment
+    EXPECT_TRUE(ClassRegistered(u"{D804FCCA-4CED-44E5-9E49-69DA6A234B42}"));   // controller
+    EXPECT_TRUE(ClassRegistered(u"{29E0F691-E9F8-467B-9F12-0E9DAA98C7EA}"));   // motion
     EXPECT_FALSE(ClassRegistered(u"{9D914B32-3DB3-48FA-B713-E74C1F9BD001}"));  // route
     EXPECT_FALSE(ClassRegistered(u"{B0C77283-CFA2-4067-AC72-D12F45A52A3B}"));  // free segment
     EXPECT_FALSE(ClassRegistered(u"{EC1CB3E9-72C1-4EE9-A41B-AAD68B558360}"));  // line segment
@@ -108,7 +110,8 @@ TEST(Registration, a_failing_script_keeps_what_the_earlier_ones_wrote) {
 
 TEST(Registration, a_script_the_module_lacks_is_a_failure) {
     CRegistryStoreScope store;
-    EXPECT_HR(HRESULT_FROM_WIN32(ERROR_RESOURCE_TYPE_NOT_FOUND), TheModule().RunRegistryScript(103, true));
+    EXPECT_HR(HRESULT_FROM_WIN32(ERROR_RESOURCE_TYPE_NOT_FOUND),
+              TheModule().RunRegistryScript(103, true));
     EXPECT_EQ("", store.Text());
 }
 

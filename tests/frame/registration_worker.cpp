@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot load %s\n", argv[1]);
         return 2;
     }
-    const auto doRegister = reinterpret_cast<EntryPoint>(GetProcAddress(module, "DllRegisterServer"));
+    const auto doRegister =
+        reinterpret_cast<EntryPoint>(GetProcAddress(module, "DllRegisterServer"));
     const auto doUnregister =
         reinterpret_cast<EntryPoint>(GetProcAddress(module, "DllUnregisterServer"));
     if (doRegister == nullptr || doUnregister == nullptr) return 2;

@@ -40,12 +40,12 @@ const CClassEntry kClasses[] = {
      false, true, u"{AA09A0F9-DD4A-4E34-8F9D-96BE1AFF7221}"},
     {u"{9D914B32-3DB3-48FA-B713-E74C1F9BD001}", u"DADuvovo.FlyRoute", u"FlyRoute Class",
      u"Apartment", true, true, u"{AA09A0F9-DD4A-4E34-8F9D-96BE1AFF7221}"},
-    {u"{EC1CB3E9-72C1-4EE9-A41B-AAD68B558360}", u"DADuvovo.LineFlySegment",
-     u"LineFlySegment Class", u"Both", true, false, u"{BA1F46E7-D5AD-4CB3-89D9-34160CF2A3C4}"},
+    {u"{EC1CB3E9-72C1-4EE9-A41B-AAD68B558360}", u"DADuvovo.LineFlySegment", u"LineFlySegment Class",
+     u"Both", true, false, u"{BA1F46E7-D5AD-4CB3-89D9-34160CF2A3C4}"},
     {u"{32395C50-E84F-435C-9A30-7D0B1F751D02}", u"DADuvovo.CircleFlySegment",
      u"CircleFlySegment Class", u"Both", true, false, u"{BA1F46E7-D5AD-4CB3-89D9-34160CF2A3C4}"},
-    {u"{B0C77283-CFA2-4067-AC72-D12F45A52A3B}", u"Tamrik3D.FreeFlySegment",
-     u"FreeFlySegment Class", u"Both", true, false, u"{BA1F46E7-D5AD-4CB3-89D9-34160CF2A3C4}"},
+    {u"{B0C77283-CFA2-4067-AC72-D12F45A52A3B}", u"Tamrik3D.FreeFlySegment", u"FreeFlySegment Class",
+     u"Both", true, false, u"{BA1F46E7-D5AD-4CB3-89D9-34160CF2A3C4}"},
     {u"{D804FCCA-4CED-44E5-9E49-69DA6A234B42}", u"DADuvovo.FlyControl", u"FlyControl Class",
      u"Both", true, false, u"{7692F53B-D6A0-4CFE-8095-B4FB92AB271C}"},
 };
@@ -73,7 +73,8 @@ std::vector<std::u16string> Subkeys(HKEY key, const char16_t* path) {
     WCHAR name[256];
     for (DWORD i = 0;; ++i) {
         DWORD chars = 256;
-        if (RegEnumKeyExW(opened, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegEnumKeyExW(opened, i, name, &chars, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
             break;
         names.emplace_back(name, chars);
     }
@@ -86,7 +87,8 @@ std::u16string RealModulePath() {
 }
 
 bool ModuleLoaded() {
-    void* handle = dlopen(std::filesystem::canonical(DADUVOVO_LIBRARY).c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    void* handle =
+        dlopen(std::filesystem::canonical(DADUVOVO_LIBRARY).c_str(), RTLD_LAZY | RTLD_NOLOAD);
     if (handle == nullptr) return false;
     dlclose(handle);
     return true;
@@ -135,7 +137,8 @@ TEST_F(RegistryHostTest, writes_the_application_identifier_and_every_class) {
     EXPECT_EQ(u"DADuvovo", Value(u"AppID\\" + std::u16string(kAppId)));
     EXPECT_EQ(kAppId, Value(u"AppID\\DADuvovo.DLL", u"AppID"));
     for (const CClassEntry& entry : kClasses) {
-        SCOPED_TRACE(std::string(entry.progId, entry.progId + std::char_traits<char16_t>::length(entry.progId)));
+        SCOPED_TRACE(std::string(entry.progId,
+                                 entry.progId + std::char_traits<char16_t>::length(entry.progId)));
         const std::u16string progId = std::u16string(entry.progId) + u".1";
         const std::u16string key = u"CLSID\\" + std::u16string(entry.clsid);
         EXPECT_EQ(entry.description, Value(progId));
@@ -235,8 +238,9 @@ TEST_F(RegistryHostTest, finds_classes_by_progid_and_loads_their_module_once) {
     ASSERT_HR(S_OK, CoCreateInstance(CLSID_FlyRoute, nullptr, CLSCTX_INPROC_SERVER, IID_IFlyRoute,
                                      route.ReleaseAndGetVoidAddress()));
     EXPECT_HR(S_OK, route->AddPoint(FlyPoint3D{1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_HR(REGDB_E_CLASSNOTREG, CoCreateInstance(CLSID_FlyRoute, nullptr, CLSCTX_LOCAL_SERVER,
-                                                    IID_IFlyRoute, route.ReleaseAndGetVoidAddress()))
+    EXPECT_HR(REGDB_E_CLASSNOTREG,
+              CoCreateInstance(CLSID_FlyRoute, nullptr, CLSCTX_LOCAL_SERVER, IID_IFlyRoute,
+                               route.ReleaseAndGetVoidAddress()))
         << "the registry names in-process servers only";
     ASSERT_HR(S_OK, CoCreateInstance(CLSID_FlyRoute, nullptr, CLSCTX_INPROC_SERVER, IID_IFlyRoute,
                                      route.ReleaseAndGetVoidAddress()));
@@ -269,8 +273,9 @@ TEST_F(RegistryHostTest, reports_classes_and_modules_it_cannot_use) {
         SCOPED_TRACE(c.what);
         RegDeleteTreeW(HKEY_CLASSES_ROOT, u"CLSID");
         HKEY key = nullptr;
-        const char16_t* path = c.module.empty() ? u"CLSID\\{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}"
-                                                : u"CLSID\\{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}\\InprocServer32";
+        const char16_t* path =
+            c.module.empty() ? u"CLSID\\{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}"
+                             : u"CLSID\\{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}\\InprocServer32";
         ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, path, 0, nullptr, 0,
                                                  KEY_ALL_ACCESS, nullptr, &key, nullptr));
         const std::u16string module = Utf16FromUtf8(c.module);
@@ -321,8 +326,9 @@ TEST_F(RegistryHostTest, a_process_that_never_linked_the_module_creates_by_progi
     unsigned ended = 0, messages = 0;
     unsigned long long frames = 0;
     double longitude = 0, latitude = 0, altitude = 0;
-    ASSERT_EQ(6, std::sscanf(flight.c_str(), "flight ended=%u messages=%u frames=%llu camera=%lf %lf %lf",
-                             &ended, &messages, &frames, &longitude, &latitude, &altitude))
+    ASSERT_EQ(
+        6, std::sscanf(flight.c_str(), "flight ended=%u messages=%u frames=%llu camera=%lf %lf %lf",
+                       &ended, &messages, &frames, &longitude, &latitude, &altitude))
         << flight;
     EXPECT_EQ(1u, ended);
     EXPECT_EQ(1u, messages);
@@ -355,7 +361,8 @@ struct COperation {
 std::vector<COperation> Operations(const std::string& output) {
     std::vector<COperation> operations;
     std::istringstream lines(output);
-    for (COperation op; lines >> op.name >> op.begin >> op.end >> op.status;) operations.push_back(op);
+    for (COperation op; lines >> op.name >> op.begin >> op.end >> op.status;)
+        operations.push_back(op);
     return operations;
 }
 
@@ -389,7 +396,8 @@ TEST_F(RegistryHostTest, eight_processes_registering_at_once_leave_a_whole_store
         const LSTATUS status = RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_READ, &key);
         if (status == ERROR_SUCCESS) RegCloseKey(key);
         const std::string text = store_.Text();
-        if (status == static_cast<LSTATUS>(ERROR_BADDB) || (text != registered && text != unregistered))
+        if (status == static_cast<LSTATUS>(ERROR_BADDB) ||
+            (text != registered && text != unregistered))
             ++torn;
         ++reads;
     }

@@ -18,24 +18,21 @@ inline void PrintTo(const CPoint3D& p, std::ostream* out) {
 }
 
 // Longitudes compare modulo a turn: -180 and 180 are the same meridian.
-inline double LongitudeDifference(double a, double b) {
-    return std::remainder(a - b, 360.0);
-}
+inline double LongitudeDifference(double a, double b) { return std::remainder(a - b, 360.0); }
 
 // Surface points: longitude and latitude within `degrees`, altitude within `metres`. At a
 // pole every longitude names the same point.
-inline ::testing::AssertionResult SurfacePointNear(const CPoint3D& expected,
-                                                   const CPoint3D& actual, double degrees,
-                                                   double metres) {
+inline ::testing::AssertionResult SurfacePointNear(const CPoint3D& expected, const CPoint3D& actual,
+                                                   double degrees, double metres) {
     const bool atPole = std::fabs(expected.y) == 90.0;
     const bool near = (atPole || std::fabs(LongitudeDifference(expected.x, actual.x)) <= degrees) &&
                       std::fabs(expected.y - actual.y) <= degrees &&
                       std::fabs(expected.z - actual.z) <= metres;
     if (near) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << "expected " << ::testing::PrintToString(expected)
-           << ", got " << ::testing::PrintToString(actual) << " (tolerance " << degrees
-           << " degrees, " << metres << " m)";
+           << "expected " << ::testing::PrintToString(expected) << ", got "
+           << ::testing::PrintToString(actual) << " (tolerance " << degrees << " degrees, "
+           << metres << " m)";
 }
 
 inline double Distance(const CPoint3D& a, const CPoint3D& b) {

@@ -33,8 +33,8 @@ CPoint3D MatrixPointAt(const CGlobeSurfaceCircle& circle, const CPoint3D& center
     D3DXMatrixMultiply(&m, &frame, &rotated);
     if (D3DXMatrixInverse(&inverse, nullptr, &m) == nullptr) return start;
     const CPoint3D c = circle.ToCartesian(center, R);
-    return circle.ToGeographic(
-        CPoint3D(inverse._41 + c.x, inverse._42 + c.y, inverse._43 + c.z), R);
+    return circle.ToGeographic(CPoint3D(inverse._41 + c.x, inverse._42 + c.y, inverse._43 + c.z),
+                               R);
 }
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -45,16 +45,16 @@ struct Offset {
 
 TEST(GlobeSurfaceCircle, every_point_is_bit_for_bit_the_matrix_paths) {
     const CPoint3D centers[] = {
-        {0, 0, 0},        {0, 90, 0},         {0, -90, 0},     {180, 0, 0},
-        {-180, 45, 100},  {20, 10, 0},        {114.49, 30.55, 0}, {-73.9, 40.7, 500},
-        {0, 89.999, 0},   {90, 0, 0},         {-90, -30, 0},   {45, 60, -200},
-        {10, 0, 0},       {0, 10, 0},         {-0.0, -0.0, 0}, {179.999, -89.5, 3000},
+        {0, 0, 0},       {0, 90, 0},  {0, -90, 0},        {180, 0, 0},
+        {-180, 45, 100}, {20, 10, 0}, {114.49, 30.55, 0}, {-73.9, 40.7, 500},
+        {0, 89.999, 0},  {90, 0, 0},  {-90, -30, 0},      {45, 60, -200},
+        {10, 0, 0},      {0, 10, 0},  {-0.0, -0.0, 0},    {179.999, -89.5, 3000},
         {30, 0, -R},  // the globe's centre: no frame
     };
     const Offset offsets[] = {
-        {0, 0.1, 0},     {0.1, 0, 0},      {0, -0.1, 0},    {-0.1, 0, 0},   {1e-7, 0, 0},
-        {0, 1e-9, 0},    {30, 0, 0},       {0, 60, 0},      {0.05, -0.02, 1200},
-        {0, 0, 1000},    {0, 0, 0},        {-120, 10, 50},  {0.3, 0.3, -500},
+        {0, 0.1, 0},  {0.1, 0, 0},    {0, -0.1, 0},     {-0.1, 0, 0},        {1e-7, 0, 0},
+        {0, 1e-9, 0}, {30, 0, 0},     {0, 60, 0},       {0.05, -0.02, 1200}, {0, 0, 1000},
+        {0, 0, 0},    {-120, 10, 50}, {0.3, 0.3, -500},
     };
     const double sweeps[] = {2 * kPi, -2 * kPi, kPi / 3, 0.0, 100.0};
     std::vector<double> fractions = {0.0, -0.0, 1e-12, 1.0, 1.25, -0.5, 7.0, NAN};
@@ -81,9 +81,9 @@ TEST(GlobeSurfaceCircle, every_point_is_bit_for_bit_the_matrix_paths) {
                                 SameBits(expected.z, got.z))
                         << "centre (" << center.x << ", " << center.y << ", " << center.z
                         << "), start (" << start.x << ", " << start.y << ", " << start.z
-                        << "), sweep " << sweep << ", t " << t << ": expected ("
-                        << expected.x << ", " << expected.y << ", " << expected.z << "), got ("
-                        << got.x << ", " << got.y << ", " << got.z << ")";
+                        << "), sweep " << sweep << ", t " << t << ": expected (" << expected.x
+                        << ", " << expected.y << ", " << expected.z << "), got (" << got.x << ", "
+                        << got.y << ", " << got.z << ")";
                     ASSERT_TRUE(SameBits(heading, circle.CurveHeading())) << t;
                 }
             }

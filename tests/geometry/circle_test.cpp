@@ -81,17 +81,15 @@ CPoint3D ReferencePoint(const CPoint3D& center, const CPoint3D& start, double th
     Sphere().Inverse(start.y, start.x, center.y, center.x, s12, toCenter, azi2);
     const double angularRadius = s12 / R * 180 / kPi;
     double lat, lon;
-    Sphere().ArcDirect(center.y, center.x, toCenter + 180 + theta * 180 / kPi, angularRadius,
-                       lat, lon);
+    Sphere().ArcDirect(center.y, center.x, toCenter + 180 + theta * 180 / kPi, angularRadius, lat,
+                       lon);
     return CPoint3D(lon, lat, start.z);
 }
 
 const CPoint3D kCircles[][2] = {
-    {{20, 10, 0}, {20, 10.1, 0}},
-    {{20, 10, 1000}, {20.02, 10.05, 3000}},
+    {{20, 10, 0}, {20, 10.1, 0}},          {{20, 10, 1000}, {20.02, 10.05, 3000}},
     {{20, 10, 0}, {20.1015426599, 10, 0}},  // due east
-    {{-120, 60, 500}, {-119, 61, 2500}},
-    {{100, -45, 0}, {99.5, -45.3, 10000}},
+    {{-120, 60, 500}, {-119, 61, 2500}},   {{100, -45, 0}, {99.5, -45.3, 10000}},
     {{179.9, 0, 0}, {-179.9, 0.05, 0}},
 };
 
@@ -105,8 +103,8 @@ TEST(GlobeSurfaceCircle, points_keep_the_start_altitude_and_distance_from_the_ax
                 const CPoint3D p = circle.PointAt(t);
                 EXPECT_LE(Distance(Cartesian(expected), Cartesian(p)),
                           SinglePrecisionTolerance(c[0], c[1]))
-                    << "t " << t << ": expected " << ::testing::PrintToString(expected)
-                    << ", got " << ::testing::PrintToString(p);
+                    << "t " << t << ": expected " << ::testing::PrintToString(expected) << ", got "
+                    << ::testing::PrintToString(p);
             }
         }
     }

@@ -101,8 +101,13 @@ TEST(GlobeSurfaceLine, point_at_reference_fractions) {
         {"quarter of it", {0, 0, 0}, {90, 0, 0}, 0.25, {22.5, 0, 0}, 1e-12, 1e-6},
         // The longer end vector pulls the middle towards it and lifts it a little.
         {"climbing middle", {0, 0, 0}, {90, 0, 1000}, 0.5, {45.0045, 0, 500.02}, 5e-5, 0.005},
-        {"climbing middle, closely", {0, 0, 0}, {90, 0, 1000}, 0.5,
-         {45.004491224331765, 0, 500.01959666237235}, 1e-9, 1e-6},
+        {"climbing middle, closely",
+         {0, 0, 0},
+         {90, 0, 1000},
+         0.5,
+         {45.004491224331765, 0, 500.01959666237235},
+         1e-9,
+         1e-6},
         {"beyond the end", {0, 0, 0}, {10, 0, 0}, 1.1, {11, 0, 0}, 1e-12, 1e-6},
         {"before the start", {0, 0, 0}, {10, 0, 0}, -0.5, {-5, 0, 0}, 1e-12, 1e-6},
         {"start", {151.2, -33.9, 120}, {-0.1, 51.5, 35}, 0.0, {151.2, -33.9, 120}, 1e-12, 1e-6},
@@ -176,9 +181,9 @@ TEST(GlobeSurfaceLine, antipodal_ends_go_over_the_north_pole) {
 
 TEST(GlobeSurfaceLine, no_point_is_undefined_for_finite_ends) {
     const CPoint3D ends[][2] = {
-        {{0, 0, 0}, {0, 0, 0}},           {{20, 30, 7}, {-160, -30, -7}},
-        {{0, 90, 0}, {180, -90, 0}},      {{33.3, 12.9, 0}, {33.3, 12.9, 1}},
-        {{1e-12, 0, 0}, {0, 1e-12, 0}},   {{-180, 45, 0}, {180, 45, 0}},
+        {{0, 0, 0}, {0, 0, 0}},         {{20, 30, 7}, {-160, -30, -7}},
+        {{0, 90, 0}, {180, -90, 0}},    {{33.3, 12.9, 0}, {33.3, 12.9, 1}},
+        {{1e-12, 0, 0}, {0, 1e-12, 0}}, {{-180, 45, 0}, {180, 45, 0}},
     };
     for (const auto& e : ends) {
         CGlobeSurfaceLine line = Line(e[0], e[1]);

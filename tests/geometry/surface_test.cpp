@@ -134,8 +134,7 @@ double ReferenceGreatCircleLatitude(double a, double lat0, double lon, double lo
     const CPoint3D p = Cartesian(CPoint3D(lon0, lat0, 0.0), 1.0);
     const double l0 = lon0 * kPi / 180.0, f0 = lat0 * kPi / 180.0;
     const CPoint3D east(-std::sin(l0), std::cos(l0), 0.0);
-    const CPoint3D north(-std::sin(f0) * std::cos(l0), -std::sin(f0) * std::sin(l0),
-                         std::cos(f0));
+    const CPoint3D north(-std::sin(f0) * std::cos(l0), -std::sin(f0) * std::sin(l0), std::cos(f0));
     const CPoint3D d(std::cos(bearing) * north.x + std::sin(bearing) * east.x,
                      std::cos(bearing) * north.y + std::sin(bearing) * east.y,
                      std::cos(bearing) * north.z + std::sin(bearing) * east.z);

@@ -16,25 +16,23 @@ double AzimuthDegrees(double lat1, double lon1, double lat2, double lon2) {
 }
 
 // The difference of two longitudes folded into [-180, 180).
-double LongitudeGap(double a, double b) {
-    return std::remainder(a - b, 360.0);
-}
+double LongitudeGap(double a, double b) { return std::remainder(a - b, 360.0); }
 
 TEST(CNBMath, places_points_in_the_earth_centred_frame) {
     struct Case {
         double latitude, longitude, x, y, z;
     };
     const Case cases[] = {
-        {0.0, 0.0, kRadius, 0.0, 0.0},     // X through latitude 0, longitude 0
-        {0.0, 90.0, 0.0, kRadius, 0.0},    // Y through longitude +90
-        {0.0, 180.0, -kRadius, 0.0, 0.0},
-        {0.0, -90.0, 0.0, -kRadius, 0.0},
-        {90.0, 0.0, 0.0, 0.0, kRadius},    // Z through the north pole
+        {0.0, 0.0, kRadius, 0.0, 0.0},   // X through latitude 0, longitude 0
+        {0.0, 90.0, 0.0, kRadius, 0.0},  // Y through longitude +90
+        {0.0, 180.0, -kRadius, 0.0, 0.0},  {0.0, -90.0, 0.0, -kRadius, 0.0},
+        {90.0, 0.0, 0.0, 0.0, kRadius},  // Z through the north pole
         {-90.0, 45.0, 0.0, 0.0, -kRadius},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.latitude << ", " << c.longitude);
-        const CNBPoint3D p = CNBMath::SphericalToCartesianD(Deg(c.latitude), Deg(c.longitude), kRadius);
+        const CNBPoint3D p =
+            CNBMath::SphericalToCartesianD(Deg(c.latitude), Deg(c.longitude), kRadius);
         EXPECT_NEAR(c.x, p.x, 1e-8);
         EXPECT_NEAR(c.y, p.y, 1e-8);
         EXPECT_NEAR(c.z, p.z, 1e-8);
@@ -45,14 +43,15 @@ TEST(CNBMath, spherical_and_cartesian_round_trip) {
     struct Case {
         double latitude, longitude, radius;
     };
-    const Case cases[] = {{30.0, 114.0, kRadius},        {-33.9, 18.4, kRadius + 5000.0},
-                          {51.5, -0.1, kRadius},         {0.0, 179.999, kRadius},
-                          {0.0, -179.999, kRadius},      {-89.9, -45.0, kRadius},
-                          {12.5, 180.0, 1.0},            {12.5, -180.0, 2.0},
-                          {89.999999, 10.0, kRadius},    {-60.0, 0.0, 1e-3}};
+    const Case cases[] = {{30.0, 114.0, kRadius},     {-33.9, 18.4, kRadius + 5000.0},
+                          {51.5, -0.1, kRadius},      {0.0, 179.999, kRadius},
+                          {0.0, -179.999, kRadius},   {-89.9, -45.0, kRadius},
+                          {12.5, 180.0, 1.0},         {12.5, -180.0, 2.0},
+                          {89.999999, 10.0, kRadius}, {-60.0, 0.0, 1e-3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.latitude << ", " << c.longitude);
-        const CNBPoint3D p = CNBMath::SphericalToCartesianD(Deg(c.latitude), Deg(c.longitude), c.radius);
+        const CNBPoint3D p =
+            CNBMath::SphericalToCartesianD(Deg(c.latitude), Deg(c.longitude), c.radius);
         const CNBPoint3D s = CNBMath::CartesianToSphericalD(p.x, p.y, p.z);
         EXPECT_NEAR(c.radius, s.x, c.radius * 1e-15);
         EXPECT_NEAR(c.latitude, CNBAngle(s.y).Degrees(), 1e-9);

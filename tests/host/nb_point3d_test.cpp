@@ -12,8 +12,11 @@ void ExpectVector(const CNBPoint3D& expected, const CNBPoint3D& actual) {
 
 TEST(CNBPoint3D, normalize_keeps_the_direction_at_length_one) {
     // Tiny and huge components too, whose squares underflow or overflow.
-    const CNBPoint3D cases[] = {{3.0, 4.0, 12.0}, {-6378137.0, 0.0, 0.0}, {1e-200, 1e-200, 0.0},
-                                {0.0, -1e200, 1e200},  {0.0, -2.0, 2.0}};
+    const CNBPoint3D cases[] = {{3.0, 4.0, 12.0},
+                                {-6378137.0, 0.0, 0.0},
+                                {1e-200, 1e-200, 0.0},
+                                {0.0, -1e200, 1e200},
+                                {0.0, -2.0, 2.0}};
     for (const CNBPoint3D& v : cases) {
         const CNBPoint3D unit = v.normalize();
         EXPECT_NEAR(1.0, unit.length(), 1e-15) << v.x << " " << v.y << " " << v.z;

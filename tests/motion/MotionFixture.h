@@ -13,8 +13,8 @@
 #include <initializer_list>
 
 // A route point; path speed 0.2 unless given.
-inline FlyPoint3D Point(double longitude, double latitude, double altitude = 0.0,
-                        double tilt = 0.0, double heading = 0.0, double speed = 0.2) {
+inline FlyPoint3D Point(double longitude, double latitude, double altitude = 0.0, double tilt = 0.0,
+                        double heading = 0.0, double speed = 0.2) {
     return {longitude, latitude, altitude, tilt, heading, 0.0, speed};
 }
 
@@ -61,8 +61,7 @@ inline double SpeedForPositions(const FlyPoint3D& a, const FlyPoint3D& b, double
 inline double Course(const FlyPoint3D& from, const FlyPoint3D& to) {
     return CNBMath::Azimuth(CNBAngle::FromDegrees(from.Latitude),
                             CNBAngle::FromDegrees(from.Longitude),
-                            CNBAngle::FromDegrees(to.Latitude),
-                            CNBAngle::FromDegrees(to.Longitude))
+                            CNBAngle::FromDegrees(to.Latitude), CNBAngle::FromDegrees(to.Longitude))
         .Degrees();
 }
 

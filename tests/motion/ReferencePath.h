@@ -27,17 +27,16 @@ struct ReferencePath {
 };
 
 inline double ReferenceCourse(const FlyPoint3D& from, const FlyPoint3D& to) {
-    double az = CNBMath::Azimuth(CNBAngle::FromDegrees(from.Latitude),
-                                 CNBAngle::FromDegrees(from.Longitude),
-                                 CNBAngle::FromDegrees(to.Latitude),
-                                 CNBAngle::FromDegrees(to.Longitude))
+    double az = CNBMath::Azimuth(
+                    CNBAngle::FromDegrees(from.Latitude), CNBAngle::FromDegrees(from.Longitude),
+                    CNBAngle::FromDegrees(to.Latitude), CNBAngle::FromDegrees(to.Longitude))
                     .Degrees();
     if (std::fabs(std::fabs(az) - 360.0) <= 1e-6) az = 0.0;
     return az;
 }
 
 inline ReferencePath ComputeReferencePath(const ReferenceLeg& leg) {
-    const double k = 0.01745329238474369;      // 0.017453292f
+    const double k = 0.01745329238474369;        // 0.017453292f
     const double halfTurn = 3.1415927410125732;  // 3.1415927f
     const double R = 6378137.0;
     const FlyPoint3D& a = leg.a;
@@ -49,9 +48,9 @@ inline ReferencePath ComputeReferencePath(const ReferenceLeg& leg) {
                           std::sin(phiA) * std::sin(phiB);
     const double c = std::acos(std::clamp(cosSum, -1.0, 1.0));
     const double s = std::sin(c * k);
-    const double rawCount =
-        leg.ownValues ? (R + leg.altitude) * c * 50 / (leg.speed * 1000)
-                      : ((a.Altitude + b.Altitude) / 2 + R) * c * 50 / (a.Speed * 1000);
+    const double rawCount = leg.ownValues
+                                ? (R + leg.altitude) * c * 50 / (leg.speed * 1000)
+                                : ((a.Altitude + b.Altitude) / 2 + R) * c * 50 / (a.Speed * 1000);
     ReferencePath path;
     if (!std::isfinite(rawCount) || std::fabs(rawCount) >= 2147483648.0) return path;
     const long n = static_cast<long>(rawCount);
@@ -65,10 +64,8 @@ inline ReferencePath ComputeReferencePath(const ReferenceLeg& leg) {
     const long computed = leg.limit < 0 ? n : std::min(n, leg.limit);
     for (long j = 0; j < computed; ++j) {
         const double t = static_cast<double>(j) / static_cast<double>(n - 1);
-        const CNBPoint3D pa =
-            CNBMath::SphericalToCartesianD(CNBAngle(phiA), CNBAngle(lambdaA), R);
-        const CNBPoint3D pb =
-            CNBMath::SphericalToCartesianD(CNBAngle(phiB), CNBAngle(lambdaB), R);
+        const CNBPoint3D pa = CNBMath::SphericalToCartesianD(CNBAngle(phiA), CNBAngle(lambdaA), R);
+        const CNBPoint3D pb = CNBMath::SphericalToCartesianD(CNBAngle(phiB), CNBAngle(lambdaB), R);
         const double px =
             pa.x * std::sin((1 - t) * c) / std::sin(c) + pb.x * std::sin(t * c) / std::sin(c);
         const double py =

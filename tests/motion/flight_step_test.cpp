@@ -8,7 +8,6 @@
 #include <functional>
 #include <utility>
 
-
 namespace {
 
 using Calls = std::vector<ScriptedCall>;
@@ -79,9 +78,9 @@ TEST_F(PathFlight, approaches_the_first_position_then_sends_one_position_per_ste
     for (size_t j = 1; j < path.size(); ++j) {
         EXPECT_EQ(Flying, State());
         EXPECT_HR(S_OK, motion->Step());
-        const Calls expected =
-            j + 1 < path.size() ? ViewCalls(path[j])
-                                : Concat(ViewCalls(path[j]), {{"FlightEnded", {-1}}});
+        const Calls expected = j + 1 < path.size()
+                                   ? ViewCalls(path[j])
+                                   : Concat(ViewCalls(path[j]), {{"FlightEnded", {-1}}});
         EXPECT_EQ(expected, camera.TakeCalls()) << "position " << j;
     }
     EXPECT_EQ(Stopped, State());
@@ -215,9 +214,8 @@ TEST_F(PathFlight, rebuilds_the_leg_at_the_same_fraction_when_the_speed_changes)
     ASSERT_EQ(101u, Path().size());
     EXPECT_HR(S_OK, motion->Step());
     const FlyPoint3D p = Path()[50];
-    EXPECT_EQ(
-        (Calls{{"put_Tilt", {0}}, {"FlyTo", {p.Longitude, p.Latitude, 2000, 0, p.Heading}}}),
-        camera.TakeCalls());
+    EXPECT_EQ((Calls{{"put_Tilt", {0}}, {"FlyTo", {p.Longitude, p.Latitude, 2000, 0, p.Heading}}}),
+              camera.TakeCalls());
     for (int i = 0; i < 35; ++i) motion->Step();  // sends 51 to 85: progress 0.85
     ASSERT_HR(S_OK, motion->put_Speed(legFactor / 21.5));
     EXPECT_EQ(21u, Path().size()) << "at a progress of 0.85 the speed is taken";
@@ -408,7 +406,8 @@ TEST_F(LongLegs, a_restart_flies_the_first_leg_as_the_route_gives_it_then) {
     const Restart restarts[] = {
         {"as before", [] {}, {p0, p1, &c}},
         {"point 0 moved", [&] { ASSERT_HR(S_OK, route->SetPoint(0, moved)); }, {moved, p1, &c}},
-        {"own values", [&] { ASSERT_HR(S_OK, motion->put_UseOwnValues(VARIANT_TRUE)); },
+        {"own values",
+         [&] { ASSERT_HR(S_OK, motion->put_UseOwnValues(VARIANT_TRUE)); },
          {moved, p1, &c, true, 2000, 0, 0.2}},
     };
     for (const Restart& restart : restarts) {
@@ -496,10 +495,9 @@ TEST_F(PointFlight, with_own_values_keeps_the_cameras_heading) {
 
     ASSERT_HR(S_OK, motion->put_UseOwnValues(VARIANT_FALSE));
     EXPECT_HR(S_OK, motion->Step());
-    EXPECT_EQ((Calls{{"FlyTo", {120, 35, 1500, 40, 90}},
-                     {"put_Tilt", {40}},
-                     {"Turn", {0, 0, 0.5}}}),
-              camera.TakeCalls())
+    EXPECT_EQ(
+        (Calls{{"FlyTo", {120, 35, 1500, 40, 90}}, {"put_Tilt", {40}}, {"Turn", {0, 0, 0.5}}}),
+        camera.TakeCalls())
         << "changing the flag flies there again";
 }
 

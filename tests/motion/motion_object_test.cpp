@@ -68,10 +68,9 @@ TEST_F(Motion, guards_the_mode_dependent_properties) {
         LONG mode;
         bool heading, interval, loop, ownValues;  // accepted
     };
-    for (Case c : {Case{FMD_PathFly, true, false, true, true},
-                   Case{FMD_PointFly, false, false, false, true},
-                   Case{FMD_SlideFly, false, true, false, false},
-                   Case{7, false, false, false, true}}) {
+    for (Case c :
+         {Case{FMD_PathFly, true, false, true, true}, Case{FMD_PointFly, false, false, false, true},
+          Case{FMD_SlideFly, false, true, false, false}, Case{7, false, false, false, true}}) {
         SCOPED_TRACE(c.mode);
         motion = CreateComponent<IFlyMotion>(CLSID_FlyMotion);
         Attach(MakeRoute(c.mode, {}));

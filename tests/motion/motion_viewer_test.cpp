@@ -36,9 +36,9 @@ std::vector<Call> Flown(const CSimViewer& viewer) {
         if (c.op == CameraOp::SetFlyMotion) continue;
         const bool read = c.op == CameraOp::GetPosition || c.op == CameraOp::get_Altitude ||
                           c.op == CameraOp::get_Heading;
-        calls.push_back({c.op, read ? std::vector<double>{}
-                                    : std::vector<double>(c.args.begin(),
-                                                          c.args.begin() + c.argCount)});
+        calls.push_back(
+            {c.op, read ? std::vector<double>{}
+                        : std::vector<double>(c.args.begin(), c.args.begin() + c.argCount)});
     }
     return calls;
 }

@@ -83,8 +83,8 @@ TEST_F(PathLeg, turns_the_heading_towards_the_next_leg_over_the_last_tenth) {
         double positions;
         std::vector<double> lastHeadings;  // the rest are 0
     };
-    for (const Case& t : {Case{40, {0, d / 3, 2 * d / 3, d}}, Case{5, {0, 0, d}},
-                          Case{2, {0, d}}}) {
+    for (const Case& t :
+         {Case{40, {0, d / 3, 2 * d / 3, d}}, Case{5, {0, 0, d}}, Case{2, {0, d}}}) {
         FlyPoint3D start = a;
         start.Speed = SpeedForPositions(a, b, t.positions);
         Build({start, b, c});
@@ -190,22 +190,36 @@ TEST_F(PathLeg, agrees_with_the_formula_evaluated_plainly) {
         double altitude, tilt, speed;
     };
     const Case cases[] = {
-        {"worked example", Point(114, 30, 1000), Point(114, 30.01, 3000), false, {}, false, 0,
-         0, 0},
+        {"worked example",
+         Point(114, 30, 1000),
+         Point(114, 30.01, 3000),
+         false,
+         {},
+         false,
+         0,
+         0,
+         0},
         {"100 km, offsets, turn", Point(114, 30, 1000, 10, 5, 0.2),
          Point(114.6, 30.7, 3000, 30, -5), true, Point(115.5, 30.9), false, 0, 0, 0},
-        {"across the antimeridian", Point(179.5, -10, 0, 0, 0, 0.5), Point(-179.5, -9.5, 800),
-         true, Point(-178, -9), false, 0, 0, 0},
-        {"near the pole", Point(0, 89.5, 0, 5, 0, 1), Point(90, 89.6, 0, 15), false, {}, false,
-         0, 0, 0},
+        {"across the antimeridian", Point(179.5, -10, 0, 0, 0, 0.5), Point(-179.5, -9.5, 800), true,
+         Point(-178, -9), false, 0, 0, 0},
+        {"near the pole",
+         Point(0, 89.5, 0, 5, 0, 1),
+         Point(90, 89.6, 0, 15),
+         false,
+         {},
+         false,
+         0,
+         0,
+         0},
         {"a quarter of the globe", Point(-70, -30, 0, 0, 0, 50), Point(30, 50, 10000), true,
          Point(40, 60), false, 0, 0, 0},
-        {"own values, westward", Point(10, 45, 100), Point(9, 45.2, 900), true, Point(8, 46),
-         true, 500, 20, 0.3},
+        {"own values, westward", Point(10, 45, 100), Point(9, 45.2, 900), true, Point(8, 46), true,
+         500, 20, 0.3},
         {"offsets near a half turn", Point(100, 10, 0, 0, 170, 0.2), Point(100.2, 9, 0, 0, -170),
          true, Point(100.5, 8.8), false, 0, 0, 0},
-        {"own values near a half turn", Point(100, 10), Point(99.9, 9), true, Point(100, 8),
-         true, 100, 0, 0.25},
+        {"own values near a half turn", Point(100, 10), Point(99.9, 9), true, Point(100, 8), true,
+         100, 0, 0.25},
         {"a short leg with a turn", Point(1, 1, 0, 0, 0, 3.5), Point(1.01, 1), true,
          Point(1.02, 1.01), false, 0, 0, 0},
     };
@@ -217,8 +231,8 @@ TEST_F(PathLeg, agrees_with_the_formula_evaluated_plainly) {
             Build({c.a, c.b, c.next});
         else
             Build({c.a, c.b});
-        ReferenceLeg leg{c.a, c.b, c.hasNext ? &c.next : nullptr, c.own, c.altitude, c.tilt,
-                         c.speed};
+        ReferenceLeg leg{c.a,    c.b,    c.hasNext ? &c.next : nullptr, c.own, c.altitude,
+                         c.tilt, c.speed};
         const ReferencePath expected = ComputeReferencePath(leg);
         const std::vector<FlyPoint3D> path = Path();
         ASSERT_EQ(expected.positions.size(), path.size());

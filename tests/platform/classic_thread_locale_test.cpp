@@ -12,9 +12,9 @@
 namespace {
 
 // Linux and Windows spell locale names differently.
-const char* const kCommaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
-                                     "de_DE", "fr_FR", "German_Germany.1252",
-                                     "French_France.1252", "de-DE", "fr-FR"};
+const char* const kCommaLocales[] = {
+    "de_DE.UTF-8", "de_DE.utf8",          "fr_FR.UTF-8",        "fr_FR.utf8", "de_DE",
+    "fr_FR",       "German_Germany.1252", "French_France.1252", "de-DE",      "fr-FR"};
 
 char DecimalPoint() { return std::localeconv()->decimal_point[0]; }
 

@@ -41,7 +41,8 @@ CWidened Widen(std::string_view bytes, DWORD flags = 0) {
     const int needed = MultiByteToWideChar(CP_UTF8, flags, bytes.data(), count, nullptr, 0);
     if (needed == 0) return {false, {}, GetLastError()};
     std::u16string units(static_cast<size_t>(needed), u'\x7F');
-    EXPECT_EQ(needed, MultiByteToWideChar(CP_UTF8, flags, bytes.data(), count, units.data(), needed));
+    EXPECT_EQ(needed,
+              MultiByteToWideChar(CP_UTF8, flags, bytes.data(), count, units.data(), needed));
     return {true, units, GetLastError()};
 }
 
@@ -55,11 +56,12 @@ TEST(WideCharToMultiByte, encodes_every_plane_as_utf8_for_both_code_pages) {
     }
 }
 
-TEST(WideCharToMultiByte, lone_surrogates_fail_under_the_error_flag_and_become_replacements_otherwise) {
-    for (std::u16string text : {std::u16string(u"a") + char16_t(0xD800) + u"b",
-                                std::u16string(u"a") + char16_t(0xDC00),
-                                std::u16string(1, char16_t(0xDBFF)),
-                                std::u16string{char16_t(0xDC00), char16_t(0xD800)}}) {
+TEST(WideCharToMultiByte,
+     lone_surrogates_fail_under_the_error_flag_and_become_replacements_otherwise) {
+    for (std::u16string text :
+         {std::u16string(u"a") + char16_t(0xD800) + u"b", std::u16string(u"a") + char16_t(0xDC00),
+          std::u16string(1, char16_t(0xDBFF)),
+          std::u16string{char16_t(0xDC00), char16_t(0xD800)}}) {
         const CNarrowed strict = Narrow(text, CP_UTF8, WC_ERR_INVALID_CHARS);
         EXPECT_FALSE(strict.ok);
         EXPECT_EQ(ERROR_NO_UNICODE_TRANSLATION, strict.error);
@@ -69,7 +71,10 @@ TEST(WideCharToMultiByte, lone_surrogates_fail_under_the_error_flag_and_become_r
         EXPECT_NE(std::string::npos, lenient.bytes.find("\xEF\xBF\xBD"));
         EXPECT_EQ(lenient.bytes.find('\xED'), std::string::npos) << "no surrogate is encoded";
     }
-    EXPECT_EQ("a\xEF\xBF\xBD" "b", Narrow(std::u16string(u"a") + char16_t(0xD800) + u"b").bytes);
+    EXPECT_EQ(
+        "a\xEF\xBF\xBD"
+        "b",
+        Narrow(std::u16string(u"a") + char16_t(0xD800) + u"b").bytes);
 }
 
 TEST(WideCharToMultiByte, a_count_of_minus_one_converts_the_terminator_too) {
@@ -88,16 +93,38 @@ TEST(WideCharToMultiByte, refuses_bad_arguments_and_small_buffers_with_the_win32
         DWORD error;
     };
     const Case cases[] = {
-        {"code page", [&] { return WideCharToMultiByte(1252, 0, u"a", 1, bytes, 4, nullptr, nullptr); }, ERROR_INVALID_PARAMETER},
-        {"flags", [&] { return WideCharToMultiByte(CP_UTF8, 0x400, u"a", 1, bytes, 4, nullptr, nullptr); }, ERROR_INVALID_FLAGS},
-        {"null input", [&] { return WideCharToMultiByte(CP_UTF8, 0, nullptr, 1, bytes, 4, nullptr, nullptr); }, ERROR_INVALID_PARAMETER},
-        {"zero count", [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", 0, bytes, 4, nullptr, nullptr); }, ERROR_INVALID_PARAMETER},
-        {"negative count", [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", -2, bytes, 4, nullptr, nullptr); }, ERROR_INVALID_PARAMETER},
-        {"null output", [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", 1, nullptr, 4, nullptr, nullptr); }, ERROR_INVALID_PARAMETER},
-        {"negative size", [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", 1, bytes, -1, nullptr, nullptr); }, ERROR_INVALID_PARAMETER},
-        {"default char", [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", 1, bytes, 4, "?", nullptr); }, ERROR_INVALID_PARAMETER},
-        {"used default", [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", 1, bytes, 4, nullptr, &used); }, ERROR_INVALID_PARAMETER},
-        {"small buffer", [&] { return WideCharToMultiByte(CP_UTF8, 0, u"\u20AC\u20AC", 2, bytes, 4, nullptr, nullptr); }, ERROR_INSUFFICIENT_BUFFER},
+        {"code page",
+         [&] { return WideCharToMultiByte(1252, 0, u"a", 1, bytes, 4, nullptr, nullptr); },
+         ERROR_INVALID_PARAMETER},
+        {"flags",
+         [&] { return WideCharToMultiByte(CP_UTF8, 0x400, u"a", 1, bytes, 4, nullptr, nullptr); },
+         ERROR_INVALID_FLAGS},
+        {"null input",
+         [&] { return WideCharToMultiByte(CP_UTF8, 0, nullptr, 1, bytes, 4, nullptr, nullptr); },
+         ERROR_INVALID_PARAMETER},
+        {"zero count",
+         [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", 0, bytes, 4, nullptr, nullptr); },
+         ERROR_INVALID_PARAMETER},
+        {"negative count",
+         [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", -2, bytes, 4, nullptr, nullptr); },
+         ERROR_INVALID_PARAMETER},
+        {"null output",
+         [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", 1, nullptr, 4, nullptr, nullptr); },
+         ERROR_INVALID_PARAMETER},
+        {"negative size",
+         [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", 1, bytes, -1, nullptr, nullptr); },
+         ERROR_INVALID_PARAMETER},
+        {"default char",
+         [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", 1, bytes, 4, "?", nullptr); },
+         ERROR_INVALID_PARAMETER},
+        {"used default",
+         [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", 1, bytes, 4, nullptr, &used); },
+         ERROR_INVALID_PARAMETER},
+        {"small buffer",
+         [&] {
+             return WideCharToMultiByte(CP_UTF8, 0, u"\u20AC\u20AC", 2, bytes, 4, nullptr, nullptr);
+         },
+         ERROR_INSUFFICIENT_BUFFER},
     };
     for (const Case& c : cases) {
         SetLastError(ERROR_SUCCESS);
@@ -114,19 +141,20 @@ TEST(MultiByteToWideChar, decodes_every_plane_for_both_code_pages) {
     EXPECT_EQ(std::u16string(u"a\u00E9\u20AC\U0001F600"), std::u16string(units));
 }
 
-TEST(MultiByteToWideChar, invalid_utf8_fails_under_the_error_flag_and_is_replaced_by_maximal_subparts) {
+TEST(MultiByteToWideChar,
+     invalid_utf8_fails_under_the_error_flag_and_is_replaced_by_maximal_subparts) {
     struct Case {
         std::string bytes;
         std::u16string lenient;
     };
     for (const Case& c : {
-             Case{"\x80", u"\uFFFD"},                      // a lone continuation byte
-             Case{"\xC0\xAF", u"\uFFFD\uFFFD"},            // an overlong '/'
-             Case{"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},  // an overlong three-byte form
-             Case{"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
+             Case{"\x80", u"\uFFFD"},                                // a lone continuation byte
+             Case{"\xC0\xAF", u"\uFFFD\uFFFD"},                      // an overlong '/'
+             Case{"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},            // an overlong three-byte form
+             Case{"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // an encoded surrogate
              Case{"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-             Case{"a\xE2\x82", u"a\uFFFD"},                // cut short at the end
-             Case{"\xE2\x82z", u"\uFFFDz"},                // cut short by an ASCII byte
+             Case{"a\xE2\x82", u"a\uFFFD"},                          // cut short at the end
+             Case{"\xE2\x82z", u"\uFFFDz"},                          // cut short by an ASCII byte
              Case{"\xF0\x9F\x98", u"\uFFFD"},
              Case{"\xFF", u"\uFFFD"},
          }) {
@@ -177,9 +205,10 @@ TEST(CComBSTR, is_made_from_utf8_with_invalid_bytes_replaced) {
     EXPECT_EQ(u"out/tour.csv", Utf16FromUtf8("out/tour.csv"));
     EXPECT_EQ(u"\u00E9t\u00E9", Utf16FromUtf8("\xC3\xA9t\xC3\xA9"));
     EXPECT_EQ(u"\U0001F30D", Utf16FromUtf8("\xF0\x9F\x8C\x8D"));  // a surrogate pair
-    EXPECT_EQ(u"a\uFFFDb", Utf16FromUtf8("a\xFF" "b"));          // invalid byte
-    EXPECT_EQ(u"\uFFFD\uFFFD", Utf16FromUtf8("\xC0\xAF"));      // overlong '/'
-    EXPECT_EQ(u"\uFFFD", Utf16FromUtf8("\xE2\x82"));            // cut short: one subsequence
+    EXPECT_EQ(u"a\uFFFDb", Utf16FromUtf8("a\xFF"
+                                         "b"));             // invalid byte
+    EXPECT_EQ(u"\uFFFD\uFFFD", Utf16FromUtf8("\xC0\xAF"));  // overlong '/'
+    EXPECT_EQ(u"\uFFFD", Utf16FromUtf8("\xE2\x82"));        // cut short: one subsequence
     const CComBSTR bstr = CComBSTR::FromUtf8("tour.xml");
     ASSERT_NE(nullptr, bstr.Get());
     EXPECT_EQ(8u, SysStringLen(bstr));

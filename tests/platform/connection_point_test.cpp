@@ -16,8 +16,7 @@ class CTestSource
                                            IConnectionPointImpl<CTestSource, &IID_ITestEvents>>,
       public IConnectionPointImpl<CTestSource, &IID_ITestEvents> {
 public:
-    using InterfaceMap =
-        ComInterfaceMap<CTestSource, Implements<IConnectionPointContainer>>;
+    using InterfaceMap = ComInterfaceMap<CTestSource, Implements<IConnectionPointContainer>>;
 };
 
 // Counts its references; answers ITestEvents.

@@ -20,24 +20,29 @@ D3DXMATRIX FromRows(const Rows& rows) {
 void ExpectMatrixNear(const Rows& expected, const D3DXMATRIX& actual, double tolerance) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(expected[r][c], actual.m[r][c], tolerance)
-                << "element _" << r + 1 << c + 1;
+            EXPECT_NEAR(expected[r][c], actual.m[r][c], tolerance) << "element _" << r + 1 << c + 1;
 }
 
 // The left-handed elementary rotations, in double, straight from their definitions.
 void RotationX(double a, Rows& out) {
-    const Rows m = {{1, 0, 0, 0}, {0, std::cos(a), std::sin(a), 0},
-                    {0, -std::sin(a), std::cos(a), 0}, {0, 0, 0, 1}};
+    const Rows m = {{1, 0, 0, 0},
+                    {0, std::cos(a), std::sin(a), 0},
+                    {0, -std::sin(a), std::cos(a), 0},
+                    {0, 0, 0, 1}};
     std::copy(&m[0][0], &m[0][0] + 16, &out[0][0]);
 }
 void RotationY(double a, Rows& out) {
-    const Rows m = {{std::cos(a), 0, -std::sin(a), 0}, {0, 1, 0, 0},
-                    {std::sin(a), 0, std::cos(a), 0}, {0, 0, 0, 1}};
+    const Rows m = {{std::cos(a), 0, -std::sin(a), 0},
+                    {0, 1, 0, 0},
+                    {std::sin(a), 0, std::cos(a), 0},
+                    {0, 0, 0, 1}};
     std::copy(&m[0][0], &m[0][0] + 16, &out[0][0]);
 }
 void RotationZ(double a, Rows& out) {
-    const Rows m = {{std::cos(a), std::sin(a), 0, 0}, {-std::sin(a), std::cos(a), 0, 0},
-                    {0, 0, 1, 0}, {0, 0, 0, 1}};
+    const Rows m = {{std::cos(a), std::sin(a), 0, 0},
+                    {-std::sin(a), std::cos(a), 0, 0},
+                    {0, 0, 1, 0},
+                    {0, 0, 0, 1}};
     std::copy(&m[0][0], &m[0][0] + 16, &out[0][0]);
 }
 void Product(const Rows& a, const Rows& b, Rows& out) {
@@ -81,10 +86,16 @@ TEST(D3DXMatrixRotationYawPitchRoll, single_angles_give_the_left_handed_rotation
         {"pitch y to z", 0, kHalfPi, 0, {{1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}, {0, 0, 0, 1}}},
         {"yaw z to x", kHalfPi, 0, 0, {{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}}},
         // Pitch applies before yaw: Rx * Ry, not Ry * Rx (rows (0,1,0), (0,0,1), (1,0,0)).
-        {"pitch then yaw", kHalfPi, kHalfPi, 0,
+        {"pitch then yaw",
+         kHalfPi,
+         kHalfPi,
+         0,
          {{0, 0, -1, 0}, {1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 0, 1}}},
         // Roll applies before pitch: Rz * Rx, not Rx * Rz (rows (0,1,0), (0,0,1), (1,0,0)).
-        {"roll then pitch", 0, kHalfPi, kHalfPi,
+        {"roll then pitch",
+         0,
+         kHalfPi,
+         kHalfPi,
          {{0, 0, 1, 0}, {-1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 0, 1}}},
     };
     for (const Case& c : cases) {

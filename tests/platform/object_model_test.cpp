@@ -13,7 +13,8 @@ constexpr IID IID_ITestThing = MakeGuid("{5A1E0001-0000-4000-8000-00000000AAAA}"
 
 }  // namespace
 
-template <> inline constexpr IID kIidOf<ITestThing> = IID_ITestThing;
+template <>
+inline constexpr IID kIidOf<ITestThing> = IID_ITestThing;
 
 namespace {
 
@@ -37,8 +38,8 @@ class CMarshalledThing : public CComObjectRootEx<CComMultiThreadModel>,
                          public CComFreeThreadedMarshalerOwner,
                          public ITestThing {
 public:
-    using InterfaceMap = ComInterfaceMap<CMarshalledThing, Implements<ITestThing>,
-                                         AnsweredByFreeThreadedMarshaler>;
+    using InterfaceMap =
+        ComInterfaceMap<CMarshalledThing, Implements<ITestThing>, AnsweredByFreeThreadedMarshaler>;
     HRESULT FinalConstruct() { return CreateFreeThreadedMarshaler(GetControllingUnknown()); }
     void FinalRelease() { ReleaseFreeThreadedMarshaler(); }
     int Value() override { return 8; }
@@ -131,9 +132,9 @@ TEST(Destruction, a_reference_taken_and_dropped_by_the_final_release_destroys_on
         const int destroyedBefore = CSelfReferencingThing::destroyed;
         FakeOuter outer;
         IUnknown* object = nullptr;
-        ASSERT_HR(S_OK, CSelfReferencingThing::CreateInstance(aggregated ? &outer : nullptr,
-                                                              IID_IUnknown,
-                                                              reinterpret_cast<void**>(&object)));
+        ASSERT_HR(S_OK,
+                  CSelfReferencingThing::CreateInstance(aggregated ? &outer : nullptr, IID_IUnknown,
+                                                        reinterpret_cast<void**>(&object)));
         CSelfReferencingThing::reenter = object;  // the aggregate's inner unknown
         EXPECT_EQ(0u, object->Release());
         CSelfReferencingThing::reenter = nullptr;
@@ -154,7 +155,8 @@ TEST(ClassFactory, takes_a_module_unit_only_for_references_beyond_the_first) {
     EXPECT_EQ(1u, factory->Release());
     EXPECT_EQ(0, module.GetLockCount());
     ComPtr<IUnknown> object;
-    EXPECT_HR(S_OK, factory->CreateInstance(nullptr, IID_IUnknown, object.ReleaseAndGetVoidAddress()));
+    EXPECT_HR(S_OK,
+              factory->CreateInstance(nullptr, IID_IUnknown, object.ReleaseAndGetVoidAddress()));
     EXPECT_EQ(1, module.GetLockCount()) << "the object holds one unit";
     object.Reset();
     EXPECT_EQ(0, module.GetLockCount());

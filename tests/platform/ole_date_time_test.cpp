@@ -26,13 +26,11 @@ TEST(COleDateTime, adds_spans_on_the_linear_day_count_across_1899) {
         double days;
         DATE expected;
     } const cases[] = {
-        {40000.5, 0.5, 40001.0},
-        {40000.5, -1.25, 39999.25},
+        {40000.5, 0.5, 40001.0}, {40000.5, -1.25, 39999.25},
         {-1.25, 0.5, -1.75},  // 29 December 06:00 + 12 h: 29 December 18:00
         {-1.25, 1.0, 0.25},   // to 30 December 06:00
         {0.25, -0.5, -1.75},  // 30 December 06:00 - 12 h
-        {-2.5, -1.0, -3.5},
-        {0.0, -1.0, -1.0},
+        {-2.5, -1.0, -3.5},      {0.0, -1.0, -1.0},
     };
     for (const Case& c : cases) {
         const COleDateTime sum = COleDateTime(c.date) + COleDateTimeSpan(c.days);
@@ -95,9 +93,9 @@ TEST(COleDateTimeSpan, counts_days_hours_minutes_and_seconds) {
     EXPECT_NEAR(6.0, sum.GetTotalSeconds(), 1e-9);
     EXPECT_LT(sum, span);
     EXPECT_EQ(COleDateTimeSpan(0.5), COleDateTimeSpan(0, 12, 0, 0));
-    EXPECT_EQ(COleDateTimeSpan::invalid,
-              (COleDateTimeSpan(std::numeric_limits<double>::max()) + COleDateTimeSpan(
-                  std::numeric_limits<double>::max())).GetStatus())
+    EXPECT_EQ(COleDateTimeSpan::invalid, (COleDateTimeSpan(std::numeric_limits<double>::max()) +
+                                          COleDateTimeSpan(std::numeric_limits<double>::max()))
+                                             .GetStatus())
         << "an overflow to infinity";
 }
 

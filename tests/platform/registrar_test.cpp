@@ -13,9 +13,9 @@ constexpr char kHeader[] =
 
 struct CScriptCase {
     const char* what;
-    const char* before;    // the store's keys before registering (after the header)
+    const char* before;  // the store's keys before registering (after the header)
     const char* script;
-    HRESULT registered;    // what registering returns
+    HRESULT registered;  // what registering returns
     const char* afterRegister;
     const char* afterUnregister;  // nullptr: not unregistered
 };
@@ -23,7 +23,8 @@ struct CScriptCase {
 const CScriptCase kCases[] = {
     {"nested keys, default and named values", "",
      "HKCR { Thing = s 'A thing' { val Kind = s 'plain' Sub { Deeper = s 'd' } } }", S_OK,
-     "\n[Thing]\n@=\"A thing\"\n\"Kind\"=\"plain\"\n\n[Thing\\Sub]\n\n[Thing\\Sub\\Deeper]\n@=\"d\"\n",
+     "\n[Thing]\n@=\"A "
+     "thing\"\n\"Kind\"=\"plain\"\n\n[Thing\\Sub]\n\n[Thing\\Sub\\Deeper]\n@=\"d\"\n",
      ""},
     {"NoRemove keeps its key and what others put there",
      "\n[CLSID]\n\n[CLSID\\{Other}]\n@=\"theirs\"\n",
@@ -35,16 +36,15 @@ const CScriptCase kCases[] = {
      "HKCR { ForceRemove Class = s 'new' { Server = s 'lib' } }", S_OK,
      "\n[Class]\n@=\"new\"\n\n[Class\\Server]\n@=\"lib\"\n", ""},
     {"a plain key stays while subkeys the script does not name remain",
-     "\n[Prog]\n\n[Prog\\Foreign]\n",
-     "HKCR { Prog = s 'P' { val Named = s 'v' CLSID = s '{C}' } }", S_OK,
-     "\n[Prog]\n@=\"P\"\n\"Named\"=\"v\"\n\n[Prog\\CLSID]\n@=\"{C}\"\n\n[Prog\\Foreign]\n",
+     "\n[Prog]\n\n[Prog\\Foreign]\n", "HKCR { Prog = s 'P' { val Named = s 'v' CLSID = s '{C}' } }",
+     S_OK, "\n[Prog]\n@=\"P\"\n\"Named\"=\"v\"\n\n[Prog\\CLSID]\n@=\"{C}\"\n\n[Prog\\Foreign]\n",
      "\n[Prog]\n@=\"P\"\n\n[Prog\\Foreign]\n"},
     {"replacements, in names and texts, and %% for a percent sign", "",
      "HKCR { '%NAME%' = s '%MODULE%' { val Rate = s '100%%' } }", S_OK,
      "\n[Key of 'mine' {x}]\n@=\"/lib/it's {here}.so\"\n\"Rate\"=\"100%\"\n", ""},
     {"quoting: spaces, braces and doubled quotes inside quotes", "",
-     "HKCR{'a b {c}'=s'it''s'{val 'x=y'=s''}}", S_OK,
-     "\n[a b {c}]\n@=\"it's\"\n\"x=y\"=\"\"\n", ""},
+     "HKCR{'a b {c}'=s'it''s'{val 'x=y'=s''}}", S_OK, "\n[a b {c}]\n@=\"it's\"\n\"x=y\"=\"\"\n",
+     ""},
     {"markers and keywords are read without regard to case", "",
      "hkcr { noremove Kept { VAL v = S 'x' } FORCEREMOVE Gone }", S_OK,
      "\n[Gone]\n\n[Kept]\n\"v\"=\"x\"\n", "\n[Kept]\n"},
@@ -82,7 +82,9 @@ TEST(Registrar, registers_and_unregisters_by_the_markers) {
         CRegistryStoreScope store;
         if (c.before[0] != '\0') store.Write(std::string(kHeader) + c.before);
         const char* script =
-            c.script != nullptr ? c.script : "HKCR { NoRemove CLSID { ForceRemove '{C}' Plain { val V = s '' } } }";
+            c.script != nullptr
+                ? c.script
+                : "HKCR { NoRemove CLSID { ForceRemove '{C}' Plain { val V = s '' } } }";
         CRegistrar registrar;
         AddCaseReplacements(&registrar);
         EXPECT_HR(c.registered, c.script != nullptr ? registrar.StringRegister(script) : S_OK);

@@ -49,14 +49,15 @@ TEST_F(RegistryTest, keeps_keys_and_values_in_the_store_file) {
     EXPECT_EQ(u"/lib/libThing.so", Read(u"CLSID\\{X}\\InprocServer32", nullptr));
     EXPECT_EQ(u"Both", Read(u"clsid\\{x}\\INPROCSERVER32", u"threadingmodel"))
         << "names compare without regard to case";
-    EXPECT_EQ("DADuvovo registry 1\n"
-              "; Keys of HKEY_CLASSES_ROOT and their string values.\n"
-              "\n[CLSID]\n"
-              "\n[CLSID\\{X}]\n"
-              "\n[CLSID\\{X}\\InprocServer32]\n"
-              "@=\"/lib/libThing.so\"\n"
-              "\"ThreadingModel\"=\"Both\"\n",
-              store_.Text());
+    EXPECT_EQ(
+        "DADuvovo registry 1\n"
+        "; Keys of HKEY_CLASSES_ROOT and their string values.\n"
+        "\n[CLSID]\n"
+        "\n[CLSID\\{X}]\n"
+        "\n[CLSID\\{X}\\InprocServer32]\n"
+        "@=\"/lib/libThing.so\"\n"
+        "\"ThreadingModel\"=\"Both\"\n",
+        store_.Text());
 }
 
 TEST_F(RegistryTest, reports_the_win32_statuses) {
@@ -68,15 +69,16 @@ TEST_F(RegistryTest, reports_the_win32_statuses) {
     HKEY out = static_cast<HKEY>(kSentinel);
     DWORD disposition = 0;
 
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExW(HKEY_CLASSES_ROOT, u"Missing", 0, KEY_READ, &out));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND,
+              RegOpenKeyExW(HKEY_CLASSES_ROOT, u"Missing", 0, KEY_READ, &out));
     EXPECT_EQ(nullptr, out);
     EXPECT_EQ(ERROR_BAD_PATHNAME, RegCreateKeyExW(HKEY_CLASSES_ROOT, u"\\Lead", 0, nullptr, 0,
                                                   KEY_ALL_ACCESS, nullptr, &out, nullptr));
     EXPECT_EQ(ERROR_BAD_PATHNAME, RegCreateKeyExW(HKEY_CLASSES_ROOT, u"A\\\\B", 0, nullptr, 0,
                                                   KEY_ALL_ACCESS, nullptr, &out, nullptr));
-    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegCreateKeyExW(HKEY_CLASSES_ROOT, u"Line\nBreak", 0,
-                                                       nullptr, 0, KEY_ALL_ACCESS, nullptr, &out,
-                                                       nullptr));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER,
+              RegCreateKeyExW(HKEY_CLASSES_ROOT, u"Line\nBreak", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &out, nullptr));
     EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, u"THING", 0, nullptr, 0,
                                              KEY_ALL_ACCESS, nullptr, &out, &disposition));
     EXPECT_EQ(REG_OPENED_EXISTING_KEY, disposition);
@@ -103,12 +105,15 @@ TEST_F(RegistryTest, reports_the_win32_statuses) {
     EXPECT_EQ(12u, bytes);
     WCHAR name[16];
     DWORD chars = 5;
-    EXPECT_EQ(ERROR_MORE_DATA, RegEnumKeyExW(key, 0, name, &chars, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_MORE_DATA,
+              RegEnumKeyExW(key, 0, name, &chars, nullptr, nullptr, nullptr, nullptr));
     chars = 16;
-    EXPECT_EQ(ERROR_SUCCESS, RegEnumKeyExW(key, 0, name, &chars, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_SUCCESS,
+              RegEnumKeyExW(key, 0, name, &chars, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(u"Child", std::u16string(name, chars));
     chars = 16;
-    EXPECT_EQ(ERROR_NO_MORE_ITEMS, RegEnumKeyExW(key, 1, name, &chars, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_NO_MORE_ITEMS,
+              RegEnumKeyExW(key, 1, name, &chars, nullptr, nullptr, nullptr, nullptr));
 
     // A handle names its key by path: once the key is gone, calls on it say so.
     EXPECT_EQ(ERROR_SUCCESS, RegDeleteTreeW(HKEY_CLASSES_ROOT, u"Thing"));
@@ -120,7 +125,8 @@ TEST_F(RegistryTest, reports_the_win32_statuses) {
 }
 
 TEST_F(RegistryTest, enumerates_in_name_order_and_deletes_trees) {
-    for (const char16_t* path : {u"Root\\b", u"Root\\C\\Deep", u"Root\\a"}) RegCloseKey(Create(path));
+    for (const char16_t* path : {u"Root\\b", u"Root\\C\\Deep", u"Root\\a"})
+        RegCloseKey(Create(path));
     HKEY root = Create(u"Root");
     ASSERT_EQ(ERROR_SUCCESS, Set(root, nullptr, u"default"));
     ASSERT_EQ(ERROR_SUCCESS, Set(root, u"zeta", u"z"));
@@ -128,7 +134,9 @@ TEST_F(RegistryTest, enumerates_in_name_order_and_deletes_trees) {
     WCHAR name[16];
     for (DWORD i = 0;; ++i) {
         DWORD chars = 16;
-        if (RegEnumKeyExW(root, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (RegEnumKeyExW(root, i, name, &chars, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
         names += std::u16string(name, chars) + u",";
     }
     EXPECT_EQ(u"a,b,C,", names);
@@ -143,9 +151,11 @@ TEST_F(RegistryTest, enumerates_in_name_order_and_deletes_trees) {
     // A null subkey empties the key itself, which stays.
     EXPECT_EQ(ERROR_SUCCESS, RegDeleteTreeW(root, nullptr));
     chars = 16;
-    EXPECT_EQ(ERROR_NO_MORE_ITEMS, RegEnumKeyExW(root, 0, name, &chars, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_NO_MORE_ITEMS,
+              RegEnumKeyExW(root, 0, name, &chars, nullptr, nullptr, nullptr, nullptr));
     chars = 16;
-    EXPECT_EQ(ERROR_NO_MORE_ITEMS, RegEnumValueW(root, 0, name, &chars, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_NO_MORE_ITEMS,
+              RegEnumValueW(root, 0, name, &chars, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyW(HKEY_CLASSES_ROOT, u"Root"));
     RegCloseKey(root);
     EXPECT_EQ(std::string::npos, store_.Text().find("Root"));
@@ -183,20 +193,20 @@ TEST(RegistryStore, refuses_a_folder_or_a_fifo_named_as_the_store_without_waitin
 
 TEST(RegistryText, refuses_what_is_not_a_store) {
     const char* const kRefused[] = {
-        "[CLSID]\n",                                      // no signature
-        "DADuvovo registry 2\n",                          // another version
+        "[CLSID]\n",              // no signature
+        "DADuvovo registry 2\n",  // another version
         "DADuvovo registry 1\n@=\"value before a key\"\n",
-        "DADuvovo registry 1\n[CLSID\n",                  // unclosed section
-        "DADuvovo registry 1\n[A\\\\B]\n",                // empty key name
+        "DADuvovo registry 1\n[CLSID\n",    // unclosed section
+        "DADuvovo registry 1\n[A\\\\B]\n",  // empty key name
         "DADuvovo registry 1\n[A\\]\n",
         "DADuvovo registry 1\n[A]\n\"x\"=\"1\"\n\"X\"=\"2\"\n",  // one name twice
         "DADuvovo registry 1\n[A]\n\"x\"=\"open\n",
         "DADuvovo registry 1\n[A]\n\"x\"=\"a\" trailing\n",
-        "DADuvovo registry 1\n[A]\n\"x\"=\"\\q\"\n",      // unknown escape
-        "DADuvovo registry 1\n[A]\n\"x\"=\"\\x41\"\n",    // only control characters are escaped
-        "DADuvovo registry 1\n[A]\n\"\"=\"x\"\n",         // the default value is written @
+        "DADuvovo registry 1\n[A]\n\"x\"=\"\\q\"\n",    // unknown escape
+        "DADuvovo registry 1\n[A]\n\"x\"=\"\\x41\"\n",  // only control characters are escaped
+        "DADuvovo registry 1\n[A]\n\"\"=\"x\"\n",       // the default value is written @
         "DADuvovo registry 1\n[A]\nloose text\n",
-        "DADuvovo registry 1\n[\xC3\x28]\n",              // not UTF-8
+        "DADuvovo registry 1\n[\xC3\x28]\n",  // not UTF-8
     };
     for (const char* text : kRefused) EXPECT_FALSE(ParseRegistryText(text)) << text;
     EXPECT_TRUE(ParseRegistryText(""));

@@ -59,7 +59,8 @@ TEST(Handle, used_after_close_fails_with_invalid_handle_even_once_its_slot_is_re
     };
     const Use uses[] = {
         {"WaitForSingleObject", WaitForSingleObject(event, 0) == WAIT_FAILED},
-        {"WaitForMultipleObjects", [&] {
+        {"WaitForMultipleObjects",
+         [&] {
              const HANDLE both[2] = {next, event};
              return WaitForMultipleObjects(2, both, FALSE, 0) == WAIT_FAILED;
          }()},

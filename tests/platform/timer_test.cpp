@@ -155,8 +155,10 @@ TEST(SystemTimeToVariantTime, counts_days_from_1899_12_30_without_milliseconds) 
         ASSERT_TRUE(SystemTimeToVariantTime(&time, &date)) << c.date;
         EXPECT_DOUBLE_EQ(c.date, date);
     }
-    const SYSTEMTIME invalid[] = {{2023, 2, 0, 29, 0, 0, 0, 0}, {2023, 13, 0, 1, 0, 0, 0, 0},
-                                  {2023, 1, 0, 1, 24, 0, 0, 0}, {99, 1, 0, 1, 0, 0, 0, 0}};
+    const SYSTEMTIME invalid[] = {{2023, 2, 0, 29, 0, 0, 0, 0},
+                                  {2023, 13, 0, 1, 0, 0, 0, 0},
+                                  {2023, 1, 0, 1, 24, 0, 0, 0},
+                                  {99, 1, 0, 1, 0, 0, 0, 0}};
     for (SYSTEMTIME t : invalid) {
         DATE date = -99.0;
         EXPECT_FALSE(SystemTimeToVariantTime(&t, &date)) << t.wYear << "-" << t.wMonth;

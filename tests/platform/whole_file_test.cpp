@@ -30,7 +30,8 @@ std::string ReadBytes(const std::string& path) {
 }
 
 void WriteBytes(const std::string& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 BOOL Replace(const std::string& path, std::string_view bytes) {
@@ -118,7 +119,9 @@ pid_t StartChildSave(const std::string& target, bool dies) {
     if (child != 0) return child;
     if (!dies) {
         struct sigaction stay {};
-        stay.sa_handler = [](int) { for (;;) pause(); };
+        stay.sa_handler = [](int) {
+            for (;;) pause();
+        };
         sigaction(SIGXFSZ, &stay, nullptr);
     } else {
         signal(SIGXFSZ, SIG_DFL);
@@ -187,7 +190,8 @@ TEST_F(WholeFile, a_target_swapped_for_a_fifo_at_the_last_moment_is_never_destro
         GTEST_SKIP() << "this file system cannot exchange names";
     std::atomic<bool> done{false};
     std::thread swapper([&] {
-        while (!done.load()) renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, side.c_str(), RENAME_EXCHANGE);
+        while (!done.load())
+            renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, side.c_str(), RENAME_EXCHANGE);
     });
     int replaced = 0;
     // Until some replacements got through, for the swapper may be slow to start.

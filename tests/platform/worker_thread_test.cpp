@@ -18,8 +18,9 @@ namespace {
 // Records its calls; an Execute may be held at a gate until the test opens it.
 class RecordingClient final : public IWorkerThreadClient {
 public:
-    RecordingClient() : gate(CreateEventW(nullptr, TRUE, TRUE, nullptr)),
-                        entered(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+    RecordingClient()
+        : gate(CreateEventW(nullptr, TRUE, TRUE, nullptr)),
+          entered(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
     ~RecordingClient() {
         CloseHandle(gate);
         CloseHandle(entered);

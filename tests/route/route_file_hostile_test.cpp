@@ -37,14 +37,15 @@ std::string Nested(int levels, std::string_view innermost = "") {
 
 // A point route whose fly point holds elements nested to the given total depth.
 std::string PointRouteOfDepth(int depth) {
-    return "<Root><FlyRoute Mode=\"FMD_PointFly\"><FlyPoint3D Longitude=\"5\">" + Nested(depth - 3) +
-           "</FlyPoint3D></FlyRoute></Root>";
+    return "<Root><FlyRoute Mode=\"FMD_PointFly\"><FlyPoint3D Longitude=\"5\">" +
+           Nested(depth - 3) + "</FlyPoint3D></FlyRoute></Root>";
 }
 
 // A point route whose route element has the given number of attributes.
 std::string PointRouteWithAttributes(int attributes) {
     std::string text = "<Root><FlyRoute Mode=\"FMD_PointFly\"";
-    for (int i = 1; i < attributes; ++i) text += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    for (int i = 1; i < attributes; ++i)
+        text += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
     return text + "><FlyPoint3D Longitude=\"5\"/></FlyRoute></Root>";
 }
 
@@ -90,10 +91,12 @@ TEST_F(RouteFileHostile, a_multibyte_character_cut_short_at_the_end_of_a_utf8_fi
     ExpectRefused("\xEF\xBB\xBF" + cut, "after a byte-order mark");
     ExpectRefused("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + cut, "after a UTF-8 declaration");
     ExpectRefused("<?xml version=\"1.0\"?>" + cut, "after a declaration without an encoding");
-    ExpectRefused("\xEF\xBB\xBF<Root><FlyRoute Mode=\"FMD_PointFly\"><P/></FlyRoute></Root>\xF0\x9F",
-                  "after the root element");
-    ExpectRefused("\xEF\xBB\xBF<Root><FlyRoute Name=\"\xE9\" Mode=\"FMD_PointFly\"><P/></FlyRoute></Root>",
-                  "a lead byte that would swallow the closing quote");
+    ExpectRefused(
+        "\xEF\xBB\xBF<Root><FlyRoute Mode=\"FMD_PointFly\"><P/></FlyRoute></Root>\xF0\x9F",
+        "after the root element");
+    ExpectRefused(
+        "\xEF\xBB\xBF<Root><FlyRoute Name=\"\xE9\" Mode=\"FMD_PointFly\"><P/></FlyRoute></Root>",
+        "a lead byte that would swallow the closing quote");
 }
 
 TEST_F(RouteFileHostile, documents_without_a_root_element_are_refused) {
@@ -108,7 +111,8 @@ TEST_F(RouteFileHostile, every_truncation_of_a_route_file_is_refused) {
     const std::string whole = ReadBytes(folder / "whole.xml");
     // Only the final line end may go: the rest of the text is then still the whole document.
     for (size_t length = 0; length + 1 < whole.size(); ++length)
-        ExpectRefused(whole.substr(0, length), ("first " + std::to_string(length) + " bytes").c_str());
+        ExpectRefused(whole.substr(0, length),
+                      ("first " + std::to_string(length) + " bytes").c_str());
     EXPECT_HR(S_OK, LoadText(whole.substr(0, whole.size() - 1)));
 }
 
@@ -118,11 +122,14 @@ TEST_F(RouteFileHostile, empty_files_garbage_and_nul_bytes_are_refused) {
     ExpectRefused("\xEF\xBB\xBFgarbage<Root><FlyRoute Mode=\"FMD_PointFly\"><P/></FlyRoute></Root>",
                   "garbage after a byte-order mark");
     ExpectRefused("\xEF\xBB\xBF\xFF\xFE\x00<\x00R"s, "UTF-16 after a byte-order mark");
-    ExpectRefused("<Root><FlyRoute Mode=\"FMD_PointFly\"><P/></FlyRoute></Root>\0<x>"s, "a NUL byte");
-    ExpectRefused("\xEF\xBB\xBF<Root>\xEF\xBB\xBF<FlyRoute Mode=\"FMD_PointFly\"><P/></FlyRoute></Root>",
-                  "a second byte-order mark, which the parser would skip as a blank");
-    ExpectRefused("<Root><FlyRoute Mode=\"FMD_PointFly\"><P Longitude=\"&#x\"x5;\"/></FlyRoute></Root>",
-                  "a character reference that would swallow markup");
+    ExpectRefused("<Root><FlyRoute Mode=\"FMD_PointFly\"><P/></FlyRoute></Root>\0<x>"s,
+                  "a NUL byte");
+    ExpectRefused(
+        "\xEF\xBB\xBF<Root>\xEF\xBB\xBF<FlyRoute Mode=\"FMD_PointFly\"><P/></FlyRoute></Root>",
+        "a second byte-order mark, which the parser would skip as a blank");
+    ExpectRefused(
+        "<Root><FlyRoute Mode=\"FMD_PointFly\"><P Longitude=\"&#x\"x5;\"/></FlyRoute></Root>",
+        "a character reference that would swallow markup");
 }
 
 // The table that every hardened XML loader of the system is held to.
@@ -131,7 +138,8 @@ TEST_F(RouteFileHostile, the_shared_hostile_texts_are_refused) {
     ASSERT_HR(S_OK, LoadText("<Root>" + inner + "</Root>")) << "the unspoilt route";
     FillRoute();
     before = StateOf(route.Get());
-    for (const HostileXmlCase& c : HostileXmlCases("Root", inner)) ExpectRefused(c.text, c.what.c_str());
+    for (const HostileXmlCase& c : HostileXmlCases("Root", inner))
+        ExpectRefused(c.text, c.what.c_str());
 }
 
 TEST_F(RouteFileHostile, files_larger_than_any_route_are_refused_unread) {

@@ -20,14 +20,16 @@ std::string ReasonFor(const std::string& path) {
 }
 
 const char* const kPathPoint =
-    "<FlyPoint3D Longitude=\"1\" Latitude=\"2\" Altitude=\"3\" Tilt=\"4\" Heading=\"5\" Speed=\"6\"/>";
+    "<FlyPoint3D Longitude=\"1\" Latitude=\"2\" Altitude=\"3\" Tilt=\"4\" Heading=\"5\" "
+    "Speed=\"6\"/>";
 
 TEST_F(RouteFileReason, names_the_line_and_attribute_of_what_is_wrong) {
     const std::pair<std::string, const char*> cases[] = {
         {"", "the file is empty"},
         {"\xEF\xBB\xBF \r\n", "the file is empty"},
         {"Longitude=ten", "no XML element"},
-        {"<Root>\n<FlyRoute Mode=\"FMD_PathFly\">\n" + std::string(kPathPoint), "line 3: not well-formed XML (cut short)"},
+        {"<Root>\n<FlyRoute Mode=\"FMD_PathFly\">\n" + std::string(kPathPoint),
+         "line 3: not well-formed XML (cut short)"},
         {"<Root>\r\n<FlyRoute Mode=\"FMD_PathFly\"></Flyroute></Root>",
          "line 2: not well-formed XML"},
         {"<Root>\n\n<Other/>\0"s, "line 3: a NUL byte, which no text file holds"},
@@ -36,7 +38,8 @@ TEST_F(RouteFileReason, names_the_line_and_attribute_of_what_is_wrong) {
          "<a><a><a><a><a><a><a><a><a><a><a><a><a>",
          "line 2: elements nested deeper than 64 levels"},
         {"<Root\nMode=\"FMD_PathFly\"/>", "line 1: <Root> holds no route element (<FlyRoute>)"},
-        {"<Root>\n  <FlyRoute>\n<P/></FlyRoute></Root>", "line 2: <FlyRoute> has no Mode attribute"},
+        {"<Root>\n  <FlyRoute>\n<P/></FlyRoute></Root>",
+         "line 2: <FlyRoute> has no Mode attribute"},
         {"<Root><FlyRoute Mode=\"FMD_RoundFly\"><P/></FlyRoute></Root>",
          "line 1: unknown Mode \"FMD_RoundFly\" (FMD_PathFly, FMD_PointFly or FMD_SlideFly)"},
         {"<Root><FlyRoute Mode=\"FMD_PathFly\"/></Root>",
@@ -44,13 +47,15 @@ TEST_F(RouteFileReason, names_the_line_and_attribute_of_what_is_wrong) {
         {"<Root><FlyRoute Mode=\"FMD_PointFly\"></FlyRoute></Root>",
          "line 1: a point flight (FMD_PointFly) without its point"},
         {"<Root>\n<FlyRoute Mode=\"FMD_PathFly\">\n" + std::string(kPathPoint) +
-             "\n<FlyPoint3D Longitude=\"ten\" Latitude=\"2\" Altitude=\"3\" Tilt=\"4\" Heading=\"5\" Speed=\"6\"/>"
+             "\n<FlyPoint3D Longitude=\"ten\" Latitude=\"2\" Altitude=\"3\" Tilt=\"4\" "
+             "Heading=\"5\" Speed=\"6\"/>"
              "</FlyRoute></Root>",
          "line 4: point 2: Longitude \"ten\" is not a number"},
         {"<Root><FlyRoute Mode=\"FMD_PathFly\">\n<P Longitude=\"1\" Latitude=\"2\" Tilt=\"4\" "
          "Heading=\"5\" Speed=\"6\"/></FlyRoute></Root>",
          "line 2: point 1: Altitude is missing"},
-        {"<Root><FlyRoute Mode=\"FMD_PathFly\">\n<P Longitude=\"1\" Latitude=\"2\" Altitude=\"inf\" "
+        {"<Root><FlyRoute Mode=\"FMD_PathFly\">\n<P Longitude=\"1\" Latitude=\"2\" "
+         "Altitude=\"inf\" "
          "Tilt=\"4\" Heading=\"5\" Speed=\"6\"/></FlyRoute></Root>",
          "line 2: point 1: Altitude \"inf\" is not finite"},
         {"<Root><FlyRoute Mode=\"FMD_PathFly\">\n<P Longitude=\"1\" Latitude=\"2\" Altitude=\"3\" "

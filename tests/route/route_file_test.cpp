@@ -15,12 +15,14 @@ using RouteFile = RouteFileTest;
 
 TEST_F(RouteFile, path_route_round_trips_to_six_decimals_in_the_exact_layout) {
     route->AddPoint(Record(114.0, 22.5, 1000.25, 45.0, 10.0, 7.0, 0.5));
-    route->AddPoint(Record(0.0, 0.0, 0.0, -30.1234567, 0.0, 8.0, 2.0));  // equator, meridian, ground
+    route->AddPoint(
+        Record(0.0, 0.0, 0.0, -30.1234567, 0.0, 8.0, 2.0));  // equator, meridian, ground
     ASSERT_HR(S_OK, Save(folder / "tour.xml"));
     EXPECT_EQ(
         "<Root>\n"
         "    <FlyRoute Name=\"tour\" Mode=\"FMD_PathFly\">\n"
-        "        <FlyPoint3D Longitude=\"114.000000\" Latitude=\"22.500000\" Altitude=\"1000.250000\" "
+        "        <FlyPoint3D Longitude=\"114.000000\" Latitude=\"22.500000\" "
+        "Altitude=\"1000.250000\" "
         "Tilt=\"45.000000\" Heading=\"10.000000\" Speed=\"0.500000\" />\n"
         "        <FlyPoint3D Longitude=\"0.000000\" Latitude=\"0.000000\" Altitude=\"0.000000\" "
         "Tilt=\"-30.123457\" Heading=\"0.000000\" Speed=\"2.000000\" />\n"
@@ -215,7 +217,8 @@ TEST_F(RouteFile, loads_files_of_any_attribute_order_and_element_names) {
              EXPECT_EQ(6.0, s.timeInterval) << "the last interval wins";
          }},
         {"slide: only an interval",
-         "<Root><FlyRoute Mode=\"FMD_SlideFly\"><FlyTimeInterval TimeInterval=\"1\"/></FlyRoute></Root>",
+         "<Root><FlyRoute Mode=\"FMD_SlideFly\"><FlyTimeInterval "
+         "TimeInterval=\"1\"/></FlyRoute></Root>",
          [](const CRouteState& s) {
              EXPECT_TRUE(s.points.empty());
              EXPECT_EQ(1.0, s.timeInterval);
@@ -229,26 +232,31 @@ TEST_F(RouteFile, loads_files_of_any_attribute_order_and_element_names) {
              EXPECT_EQ(0.0, s.timeInterval);
          }},
         {"mode before name",
-         "<Root><FlyRoute Mode=\"FMD_PointFly\" Name=\"p\"><FlyPoint3D Longitude=\"2\"/></FlyRoute></Root>",
+         "<Root><FlyRoute Mode=\"FMD_PointFly\" Name=\"p\"><FlyPoint3D "
+         "Longitude=\"2\"/></FlyRoute></Root>",
          [](const CRouteState& s) {
              EXPECT_EQ(FMD_PointFly, s.mode);
              EXPECT_EQ(2.0, s.flyPoint.Longitude);
          }},
         {"no Mode attribute: the last attribute names the mode",
-         "<Root><FlyRoute Name=\"p\" Kind=\"FMD_PointFly\"><FlyPoint3D Tilt=\"3\"/></FlyRoute></Root>",
+         "<Root><FlyRoute Name=\"p\" Kind=\"FMD_PointFly\"><FlyPoint3D "
+         "Tilt=\"3\"/></FlyRoute></Root>",
          [](const CRouteState& s) {
              EXPECT_EQ(FMD_PointFly, s.mode);
              EXPECT_EQ(3.0, s.flyPoint.Tilt);
          }},
         {"point: any element names, absent numbers read as 0",
-         "<A><B Mode=\"FMD_PointFly\"><P Latitude=\"5\" Speed=\"junk\"/><P Latitude=\"6\"/></B></A>",
+         "<A><B Mode=\"FMD_PointFly\"><P Latitude=\"5\" Speed=\"junk\"/><P "
+         "Latitude=\"6\"/></B></A>",
          [](const CRouteState& s) {
              EXPECT_TRUE(SameRecord(Record(0, 5, 0, 0, 19, 20, 0), s.flyPoint));
          }},
         {"path: any child names, negative speed, zeros, leading blanks and trailing text",
          "<Root><FlyRoute Mode=\"FMD_PathFly\">"
-         "<Leg Longitude=\" 0\" Latitude=\"0.0\" Altitude=\"-0\" Tilt=\"12abc\" Heading=\"0\" Speed=\"-0.25\"/>"
-         "<FlyPoint3D Longitude=\"1e1\" Latitude=\"2\" Altitude=\"3\" Tilt=\"4\" Heading=\"5\" Speed=\"0.000001\"/>"
+         "<Leg Longitude=\" 0\" Latitude=\"0.0\" Altitude=\"-0\" Tilt=\"12abc\" Heading=\"0\" "
+         "Speed=\"-0.25\"/>"
+         "<FlyPoint3D Longitude=\"1e1\" Latitude=\"2\" Altitude=\"3\" Tilt=\"4\" Heading=\"5\" "
+         "Speed=\"0.000001\"/>"
          "</FlyRoute></Root>",
          [](const CRouteState& s) {
              ASSERT_EQ(2u, s.points.size());
@@ -286,14 +294,17 @@ TEST_F(RouteFile, a_failed_load_leaves_every_field_of_the_route_as_it_was) {
     const std::pair<const char*, std::string> cases[] = {
         {"path point without altitude",
          "<Root><FlyRoute Mode=\"FMD_PathFly\">"
-         "<FlyPoint3D Longitude=\"1\" Latitude=\"2\" Altitude=\"3\" Tilt=\"4\" Heading=\"5\" Speed=\"6\"/>"
+         "<FlyPoint3D Longitude=\"1\" Latitude=\"2\" Altitude=\"3\" Tilt=\"4\" Heading=\"5\" "
+         "Speed=\"6\"/>"
          "<FlyPoint3D Longitude=\"1\" Latitude=\"2\" Tilt=\"4\" Heading=\"5\" Speed=\"6\"/>"
          "</FlyRoute></Root>"},
         {"path point without tilt",
-         "<R><F Mode=\"FMD_PathFly\"><P Longitude=\"1\" Latitude=\"2\" Altitude=\"3\" Heading=\"5\" "
+         "<R><F Mode=\"FMD_PathFly\"><P Longitude=\"1\" Latitude=\"2\" Altitude=\"3\" "
+         "Heading=\"5\" "
          "Speed=\"6\"/></F></R>"},
         {"path longitude that is no number",
-         "<R><F Mode=\"FMD_PathFly\"><P Longitude=\"east\" Latitude=\"2\" Altitude=\"3\" Tilt=\"4\" "
+         "<R><F Mode=\"FMD_PathFly\"><P Longitude=\"east\" Latitude=\"2\" Altitude=\"3\" "
+         "Tilt=\"4\" "
          "Heading=\"5\" Speed=\"6\"/></F></R>"},
         {"path latitude that is empty",
          "<R><F Mode=\"FMD_PathFly\"><P Longitude=\"1\" Latitude=\"\" Altitude=\"3\" Tilt=\"4\" "
@@ -309,10 +320,12 @@ TEST_F(RouteFile, a_failed_load_leaves_every_field_of_the_route_as_it_was) {
          "Heading=\"5\" Speed=\"nan\"/></F></R>"},
         {"path route without points", "<Root><FlyRoute Name=\"e\" Mode=\"FMD_PathFly\" /></Root>"},
         {"point route without a point", "<Root><FlyRoute Mode=\"FMD_PointFly\"></FlyRoute></Root>"},
-        {"slide route with text only", "<Root><FlyRoute Mode=\"FMD_SlideFly\">text</FlyRoute></Root>"},
+        {"slide route with text only",
+         "<Root><FlyRoute Mode=\"FMD_SlideFly\">text</FlyRoute></Root>"},
         {"unknown mode", "<Root><FlyRoute Mode=\"FMD_RoundFly\"><P/></FlyRoute></Root>"},
         {"mode of another case", "<Root><FlyRoute Mode=\"fmd_pointfly\"><P/></FlyRoute></Root>"},
-        {"name read as the mode", "<Root><FlyRoute Name=\"FMD_PointFly\" Kind=\"x\"><P/></FlyRoute></Root>"},
+        {"name read as the mode",
+         "<Root><FlyRoute Name=\"FMD_PointFly\" Kind=\"x\"><P/></FlyRoute></Root>"},
         {"route element without attributes", "<Root><FlyRoute><P/></FlyRoute></Root>"},
         {"no route element", "<Root Mode=\"FMD_PointFly\"/>"},
         {"not XML", "Longitude=1"},
@@ -385,9 +398,9 @@ private:
     bool active_ = false;
 };
 
-const char* const kCommaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
+const char* const kCommaLocales[] = {"de_DE.UTF-8", "de_DE.utf8",  "fr_FR.UTF-8", "fr_FR.utf8",
                                      "ru_RU.UTF-8", "it_IT.UTF-8", "es_ES.UTF-8", "nl_NL.UTF-8",
-                                     "pt_BR.UTF-8", "de_DE", "fr_FR"};
+                                     "pt_BR.UTF-8", "de_DE",       "fr_FR"};
 
 TEST_F(RouteFile, saves_the_same_bytes_and_reads_the_same_numbers_under_a_comma_locale) {
     route->put_Mode(FMD_SlideFly);

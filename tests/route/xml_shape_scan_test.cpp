@@ -30,14 +30,14 @@ TEST(XmlShapeScan, measures_what_the_parser_builds) {
         "<r a=1 b=two/>",
         "<r ></r   >",
         "<r:x-y.z _a=\"1\"/>",
-        "<?xml version=\"a>b\"?><r/>",          // quotes respected: the root follows
-        "<?xml other=\"a>b\"?><r/>",            // not respected: the parser stops at the text
+        "<?xml version=\"a>b\"?><r/>",  // quotes respected: the root follows
+        "<?xml other=\"a>b\"?><r/>",    // not respected: the parser stops at the text
         "<?XML version='1.0' encoding='UTF-8' standalone='yes'?><r><s/></r>",
         "<?xml encoding=\"ISO-8859-1\"?><r n=\"\xE9\"/>",
-        "<r n=\"\xE9\"/>",                       // bytes as they are without a declaration
+        "<r n=\"\xE9\"/>",  // bytes as they are without a declaration
         "\xEF\xBB\xBF<r n=\"\xC3\xA9\xE2\x82\xAC\"><s/></r>",
-        "<r/><s/><t><u/></t>",                  // elements after the root
-        "<r/>text<s/>",                          // the parser stops at top-level text
+        "<r/><s/><t><u/></t>",  // elements after the root
+        "<r/>text<s/>",         // the parser stops at top-level text
         "<r>\n\t<s\n a\n=\n\"1\"\n/>\n</r>\n",
         "<\xC3\xA9l\xC3\xA9ment/>",
         "<r><!-- unterminated",
@@ -63,14 +63,17 @@ TEST(XmlShapeScan, refuses_nesting_attributes_and_elements_beyond_the_limits) {
     const XmlLimits limits{3, 2, 5};
     EXPECT_EQ(XmlVerdict::Accepted, ScanXmlShape("<a><b><c k='1' l='2'/></b></a>", limits).verdict);
     EXPECT_EQ(XmlVerdict::TooDeep, ScanXmlShape("<a><b><c><d/></c></b></a>", limits).verdict);
-    EXPECT_EQ(XmlVerdict::TooManyAttributes, ScanXmlShape("<a k='1' l='2' m='3'/>", limits).verdict);
-    EXPECT_EQ(XmlVerdict::TooManyElements, ScanXmlShape("<a><b/><b/><b/><b/><b/></a>", limits).verdict);
+    EXPECT_EQ(XmlVerdict::TooManyAttributes,
+              ScanXmlShape("<a k='1' l='2' m='3'/>", limits).verdict);
+    EXPECT_EQ(XmlVerdict::TooManyElements,
+              ScanXmlShape("<a><b/><b/><b/><b/><b/></a>", limits).verdict);
     EXPECT_EQ(XmlVerdict::Accepted, ScanXmlShape("<a><b/><b/><b/><b/></a>", limits).verdict);
     // Unclosed elements count as the parser meets them.
     EXPECT_EQ(XmlVerdict::TooDeep, ScanXmlShape("<a><b><c><d>", limits).verdict);
 
     const XmlLimits fewInAll{3, 2, 5, 3};
-    EXPECT_EQ(XmlVerdict::Accepted, ScanXmlShape("<a k='1'><b k='1' l='2'/></a>", fewInAll).verdict);
+    EXPECT_EQ(XmlVerdict::Accepted,
+              ScanXmlShape("<a k='1'><b k='1' l='2'/></a>", fewInAll).verdict);
     const std::string text = "<a k='1'>\n<b k='1' l='2'/><c k='1'/></a>";
     const XmlShape shape = ScanXmlShape(text, fewInAll);
     EXPECT_EQ(XmlVerdict::TooManyAttributesInAll, shape.verdict);
@@ -95,8 +98,9 @@ TEST(XmlShapeScan, refuses_text_the_parser_would_read_over_markup_or_past_its_en
         EXPECT_EQ(XmlVerdict::Ambiguous, ScanXmlShape(c.text, XmlLimits{}).verdict) << c.what;
     // The same bytes without UTF-8 are read one by one and harm nothing.
     EXPECT_EQ(XmlVerdict::Accepted, ScanXmlShape("<r a=\"\xE9\"><s/></r>", XmlLimits{}).verdict);
-    EXPECT_EQ(XmlVerdict::Accepted,
-              ScanXmlShape("<?xml encoding=\"latin1\"?><r a=\"\xE9\"/>\xE2\x82", XmlLimits{}).verdict);
+    EXPECT_EQ(
+        XmlVerdict::Accepted,
+        ScanXmlShape("<?xml encoding=\"latin1\"?><r a=\"\xE9\"/>\xE2\x82", XmlLimits{}).verdict);
 }
 
 TEST(XmlShapeScan, deep_documents_take_linear_time_and_no_stack) {

@@ -57,9 +57,8 @@ inline ::testing::AssertionResult PointNear(const Point& expected, const Point& 
         std::fabs(expected.alt - actual.alt) <= metres)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << "point (" << actual.lon << ", " << actual.lat << ", " << actual.alt
-           << "), expected (" << expected.lon << ", " << expected.lat << ", " << expected.alt
-           << ")";
+           << "point (" << actual.lon << ", " << actual.lat << ", " << actual.alt << "), expected ("
+           << expected.lon << ", " << expected.lat << ", " << expected.alt << ")";
 }
 
 inline ComPtr<ILineFlySegment> NewLine(Point start, Point end) {

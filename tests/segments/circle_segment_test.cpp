@@ -15,7 +15,7 @@ ComPtr<ICircleFlySegment> NewCircle() {
 }
 
 constexpr double kFullTurn = 69944.06;  // metres
-constexpr double kSpeed = 100.0;         // km/h
+constexpr double kSpeed = 100.0;        // km/h
 constexpr double kMetresPerSecond = kSpeed / 3.6;
 
 // The curve's length, read as the remaining distance of a step that covers nothing.

@@ -30,13 +30,12 @@ TEST(FreeFlySegment, a_turn_plans_a_short_line_from_the_last_point_towards_headi
         double heading;
         Point target;
     } const cases[] = {
-        {0.0, {20.3, 9.999866, 0}},    // due east
-        {45.0, {20.3, 9.704158, 0}},   // south-east
-        {180.0, {19.7, 9.999866, 0}},  // due west
-        {-45.0, {20.3, 10.295036, 0}}, // north-east
-        {90.0, {20, 13, 0}},           // due north, three degrees
-        {89.2, {20, 13, 0}},
-        {90.9, {20, 13, 0}},
+        {0.0, {20.3, 9.999866, 0}},     // due east
+        {45.0, {20.3, 9.704158, 0}},    // south-east
+        {180.0, {19.7, 9.999866, 0}},   // due west
+        {-45.0, {20.3, 10.295036, 0}},  // north-east
+        {90.0, {20, 13, 0}},            // due north, three degrees
+        {89.2, {20, 13, 0}},           {90.9, {20, 13, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heading);
@@ -99,11 +98,11 @@ TEST(FreeFlySegment, climbs_with_the_tilt_at_most_the_distance_flown) {
         double tilt;
         double altitude;  // after the next 100 m
     } const cases[] = {
-        {120.0, 57.735},  // tan 30 degrees of climb per metre
-        {0.0, 115.470},   // a tilt of 0 keeps the slope
-        {150.0, 215.470}, // tan 60 is above 1: capped at the 100 m flown
-        {90.0, 215.470},  // level
-        {60.0, 157.735},  // descending
+        {120.0, 57.735},   // tan 30 degrees of climb per metre
+        {0.0, 115.470},    // a tilt of 0 keeps the slope
+        {150.0, 215.470},  // tan 60 is above 1: capped at the 100 m flown
+        {90.0, 215.470},   // level
+        {60.0, 157.735},   // descending
     };
     double seconds = 0.0;
     for (const Case& c : cases) {

@@ -58,10 +58,10 @@ TEST(LineFlySegment, heading_is_the_bearing_to_the_end_plus_a_quarter_turn_in_ra
         Point end;
         double heading;
     } const cases[] = {
-        {{1, 0, 0}, kPi},            // east
-        {{0, 1, 0}, 2.5 * kPi},      // north: the bearing is 2 pi, not 0
-        {{0, -1, 0}, 1.5 * kPi},     // south
-        {{-1, 0, 0}, 2.0 * kPi},     // west
+        {{1, 0, 0}, kPi},         // east
+        {{0, 1, 0}, 2.5 * kPi},   // north: the bearing is 2 pi, not 0
+        {{0, -1, 0}, 1.5 * kPi},  // south
+        {{-1, 0, 0}, 2.0 * kPi},  // west
     };
     for (const Case& c : cases) {
         ComPtr<ILineFlySegment> line = NewLine({0, 0, 0}, c.end);
@@ -105,8 +105,8 @@ TEST(LineFlySegment, takes_its_points_at_Begin_only) {
     line->Begin(0.0);
     line->SetEndPoint(0, 1, 0);
     AdvanceTo(line.Get(), 36.0, 1000.0);
-    EXPECT_TRUE(PointNear({10000.0 / kMetresPerDegree, 0, 0}, CurrentPointOf(line.Get()), 1e-9,
-                          1e-6))
+    EXPECT_TRUE(
+        PointNear({10000.0 / kMetresPerDegree, 0, 0}, CurrentPointOf(line.Get()), 1e-9, 1e-6))
         << "still due east";
 
     line->SetStartPoint(5, 5, 5);

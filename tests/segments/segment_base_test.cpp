@@ -249,7 +249,6 @@ TEST_P(EverySegment, takes_numbers_that_are_not_finite_as_given) {
     EXPECT_FALSE(std::isfinite(ProgressOf(segment.Get()))) << "an infinite speed";
     EXPECT_FALSE(std::isfinite(remaining));
 
-
     for (double bad : {kNaN, inf, -inf}) {
         EXPECT_HR(S_OK, segment->put_Heading(bad));
         EXPECT_HR(S_OK, segment->put_Tilt(bad));

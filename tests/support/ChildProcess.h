@@ -29,8 +29,8 @@ public:
     CChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& directory = "") {
         static int counter = 0;
-        const std::string stem = "/tmp/duvovo-child-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(++counter);
+        const std::string stem =
+            "/tmp/duvovo-child-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
         outPath_ = stem + ".out";
         errPath_ = stem + ".err";
         posix_spawn_file_actions_t actions;

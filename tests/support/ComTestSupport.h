@@ -20,9 +20,9 @@ inline std::string HrText(HRESULT hr) {
 inline ::testing::AssertionResult HrEquals(const char* expectedText, const char* actualText,
                                            HRESULT expected, HRESULT actual) {
     if (expected == actual) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << actualText << " returned " << HrText(actual)
-                                         << ", expected " << expectedText << " ("
-                                         << HrText(expected) << ")";
+    return ::testing::AssertionFailure()
+           << actualText << " returned " << HrText(actual) << ", expected " << expectedText << " ("
+           << HrText(expected) << ")";
 }
 
 #define EXPECT_HR(expected, call) EXPECT_PRED_FORMAT2(HrEquals, expected, call)

@@ -19,11 +19,21 @@ inline std::string PlanAttributeText(const std::string& value) {
     std::string text;
     for (const char c : value) {
         switch (c) {
-        case '&': text += "&amp;"; break;
-        case '<': text += "&lt;"; break;
-        case '>': text += "&gt;"; break;
-        case '"': text += "&quot;"; break;
-        case '\'': text += "&apos;"; break;
+        case '&':
+            text += "&amp;";
+            break;
+        case '<':
+            text += "&lt;";
+            break;
+        case '>':
+            text += "&gt;";
+            break;
+        case '"':
+            text += "&quot;";
+            break;
+        case '\'':
+            text += "&apos;";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 char reference[8];
@@ -61,7 +71,9 @@ inline std::string PlanXml(const FlightPlan& plan) {
             text += "    <Circle" + PlanPointText(segment.point) + " Angle=\"" +
                     PlanNumber(segment.angle) + "\"/>\n";
             break;
-        case PlanSegmentKind::Free: text += "    <Free/>\n"; break;
+        case PlanSegmentKind::Free:
+            text += "    <Free/>\n";
+            break;
         }
     }
     text += "  </Segments>\n  <Timeline>\n";

@@ -34,8 +34,8 @@ TEST(CommandLine, reads_the_fly_options) {
              return o.frameRate == 25 && o.realtime && o.animationFrames == 30;
          },
          "viewer settings"},
-        {{"fly", "--altitude", "1500.5", "r.xml", "--tilt", "10", "--speed", "0.4",
-          "--heading", "-90"},
+        {{"fly", "--altitude", "1500.5", "r.xml", "--tilt", "10", "--speed", "0.4", "--heading",
+          "-90"},
          [](const FlyOptions& o) {
              return o.routePath == "r.xml" && o.altitude == 1500.5 && o.tilt == 10 &&
                     o.speed == 0.4 && o.heading == -90 && o.UsesOwnValues();
@@ -47,8 +47,8 @@ TEST(CommandLine, reads_the_fly_options) {
         {{"fly", "r.xml", "--loop", "3", "--frames", "500"},
          [](const FlyOptions& o) { return o.loop == 3 && o.frames == 500; },
          "rounds and frames"},
-        {{"fly", "r.xml", "--track", "a.csv", "--track=b.KML", "--track", "c.geojson",
-          "--picture", "p.svg"},
+        {{"fly", "r.xml", "--track", "a.csv", "--track=b.KML", "--track", "c.geojson", "--picture",
+          "p.svg"},
          [](const FlyOptions& o) {
              return o.tracks == std::vector<std::string>{"a.csv", "b.KML", "c.geojson"} &&
                     o.picture == "p.svg";
@@ -58,10 +58,10 @@ TEST(CommandLine, reads_the_fly_options) {
     for (const FlyCase& c : cases) {
         const ParsedCommand parsed = Parse(c.arguments);
         const auto* options = std::get_if<FlyOptions>(&parsed);
-        ASSERT_NE(nullptr, options) << c.what << ": "
-                                    << (std::holds_alternative<UsageError>(parsed)
-                                            ? std::get<UsageError>(parsed).message
-                                            : "another command");
+        ASSERT_NE(nullptr, options)
+            << c.what << ": "
+            << (std::holds_alternative<UsageError>(parsed) ? std::get<UsageError>(parsed).message
+                                                           : "another command");
         EXPECT_TRUE(c.holds(*options)) << c.what;
     }
 }
@@ -174,10 +174,9 @@ TEST(CommandLine, suggests_only_a_near_option) {
         const char* word;
         std::optional<std::string> nearest;
     } cases[] = {
-        {"--trak", "--track"},      // a letter left out
-        {"--tarck", "--track"},     // two letters swapped
-        {"--pictures", "--picture"},
-        {"--til", "--tilt"},
+        {"--trak", "--track"},   // a letter left out
+        {"--tarck", "--track"},  // two letters swapped
+        {"--pictures", "--picture"}, {"--til", "--tilt"},
         {"--wings", std::nullopt},  // near nothing
         {"-t", std::nullopt},       // too short to tell
     };

@@ -62,27 +62,43 @@ TEST(FlightSetup, tells_which_options_and_routes_cannot_fly) {
         {tour, With(none), {}, ""},
         {tour, With([](FlyOptions& o) { o.loop = 3; }), {}, ""},
         {Path({Point(10, 40, 0.2)}), With(none), {}, "at least two route points"},
-        {Path({Point(10, 40, 0.2), Point(11, 40, -1), Point(12, 40, 0.2)}), With(none), {},
+        {Path({Point(10, 40, 0.2), Point(11, 40, -1), Point(12, 40, 0.2)}),
+         With(none),
+         {},
          "route point 2 has speed -1"},
-        {Path({Point(10, 40, -1), Point(11, 40, 0.2)}), With([](FlyOptions& o) { o.speed = 0.3; }),
-         {}, ""},  // own values replace the route's speeds
+        {Path({Point(10, 40, -1), Point(11, 40, 0.2)}),
+         With([](FlyOptions& o) { o.speed = 0.3; }),
+         {},
+         ""},  // own values replace the route's speeds
         {tour, With([](FlyOptions& o) { o.speed = -0.2; }), backwards, "--speed must be positive"},
         {hover, With(none), {}, "fly mode 7 does not fly"},
         {Slide(), With(none), {}, ""},
-        {Slide(), With([](FlyOptions& o) { o.loop = 2; }), {}, "--loop applies to path flights only"},
-        {Slide(), With([](FlyOptions& o) { o.heading = 10; }), {}, "do not apply to a slide flight"},
+        {Slide(),
+         With([](FlyOptions& o) { o.loop = 2; }),
+         {},
+         "--loop applies to path flights only"},
+        {Slide(),
+         With([](FlyOptions& o) { o.heading = 10; }),
+         {},
+         "do not apply to a slide flight"},
         {RouteSnapshot{FMD_SlideFly, {}, {}, 10}, With(none), {}, "at least one route point"},
         {PointFlight(0.5), With(none), {}, ""},
         {PointFlight(0), With(none), {}, "never ends: give --frames N"},
         {PointFlight(0), With([](FlyOptions& o) { o.frames = 10; }), {}, ""},
         {PointFlight(0.5), With([](FlyOptions& o) { o.loop = 2; }), {}, "--loop applies"},
         // Beyond a pole; a longitude beyond 180 is only another way to name one.
-        {Path({Point(190, 40, 0.2), Point(11, 95, 0.2)}), With(none), {},
+        {Path({Point(190, 40, 0.2), Point(11, 95, 0.2)}),
+         With(none),
+         {},
          "route point 2 has latitude 95, outside -90 to 90"},
         {Path({Point(190, -90, 0.2), Point(-200, 90, 0.2)}), With(none), {}, ""},
-        {RouteSnapshot{FMD_SlideFly, {Point(10, -90.5, 0)}, {}, 10}, With(none), {},
+        {RouteSnapshot{FMD_SlideFly, {Point(10, -90.5, 0)}, {}, 10},
+         With(none),
+         {},
          "route point 1 has latitude -90.5"},
-        {RouteSnapshot{FMD_PointFly, {}, {114, 91, 1500, 45, 20, 0, 0.5}, 10}, With(none), {},
+        {RouteSnapshot{FMD_PointFly, {}, {114, 91, 1500, 45, 20, 0, 0.5}, 10},
+         With(none),
+         {},
          "the fly point has latitude 91"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -121,7 +137,8 @@ TEST(FlightSetup, starts_the_camera_at_the_first_view_the_motion_sends) {
     EXPECT_EQ(114, point.longitude);
     EXPECT_EQ(1500, point.altitude);
     EXPECT_EQ(20, point.heading);
-    const CameraPose turned = StartView(PointFlight(0.5), With([](FlyOptions& o) { o.heading = 75; }), own);
+    const CameraPose turned =
+        StartView(PointFlight(0.5), With([](FlyOptions& o) { o.heading = 75; }), own);
     EXPECT_EQ(75, turned.heading);  // the motion takes the camera's heading with own values
     EXPECT_EQ(800, turned.altitude);
 }
@@ -130,12 +147,15 @@ TEST(FlightSetup, starts_the_camera_at_the_first_view_the_motion_sends) {
 // are zero).
 RouteSnapshot Example(const std::string& name) {
     const char* source = std::getenv("DADUVOVO_TEST_SOURCE_DIR");
-    TiXmlDocument document((std::string(source != nullptr ? source : ".") + "/examples/" + name).c_str());
+    TiXmlDocument document(
+        (std::string(source != nullptr ? source : ".") + "/examples/" + name).c_str());
     RouteSnapshot route;
     if (!document.LoadFile()) return route;
     const TiXmlElement* flyRoute = document.RootElement()->FirstChildElement("FlyRoute");
     const std::string mode = flyRoute->Attribute("Mode");
-    route.mode = mode == "FMD_SlideFly" ? FMD_SlideFly : mode == "FMD_PointFly" ? FMD_PointFly : FMD_PathFly;
+    route.mode = mode == "FMD_SlideFly"   ? FMD_SlideFly
+                 : mode == "FMD_PointFly" ? FMD_PointFly
+                                          : FMD_PathFly;
     for (const TiXmlElement* e = flyRoute->FirstChildElement(); e; e = e->NextSiblingElement()) {
         if (e->ValueStr() == "FlyTimeInterval") {
             e->QueryDoubleAttribute("TimeInterval", &route.timeInterval);
@@ -165,7 +185,11 @@ TEST(FlightSetup, tells_the_frames_a_flight_takes_from_its_route) {
         {"tour.xml", With([](FlyOptions& o) { o.animationFrames = 30; }), 4589},
         {"tour.xml", With([](FlyOptions& o) { o.loop = 2; }), 9119},
         {"slide.xml", With([](FlyOptions&) {}), 547},
-        {"slide.xml", With([](FlyOptions& o) { o.frameRate = 30; o.animationFrames = 90; }), 634},
+        {"slide.xml", With([](FlyOptions& o) {
+             o.frameRate = 30;
+             o.animationFrames = 90;
+         }),
+         634},
     };
     for (const FramesCase& c : cases) {
         const RouteSnapshot route = Example(c.example);
@@ -180,7 +204,8 @@ TEST(FlightSetup, lets_a_long_flight_run_past_a_million_frames) {
     // Two legs of about 220 km at 0.01 (0.2 m a frame): over two million frames.
     const RouteSnapshot slow = Path({Point(10, 40, 0.01), Point(10, 42, 0.01), Point(10, 44, 0)});
     const double expected = ExpectedFrames(slow, With([](FlyOptions&) {}), {});
-    EXPECT_NEAR(2 * 2 * 111195 * (kGlobeRadius + 1000) / kGlobeRadius / 0.2, expected, 2e-3 * expected);
+    EXPECT_NEAR(2 * 2 * 111195 * (kGlobeRadius + 1000) / kGlobeRadius / 0.2, expected,
+                2e-3 * expected);
     EXPECT_GE(FrameLimit(slow, With([](FlyOptions&) {}), {}), static_cast<int64_t>(2 * expected));
     EXPECT_EQ(7, FrameLimit(slow, With([](FlyOptions& o) { o.frames = 7; }), {}));
 }
@@ -201,12 +226,16 @@ TEST(FlightSetup, warns_of_a_leg_too_short_to_be_flown_at_its_speed) {
     ownFast.speed = 1969;
     ownFast.altitude = 1000;
     const WarningCase cases[] = {
-        {fast, With([](FlyOptions&) {}), {},
+        {fast,
+         With([](FlyOptions&) {}),
+         {},
          "leg 1 (78.73 km) is shorter than two steps at speed 1969 (2 x 39.38 km), so the camera "
          "does not fly it and stays at its start; it is flown at speed 1968.55 or less"},
         {slower, With([](FlyOptions&) {}), {}, ""},
         {slower, With([](FlyOptions& o) { o.speed = 1969; }), ownFast, "leg 1 (78.73 km)"},
-        {Path({Point(0, 0, 0.2), Point(1, 0, 0.2), Point(1.00001, 0, 0.2)}), With([](FlyOptions&) {}), {},
+        {Path({Point(0, 0, 0.2), Point(1, 0, 0.2), Point(1.00001, 0, 0.2)}),
+         With([](FlyOptions&) {}),
+         {},
          "leg 2 (0.00 km) is shorter than two steps at speed 0.2"},
     };
     for (const WarningCase& c : cases) {

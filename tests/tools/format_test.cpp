@@ -52,9 +52,11 @@ TEST(TextFormat, writes_the_quick_path_digit_for_digit_as_the_exact_one) {
     // The exact decimal rounding of the value, as printf's; the signs of zero aside.
     auto exact = [](double value, int decimals) {
         char text[400];
-        const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+        const auto end =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
         std::string written(text, end);
-        if (written[0] == '-' && written.find_first_not_of("-0.") == std::string::npos) written.erase(0, 1);
+        if (written[0] == '-' && written.find_first_not_of("-0.") == std::string::npos)
+            written.erase(0, 1);
         return written;
     };
     std::mt19937_64 random(42);
@@ -64,7 +66,8 @@ TEST(TextFormat, writes_the_quick_path_digit_for_digit_as_the_exact_one) {
         for (double scale : scales)
             for (int i = 0; i < 2000; ++i) {
                 const double value = spread(random) * scale;
-                ASSERT_EQ(exact(value, decimals), Fixed(value, decimals)) << value << " to " << decimals;
+                ASSERT_EQ(exact(value, decimals), Fixed(value, decimals))
+                    << value << " to " << decimals;
             }
     // Ties and near-ties of the decimal rounding go the exact way.
     for (double tie : {0.125, 2.5, 0.0005, 114.00000005, -1.25, 1e11 + 0.5})
@@ -77,13 +80,27 @@ TEST(TextFormat, writes_the_quick_path_digit_for_digit_as_the_exact_one) {
 TEST(TextFormat, recalls_only_texts_made_of_the_same_value_and_decimals) {
     auto recalled = [](double value, int decimals, bool trim) {
         char text[kFixedRoom];
-        char* end = trim ? FormatTrimmedRecalled(text, value, decimals) : FormatFixedRecalled(text, value, decimals);
+        char* end = trim ? FormatTrimmedRecalled(text, value, decimals)
+                         : FormatFixedRecalled(text, value, decimals);
         return std::string(text, end);
     };
     std::vector<std::pair<double, int>> sequence = {
-        {60.0, 3},  {60.0, 7},  {60.0, 3},    {-0.0, 2},  {0.0, 2},    {-0.0, 2}, {1e30, 7},
-        {1e30, 7},  {1e30, 2},  {-1e-9, 9},   {-1e-9, 3}, {2.5, 0},    {2.5, 1},  {2.5, 0},
-        {std::numeric_limits<double>::quiet_NaN(), 3},    {-std::numeric_limits<double>::infinity(), 2},
+        {60.0, 3},
+        {60.0, 7},
+        {60.0, 3},
+        {-0.0, 2},
+        {0.0, 2},
+        {-0.0, 2},
+        {1e30, 7},
+        {1e30, 7},
+        {1e30, 2},
+        {-1e-9, 9},
+        {-1e-9, 3},
+        {2.5, 0},
+        {2.5, 1},
+        {2.5, 0},
+        {std::numeric_limits<double>::quiet_NaN(), 3},
+        {-std::numeric_limits<double>::infinity(), 2},
     };
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> spread(-180, 180);
@@ -91,12 +108,15 @@ TEST(TextFormat, recalls_only_texts_made_of_the_same_value_and_decimals) {
         const double value = spread(random);
         sequence.push_back({value, 7});
         sequence.push_back({value, 2});
-        sequence.push_back({sequence[random() % sequence.size()].first, static_cast<int>(random() % 10)});
+        sequence.push_back(
+            {sequence[random() % sequence.size()].first, static_cast<int>(random() % 10)});
     }
     for (int pass = 0; pass < 2; ++pass)
         for (const auto& [value, decimals] : sequence) {
-            ASSERT_EQ(Fixed(value, decimals), recalled(value, decimals, false)) << value << " to " << decimals;
-            ASSERT_EQ(Trimmed(value, decimals), recalled(value, decimals, true)) << value << " to " << decimals;
+            ASSERT_EQ(Fixed(value, decimals), recalled(value, decimals, false))
+                << value << " to " << decimals;
+            ASSERT_EQ(Trimmed(value, decimals), recalled(value, decimals, true))
+                << value << " to " << decimals;
         }
 }
 
@@ -172,8 +192,8 @@ TEST(PlotAxis, puts_ticks_at_round_values_inside_the_range) {
         {114.013, 114.071, 5, {114.02, 114.03, 114.04, 114.05, 114.06, 114.07}, 2},
         {-0.35, 0.35, 3, {-0.2, 0, 0.2}, 1},
         {950, 1550, 5, {1000, 1100, 1200, 1300, 1400, 1500}, 0},
-        {1, 1, 5, {}, 0},    // empty span
-        {2, 1, 5, {}, 0},    // reversed
+        {1, 1, 5, {}, 0},  // empty span
+        {2, 1, 5, {}, 0},  // reversed
     };
     for (const TickCase& c : cases) {
         const AxisTicks ticks = NiceTicks(c.low, c.high, c.wanted);
@@ -196,10 +216,10 @@ TEST(GlobeDistance, measures_great_circles_on_the_sphere) {
         {114, 30, 114, 30, 0},
         {114, 30, 114, 31, degree},
         {0, 0, 1, 0, degree},
-        {0, 60, 1, 60, 55659.22},  // shorter than the parallel's 55659.75 m
-        {179.5, 0, -179.5, 0, degree},        // across the antimeridian
+        {0, 60, 1, 60, 55659.22},                         // shorter than the parallel's 55659.75 m
+        {179.5, 0, -179.5, 0, degree},                    // across the antimeridian
         {0, 0, 180, 0, kGlobeRadius * std::numbers::pi},  // antipodes
-        {10, 90, -100, 90, 0},                // one pole, any longitude
+        {10, 90, -100, 90, 0},                            // one pole, any longitude
     };
     for (const DistanceCase& c : cases) {
         EXPECT_NEAR(c.metres, SurfaceDistance(c.longitude1, c.latitude1, c.longitude2, c.latitude2),

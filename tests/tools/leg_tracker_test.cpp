@@ -12,7 +12,9 @@
 
 namespace {
 
-FlyPoint3D At(double longitude, double latitude) { return {longitude, latitude, 1000, 0, 0, 0, 0.2}; }
+FlyPoint3D At(double longitude, double latitude) {
+    return {longitude, latitude, 1000, 0, 0, 0, 0.2};
+}
 
 RouteSnapshot Route(LONG mode, std::vector<FlyPoint3D> points) {
     RouteSnapshot route;
@@ -90,8 +92,8 @@ TEST(LegTracker, follows_a_camera_that_lags_and_cuts_corners) {
 
 TEST(LegTracker, keeps_the_dwell_at_a_point_with_the_leg_that_arrived) {
     CLegTracker tracker(Route(FMD_SlideFly, {At(10, 40), At(10.1, 40), At(10.1, 40.1)}));
-    const std::vector<FlyPoint3D> positions = {At(10, 40),     At(10, 40),     At(10.05, 40),
-                                               At(10.1, 40),   At(10.1, 40),   At(10.1, 40),
+    const std::vector<FlyPoint3D> positions = {At(10, 40),      At(10, 40),     At(10.05, 40),
+                                               At(10.1, 40),    At(10.1, 40),   At(10.1, 40),
                                                At(10.1, 40.05), At(10.1, 40.1), At(10.1, 40.1)};
     EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 1, 1, 2, 2, 2}), LegsAlong(tracker, positions));
 }

@@ -46,7 +46,8 @@ protected:
         return text.str();
     }
     size_t FilesInFolder() const {
-        return static_cast<size_t>(std::distance(fs::directory_iterator(directory), fs::directory_iterator()));
+        return static_cast<size_t>(
+            std::distance(fs::directory_iterator(directory), fs::directory_iterator()));
     }
     static void Fly(COutputFiles& outputs, const FlightTrack& track) {
         outputs.Begin(track);
@@ -193,7 +194,8 @@ TEST_P(OutputFiles, keeps_the_old_file_whole_when_the_new_one_cannot_be_written)
     EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
               fs::status(existing).permissions() & fs::perms::all);
     const std::string text = Read(existing);
-    EXPECT_EQ(track.samples.size() + 1, static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
+    EXPECT_EQ(track.samples.size() + 1,
+              static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
 }
 
 TEST_P(OutputFiles, a_replaced_file_keeps_its_owner_and_group) {
@@ -243,7 +245,8 @@ TEST_P(OutputFiles, removes_what_dead_writers_left_behind_and_nothing_else) {
     const std::string live = PathOf(".duvovo-" + std::to_string(::getpid()) + "-0-1a2b.tmp");
     const std::string locked = PathOf(".duvovo-" + dead + "-1-1a2b.tmp");
     const std::string unrelated = PathOf(".other-" + dead + "-0-1a2b.tmp");
-    for (const std::string& path : {leftover, live, locked, unrelated}) std::ofstream(path) << "complete track\n";
+    for (const std::string& path : {leftover, live, locked, unrelated})
+        std::ofstream(path) << "complete track\n";
     // As a writer in another PID namespace holds its temporary.
     const int holder = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(0, ::flock(holder, LOCK_EX));
@@ -262,7 +265,9 @@ TEST_P(OutputFiles, removes_what_dead_writers_left_behind_and_nothing_else) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, OutputFiles, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "named" : "unnamed"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "named" : "unnamed";
+                         });
 
 // Two outputs of one file would write one over the other, whichever way the paths reach it.
 TEST(SharedOutputFile, finds_two_paths_that_reach_one_file) {
@@ -287,7 +292,8 @@ TEST(SharedOutputFile, finds_two_paths_that_reach_one_file) {
     };
     for (const Case& c : cases) {
         const auto shared = SharedOutputFile(c.paths);
-        EXPECT_EQ(c.shared ? *c.shared + " name the same file" : std::optional<std::string>(), shared);
+        EXPECT_EQ(c.shared ? *c.shared + " name the same file" : std::optional<std::string>(),
+                  shared);
     }
 }
 

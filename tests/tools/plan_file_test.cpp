@@ -93,9 +93,10 @@ TEST(PlanFile, the_timeline_is_read_in_order_of_time) {
 TEST(PlanFile, a_view_by_compass_bearing_sets_the_heading_it_flies) {
     FlightPlan read;
     PlanProblem problem;
-    ASSERT_TRUE(Read("<FlightPlan><Timeline><View At='1' Bearing='45'/><View At='2' Bearing='0' "
-                     "Tilt='80'/><View At='3' Heading='45'/></Timeline></FlightPlan>",
-                     &read, &problem))
+    ASSERT_TRUE(
+        Read("<FlightPlan><Timeline><View At='1' Bearing='45'/><View At='2' Bearing='0' "
+             "Tilt='80'/><View At='3' Heading='45'/></Timeline></FlightPlan>",
+             &read, &problem))
         << DescribePlanProblem(problem);
     ASSERT_EQ(3u, read.timeline.size());
     EXPECT_EQ(-45.0, read.timeline[0].heading);

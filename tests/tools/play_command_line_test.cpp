@@ -56,7 +56,8 @@ TEST(PlanCommandLine, refuses_what_it_cannot_run_with_one_line) {
         {{"plan", "list", "p.xml"}, "unknown command plan list"},
         {{"plan", "show"}, "PLAN.xml"},
         {{"replay", "p.xml"},
-         "unknown command replay (commands: fly, route show, play, plan show, view, regsvr, registry)"},
+         "unknown command replay (commands: fly, route show, play, plan show, view, regsvr, "
+         "registry)"},
     };
     for (const auto& c : cases) {
         const std::string message = Refusal(c.arguments);

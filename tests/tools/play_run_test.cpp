@@ -137,8 +137,8 @@ TEST_F(Play, the_track_starts_at_the_start_and_leaves_each_segment_where_the_nex
             // The first tick comes at once, the later ones a tick apart.
             ASSERT_NEAR(i == 1 ? 0.0 : 0.1, track[i].time - track[i - 1].time, 1e-9) << "row " << i;
             const double hop = Metres(track[i], track[i - 1].longitude, track[i - 1].latitude);
-            ASSERT_LE(hop, track[i].segment == track[i - 1].segment ? kTick + kRowRounding
-                                                                    : 2 * kTick)
+            ASSERT_LE(hop,
+                      track[i].segment == track[i - 1].segment ? kTick + kRowRounding : 2 * kTick)
                 << "row " << i;
         }
         if (segments.empty() || segments.back() != track[i].segment) {
@@ -180,9 +180,9 @@ TEST_F(Play, the_example_pauses_changes_speed_and_reports_each_event) {
     const double tick = plan.settings.timeInterval / 1000.0;
     const double metres = plan.settings.speed / 3.6 * tick;  // a tick's, before the change
 
-    const ToolRun run = Run({"play", Example("plan.xml"), "--track", "plan.csv", "--events",
-                             "plan.events.csv", "--track", "plan.kml", "--track", "plan.geojson",
-                             "--picture", "plan.svg"});
+    const ToolRun run =
+        Run({"play", Example("plan.xml"), "--track", "plan.csv", "--events", "plan.events.csv",
+             "--track", "plan.kml", "--track", "plan.geojson", "--picture", "plan.svg"});
     ASSERT_EQ(0, run.status) << run.err;
 
     const auto events = ReadCells(In("plan.events.csv"));
@@ -245,11 +245,11 @@ TEST_F(Play, stops_after_the_ticks_it_is_given) {
 // pause plays out well within the run's limit (polling it away 10 ms at a time would take
 // minutes), and the camera goes on from where it stood as soon as the pause ends.
 TEST_F(Play, a_pause_of_a_day_costs_no_real_time_and_ticks_count_its_time) {
-    const std::string plan = WriteFile(
-        "wait.xml",
-        "<FlightPlan><Settings Speed='360' TimeInterval='100'/><Segments>"
-        "<Line Longitude='0.001' Latitude='0'/></Segments>"
-        "<Timeline><Pause At='0.5' Duration='86400'/></Timeline></FlightPlan>");
+    const std::string plan =
+        WriteFile("wait.xml",
+                  "<FlightPlan><Settings Speed='360' TimeInterval='100'/><Segments>"
+                  "<Line Longitude='0.001' Latitude='0'/></Segments>"
+                  "<Timeline><Pause At='0.5' Duration='86400'/></Timeline></FlightPlan>");
     const ToolRun run = Run({"play", plan, "--track", "t.csv", "--events", "e.csv"}, 60);
     ASSERT_EQ(0, run.status) << run.err;
     const std::vector<TrackRow> track = ReadTrack(In("t.csv"));
@@ -275,8 +275,8 @@ TEST_F(Play, a_pause_of_a_day_costs_no_real_time_and_ticks_count_its_time) {
     ASSERT_FALSE(shown.empty());
     const auto paused = static_cast<int>(60 - (shown.size() - 1));
     EXPECT_GT(paused, 50);
-    EXPECT_NE(std::string::npos, cut.out.find("stopped after 60 ticks, " +
-                                              std::to_string(paused) + " of them paused"))
+    EXPECT_NE(std::string::npos,
+              cut.out.find("stopped after 60 ticks, " + std::to_string(paused) + " of them paused"))
         << cut.out;
 }
 
@@ -310,17 +310,21 @@ TEST_F(Play, plan_show_prints_the_segments_as_the_component_measures_them) {
 
     const ToolRun example = Run({"plan", "show", Example("plan.xml")});
     ASSERT_EQ(0, example.status) << example.err;
-    for (const char* text : {"line", "circle", "free", "steered by the view", "pause for ",
-                             "speed ", "view heading "})
+    for (const char* text :
+         {"line", "circle", "free", "steered by the view", "pause for ", "speed ", "view heading "})
         EXPECT_NE(std::string::npos, example.out.find(text)) << text << " in\n" << example.out;
 }
 
 TEST_F(Play, plan_show_measures_lines_and_circles_on_the_ground_and_times_them_as_flown) {
     // A circle 0.1 degrees round its centre, flown 100 km up, and a line back at that height.
-    const ToolRun run = Run({"plan", "show", WriteFile("high.xml",
-        "<FlightPlan><Settings Speed='3600'/><Start Longitude='0' Latitude='0.1' Altitude='100000'/>"
-        "<Segments><Circle Longitude='0' Latitude='0'/>"
-        "<Line Longitude='0' Latitude='0.2' Altitude='100000'/></Segments></FlightPlan>")});
+    const ToolRun run = Run(
+        {"plan", "show",
+         WriteFile(
+             "high.xml",
+             "<FlightPlan><Settings Speed='3600'/><Start Longitude='0' Latitude='0.1' "
+             "Altitude='100000'/>"
+             "<Segments><Circle Longitude='0' Latitude='0'/>"
+             "<Line Longitude='0' Latitude='0.2' Altitude='100000'/></Segments></FlightPlan>")});
     ASSERT_EQ(0, run.status) << run.err;
     constexpr double kRadius = 6378137.0, kPi = 3.14159265358979323846;
     const double ground = 2 * kPi * kRadius * std::sin(0.1 * kPi / 180);
@@ -344,8 +348,8 @@ TEST_F(Play, plan_show_measures_lines_and_circles_on_the_ground_and_times_them_a
     };
     EXPECT_EQ(fixed(ground / 1000, 3) + " " + fixed(flown / 1000, 1), cells("circle")) << run.out;
     EXPECT_EQ(fixed(line / 1000, 3) + " " + fixed(line / 1000, 1), cells("line")) << run.out;
-    const std::string total =
-        "In all " + fixed((ground + line) / 1000, 3) + " km, " + fixed((flown + line) / 1000, 1) + " s";
+    const std::string total = "In all " + fixed((ground + line) / 1000, 3) + " km, " +
+                              fixed((flown + line) / 1000, 1) + " s";
     EXPECT_NE(std::string::npos, run.out.find(total)) << total << " in\n" << run.out;
 }
 
@@ -407,13 +411,16 @@ TEST_F(Play, a_bad_plan_gets_one_line_status_1_and_no_output_is_touched) {
 // A free line runs down towards altitude 0 and on below it; the summary says where the
 // camera first reached the ground. Looking 45 degrees down loses a metre a metre flown.
 TEST_F(Play, says_when_and_where_the_camera_reaches_the_ground) {
-    const std::string plan = WriteFile("sink.xml",
-        "<FlightPlan><Settings Speed='360' TimeInterval='100'/>"
-        "<Start Longitude='10' Latitude='20' Altitude='95'/><Segments><Free/></Segments>"
-        "<Timeline><View At='0' Bearing='135' Tilt='45'/></Timeline></FlightPlan>");
-    const ToolRun run = Run({"play", plan, "--ticks", "40", "--track", "sink.csv", "--summary", "sink.json"});
+    const std::string plan =
+        WriteFile("sink.xml",
+                  "<FlightPlan><Settings Speed='360' TimeInterval='100'/>"
+                  "<Start Longitude='10' Latitude='20' Altitude='95'/><Segments><Free/></Segments>"
+                  "<Timeline><View At='0' Bearing='135' Tilt='45'/></Timeline></FlightPlan>");
+    const ToolRun run =
+        Run({"play", plan, "--ticks", "40", "--track", "sink.csv", "--summary", "sink.json"});
     ASSERT_EQ(0, run.status) << run.err;
-    const auto cells = ReadCells(In("sink.csv"));  // frame, time, longitude, latitude, altitude, ...
+    const auto cells =
+        ReadCells(In("sink.csv"));  // frame, time, longitude, latitude, altitude, ...
     const auto ground = std::find_if(cells.begin() + 1, cells.end(),
                                      [](const auto& row) { return std::stod(row[4]) <= 0; });
     ASSERT_NE(cells.end(), ground) << run.out;
@@ -422,9 +429,9 @@ TEST_F(Play, says_when_and_where_the_camera_reaches_the_ground) {
     EXPECT_LT(latitude, 20) << "bearing 135 flies south-east";
     std::ostringstream line;
     line.imbue(std::locale::classic());
-    line << std::fixed << "  ground     reached after " << std::setprecision(1) << std::stod((*ground)[1])
-         << " s (tick " << (*ground)[0] << ") at longitude " << std::setprecision(6) << longitude
-         << ", latitude " << latitude << '\n';
+    line << std::fixed << "  ground     reached after " << std::setprecision(1)
+         << std::stod((*ground)[1]) << " s (tick " << (*ground)[0] << ") at longitude "
+         << std::setprecision(6) << longitude << ", latitude " << latitude << '\n';
     EXPECT_NE(std::string::npos, run.out.find(line.str())) << run.out;
     const nlohmann::json summary = nlohmann::json::parse(Read(In("sink.json")));
     EXPECT_EQ("play", summary["command"]);
@@ -434,9 +441,10 @@ TEST_F(Play, says_when_and_where_the_camera_reaches_the_ground) {
     EXPECT_EQ(1, summary["segments"]["free"]);
 
     // Neither a camera that stays aloft nor one that flies at 0 from the start reaches it.
-    const std::string level = WriteFile("level.xml",
-        "<FlightPlan><Settings Speed='360' TimeInterval='100'/>"
-        "<Segments><Line Longitude='0.01' Latitude='0'/></Segments></FlightPlan>");
+    const std::string level =
+        WriteFile("level.xml",
+                  "<FlightPlan><Settings Speed='360' TimeInterval='100'/>"
+                  "<Segments><Line Longitude='0.01' Latitude='0'/></Segments></FlightPlan>");
     for (const std::string& played : {Example("plan.xml"), level}) {
         const ToolRun aloft = Run({"play", played});
         ASSERT_EQ(0, aloft.status) << aloft.err;
@@ -446,7 +454,8 @@ TEST_F(Play, says_when_and_where_the_camera_reaches_the_ground) {
 
 TEST_F(Play, refuses_two_outputs_of_one_file_before_touching_either) {
     WriteFile("old.csv", "old bytes");
-    const ToolRun run = Run({"play", Example("plan.xml"), "--track", "old.csv", "--events", "old.csv"});
+    const ToolRun run =
+        Run({"play", Example("plan.xml"), "--track", "old.csv", "--events", "old.csv"});
     EXPECT_EQ(2, run.status);
     EXPECT_EQ("duvovo: old.csv and old.csv name the same file\n", run.err);
     EXPECT_EQ("", run.out);

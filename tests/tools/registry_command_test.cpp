@@ -67,7 +67,8 @@ TEST(RegistryCommands, remove_the_classes_whose_module_is_missing_and_nothing_el
 
     // The motion's class as a copy of the module registered it, the copy since deleted.
     const std::string gone = store.Folder() / "gone.so";
-    const std::string motion = "[CLSID\\{29E0F691-E9F8-467B-9F12-0E9DAA98C7EA}\\InprocServer32]\n@=\"";
+    const std::string motion =
+        "[CLSID\\{29E0F691-E9F8-467B-9F12-0E9DAA98C7EA}\\InprocServer32]\n@=\"";
     std::string text = store.Text();
     const size_t at = text.find(motion);
     ASSERT_NE(std::string::npos, at) << text;
@@ -98,15 +99,24 @@ TEST(RegistryCommands, refuse_what_they_cannot_do_with_one_line) {
         std::string message;
     } kCases[] = {
         {{"regsvr"}, 2, "duvovo: regsvr: MODULE is required (see duvovo regsvr --help)\n"},
-        {{"regsvr", "--all", kModule}, 2, "duvovo: regsvr: unknown option --all (see duvovo regsvr --help)\n"},
-        {{"regsvr", kModule, kModule}, 2, "duvovo: regsvr: one MODULE only (see duvovo regsvr --help)\n"},
-        {{"registry", "CLSID"}, 2,
+        {{"regsvr", "--all", kModule},
+         2,
+         "duvovo: regsvr: unknown option --all (see duvovo regsvr --help)\n"},
+        {{"regsvr", kModule, kModule},
+         2,
+         "duvovo: regsvr: one MODULE only (see duvovo regsvr --help)\n"},
+        {{"registry", "CLSID"},
+         2,
          "duvovo: registry takes no arguments but --remove-missing (see duvovo registry --help)\n"},
-        {{"registry", "--remove-missing", "CLSID"}, 2,
+        {{"registry", "--remove-missing", "CLSID"},
+         2,
          "duvovo: registry takes no arguments but --remove-missing (see duvovo registry --help)\n"},
-        {{"regsvr", "libNoSuchModule.so"}, 1, "duvovo: cannot load libNoSuchModule.so: no such module\n"},
+        {{"regsvr", "libNoSuchModule.so"},
+         1,
+         "duvovo: cannot load libNoSuchModule.so: no such module\n"},
         {{"regsvr", text}, 1, "duvovo: cannot load " + text + ": not a loadable module\n"},
-        {{"regsvr", DAPLATFORM_LIBRARY}, 1,
+        {{"regsvr", DAPLATFORM_LIBRARY},
+         1,
          std::string("duvovo: ") + DAPLATFORM_LIBRARY + " has no DllRegisterServer entry point\n"},
     };
     for (const auto& c : kCases) {
@@ -146,22 +156,36 @@ TEST(RegistryCommands, say_what_keeps_a_store_or_a_module_from_use) {
     } kCases[] = {
         {"a store with another hard link",
          [&] { ASSERT_EQ(0, link(store.Path().c_str(), other.c_str())); },
-         [&] { std::filesystem::remove(other); }, {"regsvr", kModule}, 4,
+         [&] { std::filesystem::remove(other); },
+         {"regsvr", kModule},
+         4,
          failed + "the registry store " + store.Path() +
              " has other hard links, so it could only be changed in place, where a reader or "
              "a crash could find it half-written; it was left as it is (name it through a "
              "symbolic link instead)\n"},
-        {"a store others may write", [&] { chmod(store.Path().c_str(), 0666); },
-         [&] { chmod(store.Path().c_str(), 0644); }, {"regsvr", kModule}, 4,
+        {"a store others may write",
+         [&] { chmod(store.Path().c_str(), 0666); },
+         [&] { chmod(store.Path().c_str(), 0644); },
+         {"regsvr", kModule},
+         4,
          failed + "the registry store " + store.Path() +
              " may be written by other users, who could make it name any module; it is not "
-             "used (chmod o-w " + store.Path() + ")\n"},
-        {"listing a store others may write", [&] { chmod(store.Path().c_str(), 0666); },
-         [&] { chmod(store.Path().c_str(), 0644); }, {"registry"}, 1,
+             "used (chmod o-w " +
+             store.Path() + ")\n"},
+        {"listing a store others may write",
+         [&] { chmod(store.Path().c_str(), 0666); },
+         [&] { chmod(store.Path().c_str(), 0644); },
+         {"registry"},
+         1,
          "duvovo: the registry store " + store.Path() +
              " may be written by other users, who could make it name any module; it is not "
-             "used (chmod o-w " + store.Path() + ")\n"},
-        {"a module path that is not UTF-8", [] {}, [] {}, {"regsvr", oddModule}, 1,
+             "used (chmod o-w " +
+             store.Path() + ")\n"},
+        {"a module path that is not UTF-8",
+         [] {},
+         [] {},
+         {"regsvr", oddModule},
+         1,
          "duvovo: cannot load " + oddModule + ": its path is not valid UTF-8\n"},
     };
     for (const auto& c : kCases) {

@@ -25,10 +25,13 @@ TEST(RouteFileCheck, points_out_what_the_route_reads_otherwise_than_meant) {
          "<FlyPoint3D Longitude='1' Lattitude='2' Altitude='3' Tilt='0' Heading='0'/>\n"
          "<FlyPiont3D Longitude='1' Latitude='2' Altitude='3' Tilt='0' Heading='0'/>\n"
          "<FlyTimeIntervall TimeInterval='4'/></FlyRoute></Root>",
-         {"line 2: <FlyPoint3D>: unknown attribute Lattitude (Longitude, Latitude, Altitude, Tilt, Heading)",
+         {"line 2: <FlyPoint3D>: unknown attribute Lattitude (Longitude, Latitude, Altitude, Tilt, "
+          "Heading)",
           "line 2: <FlyPoint3D>: missing attribute Latitude, taken as 0",
-          "line 3: <FlyPiont3D>: unknown element in <FlyRoute> (FlyPoint3D, FlyTimeInterval); it is not read",
-          "line 4: <FlyTimeIntervall>: unknown element in <FlyRoute> (FlyPoint3D, FlyTimeInterval); it is not read"}},
+          "line 3: <FlyPiont3D>: unknown element in <FlyRoute> (FlyPoint3D, FlyTimeInterval); it "
+          "is not read",
+          "line 4: <FlyTimeIntervall>: unknown element in <FlyRoute> (FlyPoint3D, "
+          "FlyTimeInterval); it is not read"}},
         {"<Root><FlyRoute Name='t' Mode='FMD_SlideFly'>"
          "<FlyPoint3D Longitude='1' Latitude='2' Altitude='high' Tilt='0' Heading='0'/>\n"
          "<FlyTimeInterval Seconds='4'/></FlyRoute></Root>",
@@ -38,16 +41,20 @@ TEST(RouteFileCheck, points_out_what_the_route_reads_otherwise_than_meant) {
         // A path route reads every child as a point and refuses missing numbers itself.
         {"<Root><FlyRoute Name='t' Mode='FMD_PathFly' Colour='red'>\n"
          "<FlyPoint3D Longitude='1' Latitude='2' Altitude='3' Tilt='0' Heading='0' Speed='1'/>\n"
-         "<Waypoint Longitude='1' Latitude='3' Altitude='3' Tilt='0' Heading='0' Speed='1' Note='x'/>"
+         "<Waypoint Longitude='1' Latitude='3' Altitude='3' Tilt='0' Heading='0' Speed='1' "
+         "Note='x'/>"
          "</FlyRoute></Root>",
          {"line 1: <FlyRoute>: unknown attribute Colour (Name, Mode)",
           "line 3: <Waypoint>: unknown element in <FlyRoute> (FlyPoint3D); it is read as a point",
-          "line 3: <Waypoint>: unknown attribute Note (Longitude, Latitude, Altitude, Tilt, Heading, Speed)"}},
+          "line 3: <Waypoint>: unknown attribute Note (Longitude, Latitude, Altitude, Tilt, "
+          "Heading, Speed)"}},
         // A point route reads its first child alone, and no heading.
         {"<Root><FlyRoute Name='t' Mode='FMD_PointFly'>\n"
          "<FlyPoint3D Longitude='1' Latitude='2' Altitude='3' Tilt='0' Heading='9' Speed='1'/>\n"
-         "<FlyPoint3D Longitude='1' Latitude='2' Altitude='3' Tilt='0' Speed='1'/></FlyRoute></Root>",
-         {"line 2: <FlyPoint3D>: unknown attribute Heading (Longitude, Latitude, Altitude, Tilt, Speed)",
+         "<FlyPoint3D Longitude='1' Latitude='2' Altitude='3' Tilt='0' "
+         "Speed='1'/></FlyRoute></Root>",
+         {"line 2: <FlyPoint3D>: unknown attribute Heading (Longitude, Latitude, Altitude, Tilt, "
+          "Speed)",
           "line 3: <FlyPoint3D>: not read: a point flight reads its first element alone"}},
         // Files as the route writes them.
         {"<Root><FlyRoute Name='t' Mode='FMD_SlideFly'>"
@@ -55,7 +62,8 @@ TEST(RouteFileCheck, points_out_what_the_route_reads_otherwise_than_meant) {
          "<FlyTimeInterval TimeInterval='4'/></FlyRoute></Root>",
          {}},
         {"<Root><FlyRoute Name='t' Mode='FMD_PointFly'>"
-         "<FlyPoint3D Longitude='1' Latitude='2' Altitude='3' Tilt='0' Speed='1'/></FlyRoute></Root>",
+         "<FlyPoint3D Longitude='1' Latitude='2' Altitude='3' Tilt='0' "
+         "Speed='1'/></FlyRoute></Root>",
          {}},
         // One the route refuses is left to its own message.
         {"<Root><FlyRoute Name='t' Mode='FMD_Hover'><Point Lattitude='1'/></FlyRoute></Root>", {}},

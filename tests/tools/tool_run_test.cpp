@@ -22,7 +22,9 @@ namespace fs = std::filesystem;
 
 std::string Read(const fs::path& path) { return ReadFile(path.string()); }
 
-size_t LineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+size_t LineCount(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // A route point as the file holds it.
 struct FilePoint {
@@ -121,8 +123,8 @@ TEST_F(Tool, flies_the_example_tour_from_its_first_point_to_its_last) {
     EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6}), legsSeen);
 
     // The summary names the flight's figures.
-    for (const char* line : {"mode       path flight", "legs       6", " at 60 fps",
-                             "s simulated", "km flown", "Wrote tour.csv"})
+    for (const char* line : {"mode       path flight", "legs       6", " at 60 fps", "s simulated",
+                             "km flown", "Wrote tour.csv"})
         EXPECT_NE(std::string::npos, run.out.find(line)) << line << " in\n" << run.out;
     EXPECT_NE(std::string::npos,
               run.out.find("frames     " + std::to_string(csv.rows.size() - 1) + " at"))
@@ -131,8 +133,8 @@ TEST_F(Tool, flies_the_example_tour_from_its_first_point_to_its_last) {
 
 // The summary's figures for scripts: the same numbers as the lines, in the units named.
 TEST_F(Tool, writes_the_summary_as_json_too) {
-    const ToolRun run = RunTool({"fly", Example("tour.xml"), "--loop", "2", "--altitude", "1500", "--track",
-                                 "tour.csv", "--summary", "tour.json"},
+    const ToolRun run = RunTool({"fly", Example("tour.xml"), "--loop", "2", "--altitude", "1500",
+                                 "--track", "tour.csv", "--summary", "tour.json"},
                                 directory.string());
     ASSERT_EQ(0, run.status) << run.err;
     const nlohmann::json summary = nlohmann::json::parse(Read(In("tour.json")));
@@ -147,17 +149,19 @@ TEST_F(Tool, writes_the_summary_as_json_too) {
     EXPECT_EQ(60, summary["frames_per_second"]);
     EXPECT_NEAR(csv.rows.back()[CsvTrack::Time], summary["duration_s"].get<double>(), 1e-3);
     std::ostringstream distance;
-    distance << std::fixed << std::setprecision(2) << summary["distance_m"].get<double>() / 1000 << " km flown";
+    distance << std::fixed << std::setprecision(2) << summary["distance_m"].get<double>() / 1000
+             << " km flown";
     EXPECT_NE(std::string::npos, run.out.find("distance   " + distance.str())) << run.out;
     EXPECT_EQ(1500, summary["altitude_m"]["lowest"]);
     EXPECT_EQ("the motion stopped and notified the host", summary["end"]);
-    EXPECT_EQ((std::vector<std::string>{"tour.csv", "tour.json"}), summary["written"].get<std::vector<std::string>>());
+    EXPECT_EQ((std::vector<std::string>{"tour.csv", "tour.json"}),
+              summary["written"].get<std::vector<std::string>>());
     EXPECT_NE(std::string::npos, run.out.find("Wrote tour.csv\nWrote tour.json\n")) << run.out;
 }
 
 TEST_F(Tool, writes_kml_geojson_and_svg_that_parse) {
-    const ToolRun run = RunTool({"fly", Example("tour.xml"), "--track", "t.csv", "--track",
-                                 "t.kml", "--track", "t.geojson", "--picture", "t.svg"},
+    const ToolRun run = RunTool({"fly", Example("tour.xml"), "--track", "t.csv", "--track", "t.kml",
+                                 "--track", "t.geojson", "--picture", "t.svg"},
                                 directory.string());
     ASSERT_EQ(0, run.status) << run.err;
     const size_t samples = ReadCsv(In("t.csv")).rows.size();
@@ -185,9 +189,10 @@ TEST_F(Tool, writes_kml_geojson_and_svg_that_parse) {
 }
 
 TEST_F(Tool, flies_a_path_route_for_several_rounds) {
-    const ToolRun once = RunTool({"fly", Example("tour.xml"), "--track", "once.csv"}, directory.string());
-    const ToolRun twice = RunTool({"fly", Example("tour.xml"), "--loop", "2", "--track", "twice.csv"},
-                                  directory.string());
+    const ToolRun once =
+        RunTool({"fly", Example("tour.xml"), "--track", "once.csv"}, directory.string());
+    const ToolRun twice = RunTool(
+        {"fly", Example("tour.xml"), "--loop", "2", "--track", "twice.csv"}, directory.string());
     ASSERT_EQ(0, once.status) << once.err;
     ASSERT_EQ(0, twice.status) << twice.err;
     const CsvTrack a = ReadCsv(In("once.csv"));
@@ -202,16 +207,17 @@ TEST_F(Tool, flies_a_path_route_for_several_rounds) {
 }
 
 TEST_F(Tool, flies_with_its_own_altitude) {
-    const ToolRun run = RunTool({"fly", Example("tour.xml"), "--altitude", "900", "--track", "own.csv"},
-                                directory.string());
+    const ToolRun run =
+        RunTool({"fly", Example("tour.xml"), "--altitude", "900", "--track", "own.csv"},
+                directory.string());
     ASSERT_EQ(0, run.status) << run.err;
     for (const auto& row : ReadCsv(In("own.csv")).rows)
         ASSERT_NEAR(900, row[CsvTrack::Altitude], 0.01) << "frame " << row[CsvTrack::Frame];
 }
 
 TEST_F(Tool, turns_the_view_at_the_fly_point_for_the_frames_asked) {
-    const ToolRun run = RunTool({"fly", Example("point.xml"), "--frames", "100", "--track", "p.csv"},
-                                directory.string());
+    const ToolRun run = RunTool(
+        {"fly", Example("point.xml"), "--frames", "100", "--track", "p.csv"}, directory.string());
     ASSERT_EQ(0, run.status) << run.err;
     const CsvTrack csv = ReadCsv(In("p.csv"));
     ASSERT_EQ(101u, csv.rows.size());
@@ -227,14 +233,16 @@ TEST_F(Tool, turns_the_view_at_the_fly_point_for_the_frames_asked) {
 }
 
 TEST_F(Tool, makes_one_full_turn_of_a_point_flight_without_frames) {
-    const ToolRun run = RunTool({"fly", Example("point.xml"), "--track", "p.csv"}, directory.string());
+    const ToolRun run =
+        RunTool({"fly", Example("point.xml"), "--track", "p.csv"}, directory.string());
     ASSERT_EQ(0, run.status) << run.err;
     EXPECT_EQ(721u, ReadCsv(In("p.csv")).rows.size());  // 360 degrees at 0.5 a frame
 }
 
 TEST_F(Tool, dwells_at_each_slide_point_for_the_interval_in_simulated_time) {
     const std::string route = Example("slide.xml");
-    const ToolRun run = RunTool({"fly", route, "--fps", "30", "--track", "s.csv"}, directory.string());
+    const ToolRun run =
+        RunTool({"fly", route, "--fps", "30", "--track", "s.csv"}, directory.string());
     ASSERT_EQ(0, run.status) << run.err;
     const CsvTrack csv = ReadCsv(In("s.csv"));
     const std::vector<FilePoint> points = PointsOf(route);
@@ -270,25 +278,33 @@ TEST_F(Tool, refuses_bad_input_with_one_line_and_a_failing_status) {
     WriteFile("notes.txt", "not a route at all\n");
     WriteFile("empty.xml", "");
     WriteFile("other.xml", "<Root><Something/></Root>\n");
-    WriteFile("unknown.xml", "<Root><FlyRoute Name=\"x\" Mode=\"FMD_Hover\"><P/></FlyRoute></Root>\n");
+    WriteFile("unknown.xml",
+              "<Root><FlyRoute Name=\"x\" Mode=\"FMD_Hover\"><P/></FlyRoute></Root>\n");
     WriteFile("still.xml",
               "<Root><FlyRoute Name=\"still\" Mode=\"FMD_PathFly\">"
-              "<FlyPoint3D Longitude=\"114.3\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"0\" />"
-              "<FlyPoint3D Longitude=\"114.4\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"0.2\" />"
+              "<FlyPoint3D Longitude=\"114.3\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" "
+              "Heading=\"0\" Speed=\"0\" />"
+              "<FlyPoint3D Longitude=\"114.4\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" "
+              "Heading=\"0\" Speed=\"0.2\" />"
               "</FlyRoute></Root>\n");
     WriteFile("single.xml",
               "<Root><FlyRoute Name=\"single\" Mode=\"FMD_PathFly\">"
-              "<FlyPoint3D Longitude=\"114.3\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"0.2\" />"
+              "<FlyPoint3D Longitude=\"114.3\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" "
+              "Heading=\"0\" Speed=\"0.2\" />"
               "</FlyRoute></Root>\n");
     WriteFile("backwards.xml",
               "<Root><FlyRoute Name=\"backwards\" Mode=\"FMD_PathFly\">"
-              "<FlyPoint3D Longitude=\"114.3\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"-0.2\" />"
-              "<FlyPoint3D Longitude=\"114.4\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"0.2\" />"
+              "<FlyPoint3D Longitude=\"114.3\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" "
+              "Heading=\"0\" Speed=\"-0.2\" />"
+              "<FlyPoint3D Longitude=\"114.4\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" "
+              "Heading=\"0\" Speed=\"0.2\" />"
               "</FlyRoute></Root>\n");
     WriteFile("north.xml",
               "<Root><FlyRoute Name=\"north\" Mode=\"FMD_PathFly\">"
-              "<FlyPoint3D Longitude=\"114.3\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"0.2\" />"
-              "<FlyPoint3D Longitude=\"190\" Latitude=\"95\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"0.2\" />"
+              "<FlyPoint3D Longitude=\"114.3\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" "
+              "Heading=\"0\" Speed=\"0.2\" />"
+              "<FlyPoint3D Longitude=\"190\" Latitude=\"95\" Altitude=\"1000\" Tilt=\"0\" "
+              "Heading=\"0\" Speed=\"0.2\" />"
               "</FlyRoute></Root>\n");
     fs::create_directories(directory / "folder.xml");
     fs::create_directories(directory / "picture.svg");
@@ -311,22 +327,31 @@ TEST_F(Tool, refuses_bad_input_with_one_line_and_a_failing_status) {
         {{"route", "show", "@missing.xml"}, 1, "cannot read @missing.xml"},
         {{"route", "show", "@notes.txt"}, 1, "is not a route file"},
         {{"fly", tour, "--wings"}, 2, "--wings"},
-        {{"fly", tour, "--track", "@t.txt"}, 2, "must end in .csv, .kml, .tour.kml, .geojson or .czml"},
+        {{"fly", tour, "--track", "@t.txt"},
+         2,
+         "must end in .csv, .kml, .tour.kml, .geojson or .czml"},
         {{"fly", tour, "--picture", "@t.png"}, 2, "must end in .svg"},
         {{"fly", tour, "--summary", "@t.txt"}, 2, "must end in .json"},
-        {{"fly", tour, "--summary", "@no/such/dir/s.json"}, 1,
+        {{"fly", tour, "--summary", "@no/such/dir/s.json"},
+         1,
          "cannot write @no/such/dir/s.json: No such file or directory"},
         {{"fly", tour, "--track", "@s.csv", "--summary", "@s.csv"}, 2, "must end in .json"},
         {{"fly", tour, "--fps", "-1"}, 2, "-1 is not a positive number"},
-        {{"fly", tour, "--track", "@no/such/dir/t.csv"}, 1,
+        {{"fly", tour, "--track", "@no/such/dir/t.csv"},
+         1,
          "cannot write @no/such/dir/t.csv: No such file or directory"},
-        {{"fly", tour, "--picture", "@picture.svg"}, 1, "cannot write @picture.svg: Is a directory"},
-        {{"fly", tour, "--track", "@t.csv", "--track", "@./t.csv"}, 2,
+        {{"fly", tour, "--picture", "@picture.svg"},
+         1,
+         "cannot write @picture.svg: Is a directory"},
+        {{"fly", tour, "--track", "@t.csv", "--track", "@./t.csv"},
+         2,
          "@t.csv and @./t.csv name the same file"},
         {{"fly", Example("point.xml"), "--loop", "2"}, 1, "--loop applies to path flights only"},
         {{"fly", Example("slide.xml"), "--tilt", "30"}, 1, "do not apply to a slide flight"},
         {{"fly", Example("point.xml"), "--speed", "0"}, 1, "never ends: give --frames N"},
-        {{"fly", Example("plan.xml")}, 1, "plan.xml is a flight plan, not a route file: play it with `duvovo play`"},
+        {{"fly", Example("plan.xml")},
+         1,
+         "plan.xml is a flight plan, not a route file: play it with `duvovo play`"},
         {{"route", "show", Example("plan.xml")}, 1, "is a flight plan, not a route file"},
         {{"fly"}, 2, "ROUTE.xml is required"},
         {{}, 2, "a command is required"},
@@ -357,15 +382,21 @@ TEST_F(Tool, refuses_bad_input_with_one_line_and_a_failing_status) {
 // under --strict refuses the file and writes nothing.
 TEST_F(Tool, warns_of_route_file_typos_and_refuses_them_when_strict) {
     const std::string route = WriteFile("typo.xml",
-        "<Root><FlyRoute Name=\"typo\" Mode=\"FMD_SlideFly\">\n"
-        "<FlyPoint3D Longitude=\"114.3\" Lattitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\"/>\n"
-        "<FlyPoint3D Longitude=\"114.4\" Latitude=\"30.5\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\"/>\n"
-        "<FlyTimeIntervall TimeInterval=\"1\"/>\n"
-        "</FlyRoute></Root>\n");
+                                        "<Root><FlyRoute Name=\"typo\" Mode=\"FMD_SlideFly\">\n"
+                                        "<FlyPoint3D Longitude=\"114.3\" Lattitude=\"30.5\" "
+                                        "Altitude=\"1000\" Tilt=\"0\" Heading=\"0\"/>\n"
+                                        "<FlyPoint3D Longitude=\"114.4\" Latitude=\"30.5\" "
+                                        "Altitude=\"1000\" Tilt=\"0\" Heading=\"0\"/>\n"
+                                        "<FlyTimeIntervall TimeInterval=\"1\"/>\n"
+                                        "</FlyRoute></Root>\n");
     const std::string lines[] = {
-        route + ": line 2: <FlyPoint3D>: unknown attribute Lattitude (Longitude, Latitude, Altitude, Tilt, Heading)\n",
+        route +
+            ": line 2: <FlyPoint3D>: unknown attribute Lattitude (Longitude, Latitude, Altitude, "
+            "Tilt, Heading)\n",
         route + ": line 2: <FlyPoint3D>: missing attribute Latitude, taken as 0\n",
-        route + ": line 4: <FlyTimeIntervall>: unknown element in <FlyRoute> (FlyPoint3D, FlyTimeInterval); it is not read\n"};
+        route +
+            ": line 4: <FlyTimeIntervall>: unknown element in <FlyRoute> (FlyPoint3D, "
+            "FlyTimeInterval); it is not read\n"};
     std::string warnings, errors;
     for (const std::string& line : lines) {
         warnings += "duvovo: warning: " + line;
@@ -387,7 +418,8 @@ TEST_F(Tool, warns_of_route_file_typos_and_refuses_them_when_strict) {
         EXPECT_EQ(errors, strict.err) << command[0];
         EXPECT_EQ("", strict.out) << command[0];
     }
-    EXPECT_EQ(1u, static_cast<size_t>(std::distance(fs::directory_iterator(directory), fs::directory_iterator())))
+    EXPECT_EQ(1u, static_cast<size_t>(
+                      std::distance(fs::directory_iterator(directory), fs::directory_iterator())))
         << "a strict refusal wrote something";
     const ToolRun example = RunTool({"fly", Example("slide.xml"), "--strict"});
     EXPECT_EQ(0, example.status) << example.err;
@@ -398,8 +430,10 @@ TEST_F(Tool, warns_of_a_leg_too_short_for_its_speed) {
     // 78.73 km along the equator at speed 1969: fewer than two steps.
     WriteFile("far.xml",
               "<Root><FlyRoute Name=\"far\" Mode=\"FMD_PathFly\">"
-              "<FlyPoint3D Longitude=\"10\" Latitude=\"0.01\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"1969\" />"
-              "<FlyPoint3D Longitude=\"10.70725\" Latitude=\"0.01\" Altitude=\"1000\" Tilt=\"0\" Heading=\"0\" Speed=\"1969\" />"
+              "<FlyPoint3D Longitude=\"10\" Latitude=\"0.01\" Altitude=\"1000\" Tilt=\"0\" "
+              "Heading=\"0\" Speed=\"1969\" />"
+              "<FlyPoint3D Longitude=\"10.70725\" Latitude=\"0.01\" Altitude=\"1000\" Tilt=\"0\" "
+              "Heading=\"0\" Speed=\"1969\" />"
               "</FlyRoute></Root>\n");
     const ToolRun run = RunTool({"fly", In("far.xml")});
     ASSERT_EQ(0, run.status) << run.err;
@@ -415,7 +449,8 @@ TEST_F(Tool, sums_up_a_point_flight_without_legs_and_names_the_own_values_flown)
     const ToolRun run = RunTool({"fly", Example("point.xml"), "--tilt", "30", "--frames", "10"});
     ASSERT_EQ(0, run.status) << run.err;
     EXPECT_EQ(std::string::npos, run.out.find("legs")) << run.out;
-    EXPECT_NE(std::string::npos, run.out.find("own values altitude 2000 m, tilt 30 deg")) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("own values altitude 2000 m, tilt 30 deg"))
+        << run.out;
 }
 
 TEST_F(Tool, keeps_an_existing_output_when_the_flight_fails) {
@@ -425,13 +460,15 @@ TEST_F(Tool, keeps_an_existing_output_when_the_flight_fails) {
     EXPECT_EQ("earlier flight\n", Read(old));
     ASSERT_EQ(0, RunTool({"fly", Example("point.xml"), "--frames", "3", "--track", old}).status);
     EXPECT_EQ(0u, Read(old).find("frame,time_s,"));
-    EXPECT_EQ(2u, static_cast<size_t>(std::distance(fs::directory_iterator(directory), fs::directory_iterator())))
+    EXPECT_EQ(2u, static_cast<size_t>(
+                      std::distance(fs::directory_iterator(directory), fs::directory_iterator())))
         << "a temporary was left behind";
 }
 
 TEST_F(Tool, leaves_no_output_behind_when_the_route_is_bad) {
     WriteFile("notes.txt", "not a route\n");
-    const ToolRun run = RunTool({"fly", In("notes.txt"), "--track", In("t.csv"), "--picture", In("t.svg")});
+    const ToolRun run =
+        RunTool({"fly", In("notes.txt"), "--track", In("t.csv"), "--picture", In("t.svg")});
     EXPECT_EQ(1, run.status);
     EXPECT_FALSE(fs::exists(In("t.csv")));
     EXPECT_FALSE(fs::exists(In("t.svg")));

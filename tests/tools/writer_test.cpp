@@ -81,7 +81,8 @@ TEST(KmlWriter, writes_the_camera_path_and_numbered_route_points) {
 
     const auto points = AllNamed(root, "Point");
     ASSERT_EQ(3u, points.size());
-    EXPECT_STREQ("0.2500000,0.5000000,1500.00", points[1]->FirstChildElement("coordinates")->GetText());
+    EXPECT_STREQ("0.2500000,0.5000000,1500.00",
+                 points[1]->FirstChildElement("coordinates")->GetText());
     const auto placemarks = AllNamed(root, "Placemark");
     ASSERT_EQ(4u, placemarks.size());  // the path and three points
     EXPECT_STREQ("3", placemarks[3]->FirstChildElement("name")->GetText());
@@ -94,8 +95,10 @@ TEST(KmlWriter, sums_up_the_flight_in_its_description_with_no_line_ending_in_bla
         EXPECT_TRUE(line.empty() || line.back() != ' ') << "[" << line << "]";
     const ParsedXml xml(text);
     ASSERT_EQ("", xml.error);
-    EXPECT_EQ(Headline(track, StatisticsOf(track)),
-              xml.document.RootElement()->FirstChildElement("Document")->FirstChildElement("description")->GetText());
+    EXPECT_EQ(Headline(track, StatisticsOf(track)), xml.document.RootElement()
+                                                        ->FirstChildElement("Document")
+                                                        ->FirstChildElement("description")
+                                                        ->GetText());
 }
 
 TEST(CsvWriter, gives_headings_in_one_range) {
@@ -174,12 +177,15 @@ TEST(FlightPicture, draws_a_well_formed_picture_with_both_views) {
     auto shows = [&](const std::string& words) {
         return std::find(texts.begin(), texts.end(), words) != texts.end();
     };
-    for (const char* words : {"R&D <tour>", "Longitude", "Latitude", "Altitude (m)",
-                              "Simulated time (s)", "Route point", "Leg 1", "Leg 2", "1", "2",
-                              "3", "Start", "End"})
+    for (const char* words :
+         {"R&D <tour>", "Longitude", "Latitude", "Altitude (m)", "Simulated time (s)",
+          "Route point", "Leg 1", "Leg 2", "1", "2", "3", "Start", "End"})
         EXPECT_TRUE(shows(words)) << words;
     // The graticule names the hemispheres: this flight crosses both axes.
-    for (const char* label : {"0.4\xC2\xB0W", "0.4\xC2\xB0" "E", "0.2\xC2\xB0S", "0.4\xC2\xB0N", "0\xC2\xB0"})
+    for (const char* label : {"0.4\xC2\xB0W",
+                              "0.4\xC2\xB0"
+                              "E",
+                              "0.2\xC2\xB0S", "0.4\xC2\xB0N", "0\xC2\xB0"})
         EXPECT_TRUE(shows(label)) << label;
 
     // Two legs in the plan and again in the profile, in two colours.
@@ -263,12 +269,19 @@ std::vector<PagePoint> PlanMarkers(const TiXmlElement* root, size_t count) {
 
 TEST(FlightPicture, colours_each_hop_of_a_slide_flight_with_the_leg_it_flies) {
     // A slide flight with moves of one frame: the camera dwells, then jumps.
-    const std::vector<FlyPoint3D> points = {RoutePoint(10, 40, 1000, 0), RoutePoint(10.1, 40, 1600, 0),
-                                            RoutePoint(10.1, 40.1, 1200, 0), RoutePoint(10, 40.1, 1400, 0)};
-    const FlightTrack track = TrackThrough(
-        FMD_SlideFly, points,
-        {{points[0], 1}, {points[0], 1}, {points[1], 1}, {points[1], 1}, {points[1], 1},
-         {points[2], 2}, {points[2], 2}, {points[2], 2}, {points[3], 3}});
+    const std::vector<FlyPoint3D> points = {
+        RoutePoint(10, 40, 1000, 0), RoutePoint(10.1, 40, 1600, 0), RoutePoint(10.1, 40.1, 1200, 0),
+        RoutePoint(10, 40.1, 1400, 0)};
+    const FlightTrack track = TrackThrough(FMD_SlideFly, points,
+                                           {{points[0], 1},
+                                            {points[0], 1},
+                                            {points[1], 1},
+                                            {points[1], 1},
+                                            {points[1], 1},
+                                            {points[2], 2},
+                                            {points[2], 2},
+                                            {points[2], 2},
+                                            {points[3], 3}});
     const ParsedXml xml(Written(TrackFormat::Svg, track));
     ASSERT_EQ("", xml.error);
     const auto markers = PlanMarkers(xml.document.RootElement(), 4);
@@ -287,8 +300,8 @@ TEST(FlightPicture, colours_each_hop_of_a_slide_flight_with_the_leg_it_flies) {
 TEST(GeoJsonWriter, cuts_the_path_at_the_antimeridian_and_folds_longitudes) {
     const FlyPoint3D west{179.8, 10, 1000, 0, 0, 0, 0.2}, east{-179.6, 10.6, 1600, 0, 0, 0, 0.2};
     const FlyPoint3D farEast{190.2, 11, 1000, 0, 0, 0, 0.2};  // -169.8
-    const FlightTrack track = TrackThrough(FMD_PathFly, {west, farEast},
-                                           {{west, 1}, {east, 1}, {farEast, 1}});
+    const FlightTrack track =
+        TrackThrough(FMD_PathFly, {west, farEast}, {{west, 1}, {east, 1}, {farEast, 1}});
     const auto json = nlohmann::json::parse(Written(TrackFormat::GeoJson, track));
     const auto& path = json["features"][0]["geometry"];
     ASSERT_EQ("MultiLineString", path["type"]);
@@ -307,13 +320,14 @@ TEST(GeoJsonWriter, cuts_the_path_at_the_antimeridian_and_folds_longitudes) {
 
     // Without a crossing the path stays one LineString.
     const FlightTrack near = TrackThrough(FMD_PathFly, {west, west}, {{west, 1}, {west, 1}});
-    EXPECT_EQ("LineString", nlohmann::json::parse(Written(TrackFormat::GeoJson, near))["features"][0]["geometry"]["type"]);
+    EXPECT_EQ("LineString", nlohmann::json::parse(Written(
+                                TrackFormat::GeoJson, near))["features"][0]["geometry"]["type"]);
 }
 
 TEST(KmlWriter, folds_longitudes_into_the_usual_range) {
     const FlyPoint3D beyond{190.5, 10, 1000, 0, 0, 0, 0.2};
-    const std::string kml = Written(TrackFormat::Kml, TrackThrough(FMD_PathFly, {beyond, beyond},
-                                                                   {{beyond, 1}, {beyond, 1}}));
+    const std::string kml = Written(
+        TrackFormat::Kml, TrackThrough(FMD_PathFly, {beyond, beyond}, {{beyond, 1}, {beyond, 1}}));
     EXPECT_EQ(std::string::npos, kml.find("190.5"));
     EXPECT_NE(std::string::npos, kml.find("-169.5000000,10.0000000,1000.00"));
     EXPECT_EQ("", ParsedXml(kml).error);
@@ -327,7 +341,9 @@ struct PlanCase {
 double Number(const std::string& text) { return std::stod(text); }
 
 TEST(FlightPicture, keeps_distances_and_labels_true_near_the_poles_and_across_the_antimeridian) {
-    auto at = [](double longitude, double latitude) { return FlyPoint3D{longitude, latitude, 1000, 0, 0, 0, 0.2}; };
+    auto at = [](double longitude, double latitude) {
+        return FlyPoint3D{longitude, latitude, 1000, 0, 0, 0, 0.2};
+    };
     const PlanCase cases[] = {
         {"round the north pole", {at(0, 89.2), at(120, 89.2), at(240, 89.2)}},
         {"over the south pole", {at(10, -89.5), at(190, -89.6), at(100, -89.0)}},
@@ -336,8 +352,10 @@ TEST(FlightPicture, keeps_distances_and_labels_true_near_the_poles_and_across_th
     };
     for (const PlanCase& c : cases) {
         std::vector<std::pair<FlyPoint3D, int>> samples;
-        for (size_t i = 0; i < c.points.size(); ++i) samples.push_back({c.points[i], static_cast<int>(std::min<size_t>(i + 1, 2))});
-        const ParsedXml xml(Written(TrackFormat::Svg, TrackThrough(FMD_PathFly, c.points, samples)));
+        for (size_t i = 0; i < c.points.size(); ++i)
+            samples.push_back({c.points[i], static_cast<int>(std::min<size_t>(i + 1, 2))});
+        const ParsedXml xml(
+            Written(TrackFormat::Svg, TrackThrough(FMD_PathFly, c.points, samples)));
         ASSERT_EQ("", xml.error) << c.what;
         const TiXmlElement* root = xml.document.RootElement();
 
@@ -348,7 +366,8 @@ TEST(FlightPicture, keeps_distances_and_labels_true_near_the_poles_and_across_th
                 const double length = Number(line->Attribute("x2")) - Number(line->Attribute("x1"));
                 for (const TiXmlElement* text : AllNamed(root, "text")) {
                     const std::string words = text->GetText() != nullptr ? text->GetText() : "";
-                    if (words.empty() || !std::isdigit(static_cast<unsigned char>(words[0]))) continue;
+                    if (words.empty() || !std::isdigit(static_cast<unsigned char>(words[0])))
+                        continue;
                     if (words.size() > 3 && words.compare(words.size() - 3, 3, " km") == 0)
                         metresPerPixel = 1000 * Number(words) / length;
                     else if (words.size() > 2 && words.compare(words.size() - 2, 2, " m") == 0)
@@ -367,14 +386,16 @@ TEST(FlightPicture, keeps_distances_and_labels_true_near_the_poles_and_across_th
                                                Number(markers[i].y) - Number(markers[j].y));
                 const double globe = SurfaceDistance(c.points[i].Longitude, c.points[i].Latitude,
                                                      c.points[j].Longitude, c.points[j].Latitude);
-                EXPECT_NEAR(globe, page * metresPerPixel, 0.02 * globe) << c.what << ", points " << i + 1 << " and " << j + 1;
+                EXPECT_NEAR(globe, page * metresPerPixel, 0.02 * globe)
+                    << c.what << ", points " << i + 1 << " and " << j + 1;
             }
 
         // Latitude labels name real latitudes; longitude labels stay within 180 degrees.
         for (const TiXmlElement* text : AllNamed(root, "text")) {
             const std::string words = text->GetText() != nullptr ? text->GetText() : "";
             const size_t degree = words.find("\xC2\xB0");
-            if (degree == std::string::npos || degree == 0 || !std::isdigit(static_cast<unsigned char>(words[0])))
+            if (degree == std::string::npos || degree == 0 ||
+                !std::isdigit(static_cast<unsigned char>(words[0])))
                 continue;
             const char hemisphere = degree + 2 < words.size() ? words[degree + 2] : ' ';
             const double value = Number(words.substr(0, degree));
@@ -411,7 +432,8 @@ TEST(TrackThinner, keeps_what_the_picture_shows_in_bounded_room) {
     const std::vector<FlightSample> all = WanderingFlight();
     double reach = 0;  // the plan spans at least this many metres
     for (const FlightSample& s : all)
-        reach = std::max(reach, SurfaceDistance(all.front().longitude, all.front().latitude, s.longitude, s.latitude));
+        reach = std::max(reach, SurfaceDistance(all.front().longitude, all.front().latitude,
+                                                s.longitude, s.latitude));
     for (size_t capacity : {CTrackThinner::kDefaultCapacity, size_t{4096}}) {
         CTrackThinner thinner(capacity);
         for (const FlightSample& s : all) thinner.Add(s);

@@ -40,8 +40,8 @@ TEST(SimCamera, FlyTo_reports_the_requested_view_exactly_after_the_configured_fr
     for (UINT frames : {0u, 1u, 7u}) {
         SCOPED_TRACE(frames);
         CSimViewer viewer(Flying(frames));
-        ASSERT_HR(S_OK, viewer.Camera()->FlyTo(target.longitude, target.latitude,
-                                                target.altitude, target.tilt, target.heading));
+        ASSERT_HR(S_OK, viewer.Camera()->FlyTo(target.longitude, target.latitude, target.altitude,
+                                               target.tilt, target.heading));
         for (UINT frame = 1; frame < frames; ++frame) {
             viewer.RunFrame();
             EXPECT_TRUE(viewer.IsMoving()) << "frame " << frame;
@@ -126,8 +126,8 @@ TEST(SimCamera, Turn_adds_its_third_value_to_the_heading_folded_into_a_full_circ
     struct Case {
         double heading, change, expected;
     };
-    const Case cases[] = {{10.0, 5.5, 15.5}, {350.0, 20.0, 10.0}, {5.0, -10.0, 355.0},
-                          {-90.0, 0.0, 270.0}, {0.0, 720.0, 0.0}, {180.0, -540.0, 0.0}};
+    const Case cases[] = {{10.0, 5.5, 15.5},   {350.0, 20.0, 10.0}, {5.0, -10.0, 355.0},
+                          {-90.0, 0.0, 270.0}, {0.0, 720.0, 0.0},   {180.0, -540.0, 0.0}};
     CSimViewer viewer(Flying(1));
     for (const Case& c : cases) {
         viewer.PlaceCamera({0.0, 0.0, 0.0, 30.0, c.heading});

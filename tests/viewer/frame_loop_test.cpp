@@ -88,7 +88,8 @@ TEST(SimViewerFrames, RunUntil_stops_when_the_condition_holds_or_the_frames_run_
     CSimViewer viewer(NoWindow());
     EXPECT_TRUE(viewer.RunUntil([&] { return viewer.FrameCount() == 5; }, 100));
     EXPECT_EQ(5u, viewer.FrameCount());
-    EXPECT_TRUE(viewer.RunUntil([] { return true; }, 0)) << "a condition already true runs no frame";
+    EXPECT_TRUE(viewer.RunUntil([] { return true; }, 0))
+        << "a condition already true runs no frame";
     EXPECT_EQ(5u, viewer.FrameCount());
     EXPECT_FALSE(viewer.RunUntil([] { return false; }, 10));
     EXPECT_EQ(15u, viewer.FrameCount());

@@ -74,13 +74,15 @@ const CLI::Validator kVideoFile(
 // --html and --video, which fly and play both take.
 void AddGlobeOptions(CLI::App& command, std::optional<std::string>& folder,
                      std::optional<std::string>& video) {
-    command.add_option("--html", folder,
-                       "Write a page that plays the flight on a 3-D globe into FOLDER "
-                       "(a new or empty folder, or one duvovo wrote; see duvovo view)")
+    command
+        .add_option("--html", folder,
+                    "Write a page that plays the flight on a 3-D globe into FOLDER "
+                    "(a new or empty folder, or one duvovo wrote; see duvovo view)")
         ->type_name("FOLDER");
-    command.add_option("--video", video,
-                       "Record the flight through the camera from its globe page, 25 frames a "
-                       "second, as FILE.mp4 (Chromium, Node.js and ffmpeg)")
+    command
+        .add_option("--video", video,
+                    "Record the flight through the camera from its globe page, 25 frames a "
+                    "second, as FILE.mp4 (Chromium, Node.js and ffmpeg)")
         ->type_name("FILE")
         ->check(kVideoFile);
 }
@@ -107,7 +109,8 @@ void AddFlyOptions(CLI::App& fly, FlyOptions& o) {
     fly.add_option("--altitude", o.altitude, "Own value: altitude in metres, 0 or more")
         ->type_name("METRES")
         ->check(NumberCheck(false, 0, kHuge, "an altitude of 0 metres or more"));
-    fly.add_option("--tilt", o.tilt, "Own value: tilt in degrees, 0 (straight down) to 90 (the horizon)")
+    fly.add_option("--tilt", o.tilt,
+                   "Own value: tilt in degrees, 0 (straight down) to 90 (the horizon)")
         ->type_name("DEGREES")
         ->check(NumberCheck(false, 0, 90, "a tilt from 0 to 90 degrees"));
     fly.add_option("--speed", o.speed,
@@ -225,9 +228,10 @@ const char* const kExamples =
 }  // namespace
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
-    CLI::App app("Flies camera routes and plays flight plans on a simulated globe viewer and writes "
-                 "what the camera did.",
-                 "duvovo");
+    CLI::App app(
+        "Flies camera routes and plays flight plans on a simulated globe viewer and writes "
+        "what the camera did.",
+        "duvovo");
     app.require_subcommand(1);
     // Words no command takes are reported after the parse, in order and with a suggestion.
     app.allow_extras();
@@ -244,15 +248,16 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
     RouteShowOptions show;
     CLI::App* routeCommand = app.add_subcommand("route", "Look at route files");
     routeCommand->require_subcommand(1);
-    CLI::App* showCommand =
-        routeCommand->add_subcommand("show", "Print a route file's mode, points, fly point and interval");
+    CLI::App* showCommand = routeCommand->add_subcommand(
+        "show", "Print a route file's mode, points, fly point and interval");
     showCommand->add_option("ROUTE.xml", show.routePath, "Route file to show")
         ->required()
         ->type_name("");
     showCommand->add_flag("--strict", show.strict, kStrictHelp);
 
     PlayOptions play;
-    CLI::App* playCommand = app.add_subcommand("play", "Play a flight plan through the flight controller");
+    CLI::App* playCommand =
+        app.add_subcommand("play", "Play a flight plan through the flight controller");
     AddPlayOptions(*playCommand, play);
 
     PlanShowOptions planShow;
@@ -275,7 +280,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
         ->check(NumberCheck(true, 1, 65535, "a port from 1 to 65535"));
 
     // Run before this parser reads the line (RunRegistryCommand), and listed here for the help.
-    app.add_subcommand("regsvr", "Register a module's classes: regsvr [-u] MODULE (-u: unregister)");
+    app.add_subcommand("regsvr",
+                       "Register a module's classes: regsvr [-u] MODULE (-u: unregister)");
     app.add_subcommand("registry", "List the registered classes");
     // Set last, since a subcommand takes its parent's footer when it is made.
     app.footer(kExamples);
@@ -299,7 +305,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& arguments) {
     } catch (const std::exception& error) {
         return UsageError{error.what()};
     }
-    CLI::App* const commands[] = {flyCommand, playCommand, showCommand, planShowCommand, viewCommand};
+    CLI::App* const commands[] = {flyCommand, playCommand, showCommand, planShowCommand,
+                                  viewCommand};
     const CLI::App* parsed = &app;
     for (const CLI::App* command : commands)
         if (command->parsed()) parsed = command;

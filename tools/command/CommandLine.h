@@ -16,23 +16,23 @@
 
 struct FlyOptions {
     std::string routePath;
-    double frameRate = 60;                // simulated frames per second
-    bool realtime = false;                // pace the frames by the wall clock
-    std::optional<int> animationFrames;   // frames a FlyTo takes; the viewer's own if unset
+    double frameRate = 60;               // simulated frames per second
+    bool realtime = false;               // pace the frames by the wall clock
+    std::optional<int> animationFrames;  // frames a FlyTo takes; the viewer's own if unset
     // Own values: any of them makes the motion fly with its own values instead of the
     // route's; the ones not given keep the motion's defaults.
-    std::optional<double> altitude;       // metres
-    std::optional<double> tilt;           // degrees
-    std::optional<double> speed;          // path: leg speed; point: heading change per frame
-    std::optional<double> heading;        // path: offset to the course; point: first heading
-    std::optional<int> loop;              // rounds of a path flight
-    std::optional<int64_t> frames;        // stop after this many frames
-    std::vector<std::string> tracks;      // .csv, .kml, .geojson
-    std::optional<std::string> picture;   // .svg
-    std::optional<std::string> summary;   // .json: the summary for scripts
-    std::optional<std::string> html;      // the globe page's folder
-    std::optional<std::string> video;     // .mp4: the flight through the camera
-    bool strict = false;                  // the route file's warnings refuse it
+    std::optional<double> altitude;      // metres
+    std::optional<double> tilt;          // degrees
+    std::optional<double> speed;         // path: leg speed; point: heading change per frame
+    std::optional<double> heading;       // path: offset to the course; point: first heading
+    std::optional<int> loop;             // rounds of a path flight
+    std::optional<int64_t> frames;       // stop after this many frames
+    std::vector<std::string> tracks;     // .csv, .kml, .geojson
+    std::optional<std::string> picture;  // .svg
+    std::optional<std::string> summary;  // .json: the summary for scripts
+    std::optional<std::string> html;     // the globe page's folder
+    std::optional<std::string> video;    // .mp4: the flight through the camera
+    bool strict = false;                 // the route file's warnings refuse it
 
     bool UsesOwnValues() const { return altitude || tilt || speed || heading; }
 };
@@ -44,14 +44,14 @@ struct RouteShowOptions {
 
 struct PlayOptions {
     std::string planPath;
-    bool realtime = false;                // pace the ticks by the wall clock
-    std::optional<int64_t> ticks;         // stop after this many ticks
-    std::vector<std::string> tracks;      // .csv, .kml, .geojson
-    std::optional<std::string> picture;   // .svg
-    std::optional<std::string> events;    // .csv: the controller's events
-    std::optional<std::string> summary;   // .json: the summary for scripts
-    std::optional<std::string> html;      // the globe page's folder
-    std::optional<std::string> video;     // .mp4: the flight through the camera
+    bool realtime = false;               // pace the ticks by the wall clock
+    std::optional<int64_t> ticks;        // stop after this many ticks
+    std::vector<std::string> tracks;     // .csv, .kml, .geojson
+    std::optional<std::string> picture;  // .svg
+    std::optional<std::string> events;   // .csv: the controller's events
+    std::optional<std::string> summary;  // .json: the summary for scripts
+    std::optional<std::string> html;     // the globe page's folder
+    std::optional<std::string> video;    // .mp4: the flight through the camera
 };
 
 struct ViewOptions {

@@ -69,30 +69,35 @@ constexpr int64_t kFramesBetweenOutputChecks = 4096;
 
 class CFlight {
 public:
-    CFlight(const FlyOptions& options, std::ostream& errors)
-        : options_(options), errors_(errors) {}
+    CFlight(const FlyOptions& options, std::ostream& errors) : options_(options), errors_(errors) {}
 
     // Flies and writes; the status and message of a failure are returned.
     std::optional<FlightError> Run(std::ostream& out) {
         std::vector<std::string> written = OutputPaths(options_.tracks, options_.picture);
         if (options_.summary) written.push_back(*options_.summary);
         if (auto shared = SharedOutputFile(written)) return FlightError{kExitUsage, *shared};
-        if (auto error = outputs_.Prepare({options_.tracks, options_.picture, options_.html, options_.video}))
+        if (auto error = outputs_.Prepare(
+                {options_.tracks, options_.picture, options_.html, options_.video}))
             return FlightError{kExitBadInput, *error};
-        if (auto error = summaryFile_.Open(options_.summary)) return FlightError{kExitBadInput, *error};
+        if (auto error = summaryFile_.Open(options_.summary))
+            return FlightError{kExitBadInput, *error};
         std::string error;
-        if (!LoadRoute(options_.routePath, &loaded_, &error)) return FlightError{kExitBadInput, error};
-        if (auto refusal = ReportRouteWarnings(options_.routePath, loaded_, options_.strict, errors_))
+        if (!LoadRoute(options_.routePath, &loaded_, &error))
+            return FlightError{kExitBadInput, error};
+        if (auto refusal =
+                ReportRouteWarnings(options_.routePath, loaded_, options_.strict, errors_))
             return FlightError{kExitBadInput, *refusal};
         if (const HRESULT hr = CreateComponentObject(CLSID_FlyMotion, &motion_); FAILED(hr))
-            return FlightError{kExitFlightFailed, "cannot create a motion object: " + StatusText(hr)};
+            return FlightError{kExitFlightFailed,
+                               "cannot create a motion object: " + StatusText(hr)};
         const OwnValues own = ConfigureMotion(motion_.Get(), loaded_.route.Get(), options_);
         if (auto unfit = FlightUnfit(loaded_.data, options_, own))
             return FlightError{kExitBadInput, options_.routePath + ": " + *unfit};
         for (const std::string& warning : FlightWarnings(loaded_.data, options_, own))
             errors_ << "duvovo: warning: " << options_.routePath << ": " << warning << '\n';
 
-        flight_ = FlightInfo{FileStem(options_.routePath), std::move(loaded_.data), options_.frameRate};
+        flight_ =
+            FlightInfo{FileStem(options_.routePath), std::move(loaded_.data), options_.frameRate};
         SimViewerOptions viewerOptions;
         viewerOptions.flyFrames = static_cast<UINT>(options_.animationFrames.value_or(1));
         viewerOptions.framesPerSecond = options_.frameRate;
@@ -104,8 +109,8 @@ public:
         const CSimulatedClock clock(!options_.realtime);
         CSimViewer viewer(viewerOptions);
 
-        FlightOutcome outcome{options_.routePath, options_.loop.value_or(1), FlightEnd::Stopped,
-                              std::nullopt, {}};
+        FlightOutcome outcome{
+            options_.routePath, options_.loop.value_or(1), FlightEnd::Stopped, std::nullopt, {}};
         if (options_.UsesOwnValues()) outcome.own = own;
         outputs_.Begin(flight_);
         if (auto failure = Fly(viewer, own, &outcome)) return failure;
@@ -114,7 +119,8 @@ public:
             return FlightError{kExitBadInput, *writeError};
         outcome.writtenFiles = outputs_.Paths();
         CSummary summary = FlightSummary(flight_, statistics_.Statistics(), outcome);
-        if (auto writeError = summaryFile_.Write(summary)) return FlightError{kExitBadInput, *writeError};
+        if (auto writeError = summaryFile_.Write(summary))
+            return FlightError{kExitBadInput, *writeError};
         summary.WriteText(out);
         return std::nullopt;
     }
@@ -126,18 +132,21 @@ private:
         outputs_.Add(sample);
     }
 
-    std::optional<FlightError> Fly(CSimViewer& viewer, const OwnValues& own, FlightOutcome* outcome) {
+    std::optional<FlightError> Fly(CSimViewer& viewer, const OwnValues& own,
+                                   FlightOutcome* outcome) {
         const RouteSnapshot& route = flight_.route;
         IFlyMotion* motion = motion_.Get();
         motion->put_Camera(viewer.Camera());  // the motion hands itself to the viewer
         motion->Start();
         if (StateOf(motion) != Flying)
-            return FlightError{kExitFlightFailed, options_.routePath + ": the motion did not start"};
+            return FlightError{kExitFlightFailed,
+                               options_.routePath + ": the motion did not start"};
 
         const int64_t limit = FrameLimit(route, options_, own);
         const bool endsByItself = route.mode != FMD_PointFly;
-        const double expected = endsByItself && !options_.frames ? ExpectedFrames(route, options_, own)
-                                                                 : static_cast<double>(limit);
+        const double expected = endsByItself && !options_.frames
+                                    ? ExpectedFrames(route, options_, own)
+                                    : static_cast<double>(limit);
         const int rounds = options_.loop.value_or(1);
         bool looping = rounds > 1;
         CFlightRecorder recorder(flight_);
@@ -168,8 +177,8 @@ private:
             if (stopped && !viewer.IsMoving()) break;
             if (options_.realtime)
                 std::this_thread::sleep_until(
-                    wallStart + std::chrono::duration<double>(static_cast<double>(frame) /
-                                                              options_.frameRate));
+                    wallStart +
+                    std::chrono::duration<double>(static_cast<double>(frame) / options_.frameRate));
         }
         progress.Clear();
         motion->Stop();
@@ -177,7 +186,7 @@ private:
 
         if (stopped) {
             const bool notified = viewer.FlightsEnded() > 0 && WindowNoticeArrived(viewer);
-            outcome->end = notified                      ? FlightEnd::HostNotified
+            outcome->end = notified                     ? FlightEnd::HostNotified
                            : route.mode == FMD_SlideFly ? FlightEnd::LastPoint
                                                         : FlightEnd::Stopped;
         } else if (options_.frames) {

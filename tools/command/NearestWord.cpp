@@ -22,7 +22,8 @@ size_t EditDistance(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::optional<std::string> NearestWord(const std::string& word, const std::vector<std::string>& candidates) {
+std::optional<std::string> NearestWord(const std::string& word,
+                                       const std::vector<std::string>& candidates) {
     constexpr size_t kMostEdits = 2;
     std::optional<std::string> nearest;
     size_t best = kMostEdits + 1;

@@ -8,4 +8,5 @@
 // The candidate fewest single-character edits (insertions, deletions, substitutions, swaps
 // of neighbours) away from `word`, when it is near enough to be a likely slip: at most two
 // edits, and fewer than half the word's length. Of equally near candidates, the first.
-std::optional<std::string> NearestWord(const std::string& word, const std::vector<std::string>& candidates);
+std::optional<std::string> NearestWord(const std::string& word,
+                                       const std::vector<std::string>& candidates);

@@ -18,8 +18,10 @@ std::string OnOff(bool on) { return on ? "on" : "off"; }
 
 std::string ActionText(const PlanAction& a) {
     switch (a.kind) {
-    case PlanActionKind::Pause: return "pause for " + Trimmed(a.duration, 3) + " s";
-    case PlanActionKind::Speed: return "speed " + Trimmed(a.speed, 3) + " km/h";
+    case PlanActionKind::Pause:
+        return "pause for " + Trimmed(a.duration, 3) + " s";
+    case PlanActionKind::Speed:
+        return "speed " + Trimmed(a.speed, 3) + " km/h";
     case PlanActionKind::View: {
         std::string text = "view";
         if (a.heading) text += " heading " + Trimmed(*a.heading, 3) + "\xC2\xB0";
@@ -59,8 +61,8 @@ void WritePlanTable(std::ostream& out, const std::string& path, const FlightPlan
         << " ms\n"
         << "Heading    control " << OnOff(s.headingControl) << ", offset "
         << Trimmed(s.headingOffset, 3) << "\xC2\xB0\n"
-        << "Tilt       control " << OnOff(s.tiltControl) << ", towards "
-        << Trimmed(s.targetTilt, 3) << "\xC2\xB0\n"
+        << "Tilt       control " << OnOff(s.tiltControl) << ", towards " << Trimmed(s.targetTilt, 3)
+        << "\xC2\xB0\n"
         << "Start      " << PointText(plan.start) << "\n\n";
 
     out << "Segments   " << plan.segments.size() << "\n";

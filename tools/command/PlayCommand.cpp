@@ -76,11 +76,14 @@ void Configure(IFlyControl* control, const PlanSettings& s) {
 }
 
 std::vector<JsonMember> KindMembers(const FlightPlan& plan) {
-    std::vector<JsonMember> members = {JsonInteger("count", static_cast<long long>(plan.segments.size()))};
-    for (const PlanSegmentKind kind : {PlanSegmentKind::Line, PlanSegmentKind::Circle, PlanSegmentKind::Free})
-        members.push_back(JsonInteger(PlanSegmentKindName(kind),
-                                      std::count_if(plan.segments.begin(), plan.segments.end(),
-                                                    [kind](const PlanSegment& s) { return s.kind == kind; })));
+    std::vector<JsonMember> members = {
+        JsonInteger("count", static_cast<long long>(plan.segments.size()))};
+    for (const PlanSegmentKind kind :
+         {PlanSegmentKind::Line, PlanSegmentKind::Circle, PlanSegmentKind::Free})
+        members.push_back(
+            JsonInteger(PlanSegmentKindName(kind),
+                        std::count_if(plan.segments.begin(), plan.segments.end(),
+                                      [kind](const PlanSegment& s) { return s.kind == kind; })));
     return members;
 }
 
@@ -115,7 +118,8 @@ public:
             return PlayError{kExitBadInput, error};
         if (auto unfit = PlayUnfit(plan_))
             return PlayError{kExitBadInput, Printable(options_.planPath) + ": " + *unfit};
-        if (auto prepareError = outputs_.Prepare({options_.tracks, options_.picture, options_.html, options_.video}))
+        if (auto prepareError = outputs_.Prepare(
+                {options_.tracks, options_.picture, options_.html, options_.video}))
             return PlayError{kExitBadInput, *prepareError};
         if (auto eventsError = PrepareEvents()) return PlayError{kExitBadInput, *eventsError};
         if (auto summaryError = summaryFile_.Open(options_.summary))
@@ -148,7 +152,8 @@ public:
             return PlayError{kExitBadInput, *writeError};
         if (auto eventsError = WriteEvents()) return PlayError{kExitBadInput, *eventsError};
         CSummary summary = Summary();
-        if (auto summaryError = summaryFile_.Write(summary)) return PlayError{kExitBadInput, *summaryError};
+        if (auto summaryError = summaryFile_.Write(summary))
+            return PlayError{kExitBadInput, *summaryError};
         summary.WriteText(out);
         return std::nullopt;
     }
@@ -271,9 +276,9 @@ private:
             return static_cast<double>(now + polls * kPausePoll) / 1000 >= due;
         };
         const double estimate = (due * 1000 - static_cast<double>(now)) / kPausePoll;
-        int64_t polls = !(estimate > 1)                 ? 1
+        int64_t polls = !(estimate > 1)                ? 1
                         : estimate >= kMostPollsAtOnce ? kMostPollsAtOnce
-                                                        : static_cast<int64_t>(std::ceil(estimate));
+                                                       : static_cast<int64_t>(std::ceil(estimate));
         while (polls > 1 && reached(polls - 1)) --polls;
         while (polls < kMostPollsAtOnce && !reached(polls)) ++polls;
         return polls;
@@ -345,14 +350,16 @@ private:
                     std::to_string(plan_.segments.size()) + " (" + KindCounts(plan_) + ")",
                     {JsonObject("segments", KindMembers(plan_))});
         const LONG interval = plan_.settings.timeInterval;
-        summary.Add("ticks", std::to_string(s.frames) + ", one every " + std::to_string(interval) + " ms",
+        summary.Add("ticks",
+                    std::to_string(s.frames) + ", one every " + std::to_string(interval) + " ms",
                     {JsonInteger("ticks", s.frames), JsonInteger("tick_interval_ms", interval)});
         AddFigures(summary, s);
         if (const auto& ground = s.grounded) {
             // Nothing stops a camera at the ground, so where it first got there is worth saying.
             const std::string where = "reached after " + Fixed(ground->time, 1) + " s (tick " +
                                       std::to_string(ground->frame) + ") at longitude " +
-                                      Fixed(ground->longitude, 6) + ", latitude " + Fixed(ground->latitude, 6);
+                                      Fixed(ground->longitude, 6) + ", latitude " +
+                                      Fixed(ground->latitude, 6);
             summary.Add("ground", where,
                         {JsonObject("ground", {JsonNumber("time_s", ground->time, 3),
                                                JsonInteger("tick", ground->frame),

@@ -43,7 +43,8 @@ std::string StoreProblem(DWORD status) {
     if (status == ERROR_INVALID_SECURITY_DESCR)
         return "the registry store " + store +
                " may be written by other users, who could make it name any module; it is not "
-               "used (chmod o-w " + store + ")";
+               "used (chmod o-w " +
+               store + ")";
     return "";
 }
 
@@ -114,7 +115,8 @@ int RunRegsvr(const RegsvrOptions& options, std::ostream& out, std::ostream& err
     const HMODULE module = LoadLibraryW(ModuleToLoad(options.module).c_str());
     if (module == nullptr) {
         errors << "duvovo: cannot load " << options.module << ": "
-               << (GetLastError() == ERROR_MOD_NOT_FOUND ? "no such module" : "not a loadable module")
+               << (GetLastError() == ERROR_MOD_NOT_FOUND ? "no such module"
+                                                         : "not a loadable module")
                << '\n';
         return kExitBadInput;
     }
@@ -148,7 +150,8 @@ std::vector<std::u16string> ClassIdentifiers(HKEY classes) {
     WCHAR name[256];
     for (DWORD i = 0;; ++i) {
         DWORD chars = 256;
-        if (RegEnumKeyExW(classes, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegEnumKeyExW(classes, i, name, &chars, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
             break;
         identifiers.emplace_back(name, chars);
     }
@@ -188,7 +191,8 @@ int RunList(std::ostream& out, std::ostream& errors) {
         const std::string module = Utf8(ValueOf(key + u"\\InprocServer32"));
         std::error_code error;
         const bool present = module.empty() || std::filesystem::exists(module, error);
-        listing << '\n' << Utf8(clsid) << "  " << Utf8(ValueOf(key)) << '\n'
+        listing << '\n'
+                << Utf8(clsid) << "  " << Utf8(ValueOf(key)) << '\n'
                 << "  ProgID     " << Utf8(ValueOf(key + u"\\ProgID")) << " ("
                 << Utf8(ValueOf(key + u"\\VersionIndependentProgID")) << ")\n"
                 << "  threading  " << Utf8(ValueOf(key + u"\\InprocServer32", u"ThreadingModel"))
@@ -265,8 +269,8 @@ bool AsksForHelp(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-std::optional<int> RunRegistryCommand(const std::vector<std::string>& arguments,
-                                      std::ostream& out, std::ostream& errors) {
+std::optional<int> RunRegistryCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                                      std::ostream& errors) {
     if (arguments.size() < 2 || (arguments[1] != "regsvr" && arguments[1] != "registry"))
         return std::nullopt;
     const bool regsvr = arguments[1] == "regsvr";

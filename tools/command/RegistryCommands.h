@@ -13,5 +13,5 @@
 
 // The exit status when arguments[1] names one of these commands (arguments[0] is the
 // program's name); nothing for the other commands. Problems go to `errors` as one line.
-std::optional<int> RunRegistryCommand(const std::vector<std::string>& arguments,
-                                      std::ostream& out, std::ostream& errors);
+std::optional<int> RunRegistryCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                                      std::ostream& errors);

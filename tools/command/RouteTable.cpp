@@ -7,17 +7,21 @@ namespace {
 
 std::string ModeIdentifier(LONG mode) {
     switch (mode) {
-    case FMD_PathFly: return "FMD_PathFly";
-    case FMD_PointFly: return "FMD_PointFly";
-    case FMD_SlideFly: return "FMD_SlideFly";
-    default: return std::to_string(mode);
+    case FMD_PathFly:
+        return "FMD_PathFly";
+    case FMD_PointFly:
+        return "FMD_PointFly";
+    case FMD_SlideFly:
+        return "FMD_SlideFly";
+    default:
+        return std::to_string(mode);
     }
 }
 
 // The file's own precision: six decimals.
 std::vector<std::string> Cells(std::string label, const FlyPoint3D& p) {
-    return {std::move(label),   Fixed(p.Longitude, 6), Fixed(p.Latitude, 6), Fixed(p.Altitude, 6),
-            Fixed(p.Tilt, 6),   Fixed(p.Heading, 6),   Fixed(p.Speed, 6)};
+    return {std::move(label), Fixed(p.Longitude, 6), Fixed(p.Latitude, 6), Fixed(p.Altitude, 6),
+            Fixed(p.Tilt, 6), Fixed(p.Heading, 6),   Fixed(p.Speed, 6)};
 }
 
 }  // namespace

@@ -8,9 +8,12 @@ namespace {
 
 double NumberOf(const VARIANT& v) {
     switch (v.vt) {
-    case VT_I4: return v.lVal;
-    case VT_R8: return v.dblVal;
-    default: return std::numeric_limits<double>::quiet_NaN();  // no event of ours has others
+    case VT_I4:
+        return v.lVal;
+    case VT_R8:
+        return v.dblVal;
+    default:
+        return std::numeric_limits<double>::quiet_NaN();  // no event of ours has others
     }
 }
 

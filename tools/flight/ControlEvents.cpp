@@ -6,9 +6,12 @@
 
 std::string ControlEventName(DISPID id) {
     switch (id) {
-    case DISPID_OnStateChanged: return "OnStateChanged";
-    case DISPID_OnSettingsChanged: return "OnSettingsChanged";
-    default: return "event " + std::to_string(id);
+    case DISPID_OnStateChanged:
+        return "OnStateChanged";
+    case DISPID_OnSettingsChanged:
+        return "OnSettingsChanged";
+    default:
+        return "event " + std::to_string(id);
     }
 }
 

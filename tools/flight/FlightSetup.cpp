@@ -16,7 +16,8 @@ double TurnSpeed(const RouteSnapshot& route, const FlyOptions& options, const Ow
 constexpr double kRunPastFactor = 2;
 constexpr double kRunPastFrames = 1000;
 
-double LegSpeed(const RouteSnapshot& route, int leg, const FlyOptions& options, const OwnValues& own) {
+double LegSpeed(const RouteSnapshot& route, int leg, const FlyOptions& options,
+                const OwnValues& own) {
     return options.UsesOwnValues() ? own.speed : route.points[static_cast<size_t>(leg)].Speed;
 }
 
@@ -28,7 +29,8 @@ double LegLength(const RouteSnapshot& route, int leg) {
 
 // The leg's length along the great circle raised to its mean altitude (the own altitude
 // with own values), which the motion's steps of Speed x 20 metres follow.
-double RaisedLength(const RouteSnapshot& route, int leg, const FlyOptions& options, const OwnValues& own) {
+double RaisedLength(const RouteSnapshot& route, int leg, const FlyOptions& options,
+                    const OwnValues& own) {
     const FlyPoint3D& a = route.points[static_cast<size_t>(leg)];
     const FlyPoint3D& b = route.points[static_cast<size_t>(leg) + 1];
     const double altitude = options.UsesOwnValues() ? own.altitude : (a.Altitude + b.Altitude) / 2;
@@ -38,7 +40,8 @@ double RaisedLength(const RouteSnapshot& route, int leg, const FlyOptions& optio
 constexpr double kMetresPerSpeed = 20;  // a step's length per unit of speed
 
 // The positions the motion gives a leg: its raised length in steps, whole ones.
-double LegSteps(const RouteSnapshot& route, int leg, const FlyOptions& options, const OwnValues& own) {
+double LegSteps(const RouteSnapshot& route, int leg, const FlyOptions& options,
+                const OwnValues& own) {
     return std::trunc(RaisedLength(route, leg, options, own) /
                       (kMetresPerSpeed * LegSpeed(route, leg, options, own)));
 }
@@ -116,7 +119,8 @@ double ExpectedFrames(const RouteSnapshot& route, const FlyOptions& options, con
     const double moveFrames = options.animationFrames.value_or(1);
     if (route.mode == FMD_SlideFly) {
         // A dwell ends on the first frame past the interval; each move is a FlyTo.
-        const double interval = std::isnan(route.timeInterval) ? 0 : std::max(route.timeInterval, 0.0);
+        const double interval =
+            std::isnan(route.timeInterval) ? 0 : std::max(route.timeInterval, 0.0);
         const double perPoint = std::floor(interval * options.frameRate) + moveFrames + 2;
         const double points = static_cast<double>(route.points.size());
         return moveFrames + 2 + std::max(points - 1, 0.0) * perPoint;
@@ -148,12 +152,14 @@ std::vector<std::string> FlightWarnings(const RouteSnapshot& route, const FlyOpt
         // A leg needs two positions, its ends, to be flown: that is, two steps.
         const double speed = LegSpeed(route, leg, options, own);
         const double step = kMetresPerSpeed * speed;
-        const double fastest = std::floor(RaisedLength(route, leg, options, own) / (2 * kMetresPerSpeed) * 100) / 100;
-        warnings.push_back("leg " + std::to_string(leg + 1) + " (" +
-                           Fixed(LegLength(route, leg) / 1000, 2) + " km) is shorter than two steps at speed " +
-                           Trimmed(speed, 6) + " (2 x " + Fixed(step / 1000, 2) +
-                           " km), so the camera does not fly it and stays at its start; it is flown at speed " +
-                           Trimmed(fastest, 2) + " or less");
+        const double fastest =
+            std::floor(RaisedLength(route, leg, options, own) / (2 * kMetresPerSpeed) * 100) / 100;
+        warnings.push_back(
+            "leg " + std::to_string(leg + 1) + " (" + Fixed(LegLength(route, leg) / 1000, 2) +
+            " km) is shorter than two steps at speed " + Trimmed(speed, 6) + " (2 x " +
+            Fixed(step / 1000, 2) +
+            " km), so the camera does not fly it and stays at its start; it is flown at speed " +
+            Trimmed(fastest, 2) + " or less");
     }
     return warnings;
 }

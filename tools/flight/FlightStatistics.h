@@ -9,12 +9,12 @@
 #include <string>
 
 struct FlightStatistics {
-    int64_t frames = 0;    // frames run (the samples after the initial view)
-    double duration = 0;   // simulated seconds
-    double distance = 0;   // metres flown by the camera
-    double lowest = 0;     // altitude range (metres)
+    int64_t frames = 0;   // frames run (the samples after the initial view)
+    double duration = 0;  // simulated seconds
+    double distance = 0;  // metres flown by the camera
+    double lowest = 0;    // altitude range (metres)
     double highest = 0;
-    double turned = 0;     // degrees the view's heading turned, clockwise positive
+    double turned = 0;  // degrees the view's heading turned, clockwise positive
     // The first sample at altitude 0 or below after one a metre or more above: where the
     // camera reached the ground. One that flies at 0 from the start, where rounding lifts it
     // a hair now and then, never reaches it.

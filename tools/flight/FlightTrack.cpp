@@ -4,10 +4,14 @@
 
 std::string ModeName(LONG mode) {
     switch (mode) {
-    case FMD_PathFly: return "path flight";
-    case FMD_PointFly: return "point flight";
-    case FMD_SlideFly: return "slide flight";
-    default: return "mode " + std::to_string(mode);
+    case FMD_PathFly:
+        return "path flight";
+    case FMD_PointFly:
+        return "point flight";
+    case FMD_SlideFly:
+        return "slide flight";
+    default:
+        return "mode " + std::to_string(mode);
     }
 }
 

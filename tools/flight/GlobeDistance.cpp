@@ -59,7 +59,8 @@ double InitialCourse(double longitude1, double latitude1, double longitude2, dou
     const double phi2 = latitude2 * kRadiansPerDegree;
     const double dLambda = (longitude2 - longitude1) * kRadiansPerDegree;
     const double y = std::sin(dLambda) * std::cos(phi2);
-    const double x = std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda);
+    const double x =
+        std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLambda);
     if (x == 0 && y == 0) return 0;
     const double course = std::atan2(y, x) / kRadiansPerDegree;
     return course < 0 ? course + 360 : course;
@@ -69,9 +70,9 @@ GlobePoint Destination(double longitude, double latitude, double course, double 
     const double phi1 = latitude * kRadiansPerDegree;
     const double theta = course * kRadiansPerDegree;
     const double delta = distance / kGlobeRadius;
-    const double sinPhi2 = std::clamp(std::sin(phi1) * std::cos(delta) +
-                                          std::cos(phi1) * std::sin(delta) * std::cos(theta),
-                                      -1.0, 1.0);
+    const double sinPhi2 = std::clamp(
+        std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta), -1.0,
+        1.0);
     const double phi2 = std::asin(sinPhi2);
     const double lambda = std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
                                      std::cos(delta) - std::sin(phi1) * sinPhi2);

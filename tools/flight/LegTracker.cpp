@@ -2,7 +2,6 @@
 
 #include "tools/flight/GlobeDistance.h"
 
-
 namespace {
 
 // Farther than this beyond the closest approach counts as moving away; it keeps

@@ -23,9 +23,9 @@ public:
     // The camera's position after a frame (degrees).
     void Follow(double longitude, double latitude);
 
-    int Leg() const { return leg_ + 1; }         // 1-based, of the position just followed
+    int Leg() const { return leg_ + 1; }  // 1-based, of the position just followed
     int LegCount() const { return legCount_; }
-    int RoundsDone() const { return rounds_; }   // times the last leg has been completed
+    int RoundsDone() const { return rounds_; }  // times the last leg has been completed
 
 private:
     // Begins a leg with the camera this far from its end (none before the first position).
@@ -47,5 +47,5 @@ private:
     double closestHaversine_ = 0;
     std::optional<double> closest_;
     bool approached_ = false;  // whether there is a closest approach yet
-    double length_ = 0;           // of the current leg (metres)
+    double length_ = 0;        // of the current leg (metres)
 };

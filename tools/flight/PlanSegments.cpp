@@ -72,8 +72,9 @@ SegmentMeasure Measure(IFlySegment* segment, PlanSegmentKind kind, const PlanPoi
     segment->Advance(DateVariant(0), 0, &length);
     double remaining = 0;
     segment->Advance(DateVariant(length / 1000 * kDaysPerSecond), kMeasureSpeed, &remaining);
-    const double ground =
-        kind == PlanSegmentKind::Circle ? length * kGlobeRadius / (kGlobeRadius + start.altitude) : length;
+    const double ground = kind == PlanSegmentKind::Circle
+                              ? length * kGlobeRadius / (kGlobeRadius + start.altitude)
+                              : length;
     return {start, CurrentPoint(segment), length, ground};
 }
 

@@ -2,9 +2,12 @@
 
 const char* PlanSegmentKindName(PlanSegmentKind kind) {
     switch (kind) {
-    case PlanSegmentKind::Line: return "line";
-    case PlanSegmentKind::Circle: return "circle";
-    case PlanSegmentKind::Free: return "free";
+    case PlanSegmentKind::Line:
+        return "line";
+    case PlanSegmentKind::Circle:
+        return "circle";
+    case PlanSegmentKind::Free:
+        return "free";
     }
     return "";
 }

@@ -74,8 +74,8 @@ public:
 
     bool AtMost(const char* name, double value, double highest, const char* said) const {
         if (value <= highest) return true;
-        return Refuse(std::string(name) + " " + Quoted(element_.Attribute(name)) +
-                      " is over " + said);
+        return Refuse(std::string(name) + " " + Quoted(element_.Attribute(name)) + " is over " +
+                      said);
     }
 
     bool Positive(const char* name, double value) const {

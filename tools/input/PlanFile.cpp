@@ -56,9 +56,10 @@ bool LoadPlanFile(const std::string& path, FlightPlan* plan, std::string* error)
     }
     PlanProblem problem;
     if (!ReadPlanText(bytes, plan, &problem)) {
-        *error = problem.routeFile
-                     ? Printable(path) + " is a route file, not a flight plan: fly it with `duvovo fly`"
-                     : Printable(path) + ": " + DescribePlanProblem(problem);
+        *error =
+            problem.routeFile
+                ? Printable(path) + " is a route file, not a flight plan: fly it with `duvovo fly`"
+                : Printable(path) + ": " + DescribePlanProblem(problem);
         return false;
     }
     return true;

@@ -16,9 +16,9 @@ inline constexpr size_t kMaxPlanActions = 10000;
 
 // Why a plan was refused.
 struct PlanProblem {
-    int line = 0;         // 1-based line of the file; 0 where none applies
-    std::string element;  // the element at fault ("Circle"), or empty
-    std::string what;     // "Angle \"-90\" is negative"
+    int line = 0;            // 1-based line of the file; 0 where none applies
+    std::string element;     // the element at fault ("Circle"), or empty
+    std::string what;        // "Angle \"-90\" is negative"
     bool routeFile = false;  // the file is a route file rather than a plan
 };
 

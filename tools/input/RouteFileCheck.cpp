@@ -41,7 +41,8 @@ public:
             bool isKnown = false;
             for (const std::string& name : known) isKnown = isKnown || name == a->Name();
             if (!isKnown)
-                Add(element, std::string("unknown attribute ") + a->Name() + " (" + knownText + ")");
+                Add(element,
+                    std::string("unknown attribute ") + a->Name() + " (" + knownText + ")");
         }
     }
 
@@ -70,7 +71,8 @@ private:
 void CheckPath(const TiXmlElement& route, CWarnings& warnings) {
     std::vector<std::string> known;
     for (const PointAttribute& attribute : kPathPointAttributes) known.push_back(attribute.name);
-    for (const TiXmlElement* e = route.FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+    for (const TiXmlElement* e = route.FirstChildElement(); e != nullptr;
+         e = e->NextSiblingElement()) {
         if (!IsNamed(*e, kPoint))
             warnings.Add(*e, std::string("unknown element in <") + kRoute + "> (" + kPoint +
                                  "); it is read as a point");
@@ -84,12 +86,14 @@ void CheckPoint(const TiXmlElement& route, CWarnings& warnings) {
         warnings.Add(*point, std::string("unknown element in <") + kRoute + "> (" + kPoint +
                                  "); it is read as the fly point");
     warnings.LenientPoint(*point, kFlyPointAttributes);
-    for (const TiXmlElement* e = point->NextSiblingElement(); e != nullptr; e = e->NextSiblingElement())
+    for (const TiXmlElement* e = point->NextSiblingElement(); e != nullptr;
+         e = e->NextSiblingElement())
         warnings.Add(*e, "not read: a point flight reads its first element alone");
 }
 
 void CheckSlide(const TiXmlElement& route, CWarnings& warnings) {
-    for (const TiXmlElement* e = route.FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+    for (const TiXmlElement* e = route.FirstChildElement(); e != nullptr;
+         e = e->NextSiblingElement()) {
         if (IsNamed(*e, kPoint)) {
             warnings.LenientPoint(*e, kSlidePointAttributes);
         } else if (IsNamed(*e, kTimeInterval)) {
@@ -124,13 +128,21 @@ std::vector<std::string> RouteFileWarnings(const TiXmlDocument& document) {
                                  "); it is read as the route");
     warnings.UnknownAttributes(*route, {kName, kMode}, std::string(kName) + ", " + kMode);
     switch (*mode) {
-        case FMD_PathFly: CheckPath(*route, warnings); break;
-        case FMD_PointFly: CheckPoint(*route, warnings); break;
-        default: CheckSlide(*route, warnings); break;
+    case FMD_PathFly:
+        CheckPath(*route, warnings);
+        break;
+    case FMD_PointFly:
+        CheckPoint(*route, warnings);
+        break;
+    default:
+        CheckSlide(*route, warnings);
+        break;
     }
-    for (const TiXmlElement* e = route->NextSiblingElement(); e != nullptr; e = e->NextSiblingElement())
-        warnings.Add(*e, std::string("not read: a route file holds one route, its first element in <") +
-                             root->Value() + ">");
+    for (const TiXmlElement* e = route->NextSiblingElement(); e != nullptr;
+         e = e->NextSiblingElement())
+        warnings.Add(*e,
+                     std::string("not read: a route file holds one route, its first element in <") +
+                         root->Value() + ">");
     return warnings.Take();
 }
 

@@ -15,7 +15,8 @@ std::string RefusalOf(const std::string& path, BSTR widePath) {
     if (LoadRouteFile(widePath, &ignored, &problem) == S_OK) return path + " is not a route file";
     const std::string reason = DescribeRouteFileProblem(problem);
     if (problem.unreadable) return "cannot read " + path + ": " + reason;
-    if (TiXmlDocument document; ParseRouteFileAgain(path, &document) && IsFlightPlanDocument(document))
+    if (TiXmlDocument document;
+        ParseRouteFileAgain(path, &document) && IsFlightPlanDocument(document))
         return path + " is a flight plan, not a route file: play it with `duvovo play`";
     return path + " is not a route file: " + reason;
 }

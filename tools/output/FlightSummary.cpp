@@ -6,12 +6,16 @@ namespace {
 
 std::string EndText(FlightEnd end, long long frames) {
     switch (end) {
-    case FlightEnd::Stopped: return "the motion stopped";
-    case FlightEnd::HostNotified: return "the motion stopped and notified the host";
+    case FlightEnd::Stopped:
+        return "the motion stopped";
+    case FlightEnd::HostNotified:
+        return "the motion stopped and notified the host";
     case FlightEnd::LastPoint:
         return "the motion stopped at the last point (a slide flight does not notify the host)";
-    case FlightEnd::FullTurn: return "one full turn of the view";
-    case FlightEnd::FrameLimit: return "stopped after " + Counted(frames, "frame") + " (--frames)";
+    case FlightEnd::FullTurn:
+        return "one full turn of the view";
+    case FlightEnd::FrameLimit:
+        return "stopped after " + Counted(frames, "frame") + " (--frames)";
     }
     return "";
 }
@@ -34,7 +38,8 @@ std::vector<JsonMember> OwnValuesMembers(const OwnValues& own) {
 CSummary FlightSummary(const FlightInfo& flight, const FlightStatistics& statistics,
                        const FlightOutcome& outcome) {
     CSummary summary("fly", "Flew", outcome.routePath);
-    summary.Add("mode", ModeName(flight.route.mode), {JsonString("mode", ModeName(flight.route.mode))});
+    summary.Add("mode", ModeName(flight.route.mode),
+                {JsonString("mode", ModeName(flight.route.mode))});
     if (flight.route.mode != FMD_PointFly) {
         const size_t legs = LegCount(flight.route);
         std::string text = std::to_string(legs);
@@ -46,7 +51,8 @@ CSummary FlightSummary(const FlightInfo& flight, const FlightStatistics& statist
     if (outcome.own)
         summary.Add("own values", OwnValuesText(flight.route.mode, *outcome.own),
                     {JsonObject("own_values", OwnValuesMembers(*outcome.own))});
-    summary.Add("frames", std::to_string(statistics.frames) + " at " + Trimmed(flight.frameRate, 3) + " fps",
+    summary.Add("frames",
+                std::to_string(statistics.frames) + " at " + Trimmed(flight.frameRate, 3) + " fps",
                 {JsonInteger("frames", statistics.frames),
                  JsonNumber("frames_per_second", flight.frameRate, 6)});
     AddFigures(summary, statistics);
@@ -61,7 +67,8 @@ void AddFigures(CSummary& summary, const FlightStatistics& statistics) {
                 {JsonNumber("duration_s", statistics.duration, 3)});
     summary.Add("distance", Fixed(statistics.distance / 1000, 2) + " km flown",
                 {JsonNumber("distance_m", statistics.distance, 3)});
-    summary.Add("altitude", Fixed(statistics.lowest, 0) + " to " + Fixed(statistics.highest, 0) + " m",
+    summary.Add("altitude",
+                Fixed(statistics.lowest, 0) + " to " + Fixed(statistics.highest, 0) + " m",
                 {JsonObject("altitude_m", {JsonNumber("lowest", statistics.lowest, 3),
                                            JsonNumber("highest", statistics.highest, 3)})});
 }

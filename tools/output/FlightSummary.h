@@ -12,11 +12,11 @@
 #include <vector>
 
 enum class FlightEnd {
-    Stopped,      // the motion stopped by itself
-    HostNotified, // ... and told the host (FlightEnded and the window message)
-    LastPoint,    // a slide flight reached its last point, which it tells no one
-    FullTurn,     // a point flight turned the view once round
-    FrameLimit,   // --frames ran out first
+    Stopped,       // the motion stopped by itself
+    HostNotified,  // ... and told the host (FlightEnded and the window message)
+    LastPoint,     // a slide flight reached its last point, which it tells no one
+    FullTurn,      // a point flight turned the view once round
+    FrameLimit,    // --frames ran out first
 };
 
 struct FlightOutcome {

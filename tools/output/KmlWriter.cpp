@@ -32,8 +32,8 @@ std::string DescriptionLine(std::string text) {
         // Too little room for a comment goes into the indentation instead.
         if (left < kOpen.size() + kClose.size() + 1)
             return std::string(4 + left, ' ') + element + '\n';
-        return "    " + element + std::string(kOpen) + std::string(left - kOpen.size() - kClose.size(), ' ') +
-               std::string(kClose) + '\n';
+        return "    " + element + std::string(kOpen) +
+               std::string(left - kOpen.size() - kClose.size(), ' ') + std::string(kClose) + '\n';
     }
 }
 
@@ -44,8 +44,8 @@ std::string Coordinates(double longitude, double latitude, double altitude) {
 }
 
 std::string PointDescription(const RouteSnapshot& route, const FlyPoint3D& p) {
-    std::string text = "altitude " + Trimmed(p.Altitude, 2) + " m, tilt " + Trimmed(p.Tilt, 3) +
-                       "\xC2\xB0";
+    std::string text =
+        "altitude " + Trimmed(p.Altitude, 2) + " m, tilt " + Trimmed(p.Tilt, 3) + "\xC2\xB0";
     if (route.mode != FMD_PointFly) text += ", heading " + Trimmed(p.Heading, 3) + "\xC2\xB0";
     if (route.mode != FMD_SlideFly) text += ", speed " + Trimmed(p.Speed, 6);
     return text;
@@ -55,44 +55,54 @@ std::string PointDescription(const RouteSnapshot& route, const FlyPoint3D& p) {
 
 // Written a point at a time: a route may have a hundred thousand of them.
 void WriteKmlRoutePoints(CTrackOutput& out, const RouteSnapshot& route) {
-    out.Write("    <Folder>\n"
-              "      <name>Route points</name>\n");
+    out.Write(
+        "    <Folder>\n"
+        "      <name>Route points</name>\n");
     const auto points = ShownPoints(route);
     for (size_t i = 0; i < points.size(); ++i) {
         const FlyPoint3D& p = points[i];
-        out.Write("      <Placemark>\n"
-                  "        <name>" + std::to_string(i + 1) + "</name>\n"
-                  "        <description>" + XmlEscaped(PointDescription(route, p)) + "</description>\n"
-                  "        <styleUrl>#route-point</styleUrl>\n"
-                  "        <Point>\n"
-                  "          <altitudeMode>absolute</altitudeMode>\n"
-                  "          <coordinates>" + Coordinates(p.Longitude, p.Latitude, p.Altitude) +
-                  "</coordinates>\n"
-                  "        </Point>\n"
-                  "      </Placemark>\n");
+        out.Write(
+            "      <Placemark>\n"
+            "        <name>" +
+            std::to_string(i + 1) +
+            "</name>\n"
+            "        <description>" +
+            XmlEscaped(PointDescription(route, p)) +
+            "</description>\n"
+            "        <styleUrl>#route-point</styleUrl>\n"
+            "        <Point>\n"
+            "          <altitudeMode>absolute</altitudeMode>\n"
+            "          <coordinates>" +
+            Coordinates(p.Longitude, p.Latitude, p.Altitude) +
+            "</coordinates>\n"
+            "        </Point>\n"
+            "      </Placemark>\n");
     }
     out.Write("    </Folder>\n");
 }
 
 CKmlWriter::CKmlWriter(CTrackOutput& out, const FlightInfo& flight) : out_(out), flight_(flight) {
-    out_.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
-               "  <Document>\n"
-               "    <name>" + XmlEscaped(flight.name) + "</name>\n");
+    out_.Write(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+        "  <Document>\n"
+        "    <name>" +
+        XmlEscaped(flight.name) + "</name>\n");
     descriptionAt_ = out_.Size();
     out_.Write(std::string(kDescriptionRoom - 1, ' ') + '\n');
-    out_.Write("    <Style id=\"camera-path\">\n"
-               "      <LineStyle><color>ff1f77ff</color><width>3</width></LineStyle>\n"
-               "    </Style>\n"
-               "    <Style id=\"route-point\">\n"
-               "      <IconStyle><scale>0.8</scale></IconStyle>\n"
-               "    </Style>\n"
-               "    <Placemark>\n"
-               "      <name>Camera path</name>\n"
-               "      <styleUrl>#camera-path</styleUrl>\n"
-               "      <LineString>\n"
-               "        <altitudeMode>absolute</altitudeMode>\n"
-               "        <coordinates>\n");
+    out_.Write(
+        "    <Style id=\"camera-path\">\n"
+        "      <LineStyle><color>ff1f77ff</color><width>3</width></LineStyle>\n"
+        "    </Style>\n"
+        "    <Style id=\"route-point\">\n"
+        "      <IconStyle><scale>0.8</scale></IconStyle>\n"
+        "    </Style>\n"
+        "    <Placemark>\n"
+        "      <name>Camera path</name>\n"
+        "      <styleUrl>#camera-path</styleUrl>\n"
+        "      <LineString>\n"
+        "        <altitudeMode>absolute</altitudeMode>\n"
+        "        <coordinates>\n");
 }
 
 void CKmlWriter::Add(const FlightSample& s) {
@@ -104,11 +114,13 @@ void CKmlWriter::Add(const FlightSample& s) {
 }
 
 void CKmlWriter::Finish(const FlightStatistics& statistics) {
-    out_.Write("        </coordinates>\n"
-               "      </LineString>\n"
-               "    </Placemark>\n");
+    out_.Write(
+        "        </coordinates>\n"
+        "      </LineString>\n"
+        "    </Placemark>\n");
     WriteKmlRoutePoints(out_, flight_.route);
-    out_.Write("  </Document>\n"
-               "</kml>\n");
+    out_.Write(
+        "  </Document>\n"
+        "</kml>\n");
     out_.Overwrite(descriptionAt_, DescriptionLine(Headline(flight_, statistics)));
 }

@@ -17,12 +17,15 @@ std::string CannotWrite(const std::string& path, const std::string& reason) {
 // till the end.
 int KindOf(TrackFormat format) {
     switch (format) {
-    case TrackFormat::Csv: return 0;
+    case TrackFormat::Csv:
+        return 0;
     case TrackFormat::Kml:
-    case TrackFormat::GeoJson: return 1;
+    case TrackFormat::GeoJson:
+        return 1;
     case TrackFormat::KmlTour:
     case TrackFormat::Czml:
-    case TrackFormat::Svg: return 2;
+    case TrackFormat::Svg:
+        return 2;
     }
     return 2;
 }

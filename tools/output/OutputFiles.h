@@ -98,8 +98,8 @@ private:
     // Batch b is ring_[b % kRing]; the flight refills a slot only once every worker has
     // written the batch in it, and the workers read the slots they have yet to write.
     std::array<std::vector<FlightSample>, kRing> ring_;
-    uint64_t batches_ = 0;   // under lock_: batches handed so far
-    bool ending_ = false;    // under lock_: no more batches come
-    std::string failure_;    // under lock_
+    uint64_t batches_ = 0;  // under lock_: batches handed so far
+    bool ending_ = false;   // under lock_: no more batches come
+    std::string failure_;   // under lock_
     std::atomic<bool> failed_{false};
 };

@@ -77,13 +77,15 @@ void RemoveLeftovers(const std::string& folderPath) {
         const char* digits = entry->d_name + kTemporaryPrefix.size();
         char* end = nullptr;
         const long long pid = std::strtoll(digits, &end, 10);
-        if (end == digits || *end != '-' || pid > INT_MAX || ProcessIsAlive(static_cast<pid_t>(pid)))
+        if (end == digits || *end != '-' || pid > INT_MAX ||
+            ProcessIsAlive(static_cast<pid_t>(pid)))
             continue;
         const int fd = ::openat(::dirfd(folder), entry->d_name,
                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) continue;
         struct stat status {};
-        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(::dirfd(folder), entry->d_name, 0);
         ::close(fd);
     }
@@ -96,8 +98,7 @@ std::string TemporaryName(const std::string& folder) {
     clock_gettime(CLOCK_REALTIME, &now);
     char name[96];
     std::snprintf(name, sizeof name, "/%s%ld-%u-%lx.tmp", kTemporaryPrefix.data(),
-                  static_cast<long>(::getpid()),
-                  counter.fetch_add(1, std::memory_order_relaxed),
+                  static_cast<long>(::getpid()), counter.fetch_add(1, std::memory_order_relaxed),
                   static_cast<unsigned long>(now.tv_nsec));
     return folder + name;
 }
@@ -146,9 +147,9 @@ void SyncFolder(const std::string& folder) {
 bool WriteAt(int fd, std::string_view bytes, const uint64_t* offset, int* error) {
     uint64_t at = offset != nullptr ? *offset : 0;
     while (!bytes.empty()) {
-        const ssize_t written = offset != nullptr
-                                    ? ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at))
-                                    : ::write(fd, bytes.data(), bytes.size());
+        const ssize_t written =
+            offset != nullptr ? ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at))
+                              : ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             *error = written < 0 ? errno : ENOSPC;

@@ -44,7 +44,7 @@ private:
     void WriteOut(std::string_view bytes);
     void Fail(int error);
 
-    std::string target_;     // the resolved path that Replace renames over
+    std::string target_;  // the resolved path that Replace renames over
     int fd_ = -1;
     std::string temporary_;  // its name; empty while the file has none
     std::string buffer_;

@@ -21,9 +21,13 @@ JsonMember JsonNumber(std::string name, double value, int decimals) {
     return {std::move(name), std::isfinite(value) ? Trimmed(value, decimals) : "null"};
 }
 
-JsonMember JsonInteger(std::string name, long long value) { return {std::move(name), std::to_string(value)}; }
+JsonMember JsonInteger(std::string name, long long value) {
+    return {std::move(name), std::to_string(value)};
+}
 
-JsonMember JsonString(std::string name, std::string_view text) { return {std::move(name), JsonQuoted(text)}; }
+JsonMember JsonString(std::string name, std::string_view text) {
+    return {std::move(name), JsonQuoted(text)};
+}
 
 JsonMember JsonObject(std::string name, const std::vector<JsonMember>& members) {
     std::string value = "{";
@@ -45,7 +49,8 @@ void CSummary::WriteText(std::ostream& out) const {
     constexpr size_t kLabelWidth = 10;
     out << verb_ << ' ' << file_ << '\n';
     for (const Line& line : lines_) {
-        const size_t padding = line.label.size() < kLabelWidth ? kLabelWidth - line.label.size() : 0;
+        const size_t padding =
+            line.label.size() < kLabelWidth ? kLabelWidth - line.label.size() : 0;
         out << "  " << line.label << std::string(padding, ' ') << ' ' << line.text << '\n';
     }
     for (const std::string& path : written_) out << "Wrote " << path << '\n';
@@ -53,9 +58,11 @@ void CSummary::WriteText(std::ostream& out) const {
 
 std::string CSummary::Json() const {
     std::vector<JsonMember> members = {JsonString("command", command_), JsonString("file", file_)};
-    for (const Line& line : lines_) members.insert(members.end(), line.members.begin(), line.members.end());
+    for (const Line& line : lines_)
+        members.insert(members.end(), line.members.begin(), line.members.end());
     std::string written = "[";
-    for (const std::string& path : written_) written += (written.size() > 1 ? ", " : "") + JsonQuoted(path);
+    for (const std::string& path : written_)
+        written += (written.size() > 1 ? ", " : "") + JsonQuoted(path);
     members.push_back({"written", written + "]"});
     return "{\n" + MembersText(members, "  ") + "\n}\n";
 }

@@ -82,17 +82,28 @@ char* FormatFixedQuickly(char* out, double value) {
 
 char* FormatFixedQuickly(char* out, double value, int decimals) {
     switch (decimals) {
-    case 0: return FormatFixedQuickly<0>(out, value);
-    case 1: return FormatFixedQuickly<1>(out, value);
-    case 2: return FormatFixedQuickly<2>(out, value);
-    case 3: return FormatFixedQuickly<3>(out, value);
-    case 4: return FormatFixedQuickly<4>(out, value);
-    case 5: return FormatFixedQuickly<5>(out, value);
-    case 6: return FormatFixedQuickly<6>(out, value);
-    case 7: return FormatFixedQuickly<7>(out, value);
-    case 8: return FormatFixedQuickly<8>(out, value);
-    case 9: return FormatFixedQuickly<9>(out, value);
-    default: return nullptr;
+    case 0:
+        return FormatFixedQuickly<0>(out, value);
+    case 1:
+        return FormatFixedQuickly<1>(out, value);
+    case 2:
+        return FormatFixedQuickly<2>(out, value);
+    case 3:
+        return FormatFixedQuickly<3>(out, value);
+    case 4:
+        return FormatFixedQuickly<4>(out, value);
+    case 5:
+        return FormatFixedQuickly<5>(out, value);
+    case 6:
+        return FormatFixedQuickly<6>(out, value);
+    case 7:
+        return FormatFixedQuickly<7>(out, value);
+    case 8:
+        return FormatFixedQuickly<8>(out, value);
+    case 9:
+        return FormatFixedQuickly<9>(out, value);
+    default:
+        return nullptr;
     }
 }
 
@@ -147,7 +158,8 @@ char* TrimZeros(char* end, double value, int decimals) {
 
 char* FormatFixed(char* out, double value, int decimals) {
     if (std::isnan(value)) return std::copy_n("nan", 3, out);
-    if (std::isinf(value)) return value > 0 ? std::copy_n("inf", 3, out) : std::copy_n("-inf", 4, out);
+    if (std::isinf(value))
+        return value > 0 ? std::copy_n("inf", 3, out) : std::copy_n("-inf", 4, out);
     if (char* end = FormatFixedQuickly(out, value, decimals)) return end;
     // -0.0 and values that round to zero print without a sign.
     const double scale = std::pow(10.0, decimals);
@@ -167,9 +179,7 @@ char* FormatTrimmedRecalled(char* out, double value, int decimals) {
     return TrimZeros(recentTexts.Format(out, value, decimals), value, decimals);
 }
 
-void CTextRow::PutInteger(long long value) {
-    end_ = std::to_chars(end_, end_ + 24, value).ptr;
-}
+void CTextRow::PutInteger(long long value) { end_ = std::to_chars(end_, end_ + 24, value).ptr; }
 
 std::string Fixed(double value, int decimals) {
     char text[kFixedRoom];
@@ -192,12 +202,23 @@ std::string XmlEscaped(std::string_view text) {
     escaped.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&apos;"; break;
-        default: escaped += c;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&apos;";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;

@@ -17,7 +17,8 @@ double FoldedLongitude(double longitude) {
 
 double CompassHeading(double heading) {
     if (!std::isfinite(heading)) return heading;
-    double folded = heading >= 0 && heading < 360 ? heading : heading - 360 * std::floor(heading / 360);
+    double folded =
+        heading >= 0 && heading < 360 ? heading : heading - 360 * std::floor(heading / 360);
     if (folded >= 359.9995 || folded < 0) folded = 0;  // -1e-17 folds to 360 - 1e-17
     return folded;
 }
@@ -38,12 +39,18 @@ std::optional<TrackFormat> TrackFormatOf(std::string_view path) {
 std::unique_ptr<CTrackWriter> CreateTrackWriter(TrackFormat format, CTrackOutput& out,
                                                 const FlightInfo& flight) {
     switch (format) {
-    case TrackFormat::Csv: return std::make_unique<CCsvWriter>(out);
-    case TrackFormat::Kml: return std::make_unique<CKmlWriter>(out, flight);
-    case TrackFormat::KmlTour: return std::make_unique<CKmlTourWriter>(out, flight);
-    case TrackFormat::Czml: return std::make_unique<CCzmlWriter>(out, flight);
-    case TrackFormat::GeoJson: return std::make_unique<CGeoJsonWriter>(out, flight);
-    case TrackFormat::Svg: return std::make_unique<CFlightPicture>(out, flight);
+    case TrackFormat::Csv:
+        return std::make_unique<CCsvWriter>(out);
+    case TrackFormat::Kml:
+        return std::make_unique<CKmlWriter>(out, flight);
+    case TrackFormat::KmlTour:
+        return std::make_unique<CKmlTourWriter>(out, flight);
+    case TrackFormat::Czml:
+        return std::make_unique<CCzmlWriter>(out, flight);
+    case TrackFormat::GeoJson:
+        return std::make_unique<CGeoJsonWriter>(out, flight);
+    case TrackFormat::Svg:
+        return std::make_unique<CFlightPicture>(out, flight);
     }
     return nullptr;
 }

@@ -76,7 +76,8 @@ void DrawTitleAndLegend(CSvgCanvas& svg, const FlightTrack& track,
 
 }  // namespace
 
-void DrawFlightPicture(std::ostream& out, const FlightTrack& track, const FlightStatistics& statistics) {
+void DrawFlightPicture(std::ostream& out, const FlightTrack& track,
+                       const FlightStatistics& statistics) {
     // The map's height depends on the flight's shape, and the page's on the map's.
     // A played plan's legend takes a second row.
     const double mapTop = kMapTop + (track.plan ? 22 : 0);

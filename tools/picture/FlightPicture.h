@@ -17,4 +17,5 @@ private:
 };
 
 // Draws the picture of a track (all its samples are drawn) with its figures.
-void DrawFlightPicture(std::ostream& out, const FlightTrack& track, const FlightStatistics& statistics);
+void DrawFlightPicture(std::ostream& out, const FlightTrack& track,
+                       const FlightStatistics& statistics);

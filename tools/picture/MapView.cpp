@@ -55,9 +55,11 @@ public:
     GlobePoint Inverse(PlanePoint p) const {
         const double rho = std::hypot(p.x, p.y);
         const double c = rho / kGlobeRadius;
-        if (rho < 1e-9) return {lambda0_ / kRadiansPerDegree, std::asin(sinPhi0_) / kRadiansPerDegree};
+        if (rho < 1e-9)
+            return {lambda0_ / kRadiansPerDegree, std::asin(sinPhi0_) / kRadiansPerDegree};
         const double sinC = std::sin(c), cosC = std::cos(c);
-        const double phi = std::asin(std::clamp(cosC * sinPhi0_ + p.y * sinC * cosPhi0_ / rho, -1.0, 1.0));
+        const double phi =
+            std::asin(std::clamp(cosC * sinPhi0_ + p.y * sinC * cosPhi0_ / rho, -1.0, 1.0));
         const double lambda =
             lambda0_ + std::atan2(p.x * sinC, rho * cosPhi0_ * cosC - p.y * sinPhi0_ * sinC);
         return {lambda / kRadiansPerDegree, phi / kRadiansPerDegree};
@@ -95,7 +97,8 @@ struct Flight {
 Flight PlacesOf(const FlightTrack& source) {
     Flight flight;
     for (const FlightSample& s : source.samples) flight.track.push_back({s.longitude, s.latitude});
-    for (const FlyPoint3D& p : ShownPoints(source.route)) flight.points.push_back({p.Longitude, p.Latitude});
+    for (const FlyPoint3D& p : ShownPoints(source.route))
+        flight.points.push_back({p.Longitude, p.Latitude});
     return flight;
 }
 
@@ -123,7 +126,9 @@ public:
         middleY_ = (south + north) / 2;
     }
 
-    SvgPoint operator()(const GlobePoint& g) const { return Page(azimuthal_.Forward(g.longitude, g.latitude)); }
+    SvgPoint operator()(const GlobePoint& g) const {
+        return Page(azimuthal_.Forward(g.longitude, g.latitude));
+    }
     SvgPoint Page(PlanePoint p) const {
         return {kLeft + kPlotWidth / 2 + (p.x - middleX_) * scale_,
                 top_ + height_ / 2 - (p.y - middleY_) * scale_};
@@ -161,7 +166,7 @@ private:
 
     double top_;
     CAzimuthal azimuthal_;
-    double scale_ = 1;  // pixels per metre
+    double scale_ = 1;                  // pixels per metre
     double middleX_ = 0, middleY_ = 0;  // plane point at the frame's middle
     double height_ = 0;
 };
@@ -185,9 +190,11 @@ Extent ExtentOf(const CMapProjection& projection) {
     constexpr int kSteps = 24;
     for (int i = 0; i <= kSteps; ++i)
         for (int j = 0; j <= kSteps; ++j) {
-            const SvgPoint page{kLeft + kPlotWidth * i / kSteps, projection.Top() + projection.Height() * j / kSteps};
+            const SvgPoint page{kLeft + kPlotWidth * i / kSteps,
+                                projection.Top() + projection.Height() * j / kSteps};
             const GlobePoint g = projection.Place(page);
-            const double lon = projection.CentreLongitude() + std::remainder(g.longitude - projection.CentreLongitude(), 360.0);
+            const double lon = projection.CentreLongitude() +
+                               std::remainder(g.longitude - projection.CentreLongitude(), 360.0);
             e.west = std::min(e.west, lon);
             e.east = std::max(e.east, lon);
             e.south = std::min(e.south, g.latitude);
@@ -208,15 +215,15 @@ std::vector<SvgPoint> Curve(const CMapProjection& projection, GlobePoint from, G
     for (int k = 0; k <= kCurveSteps; ++k) {
         const double t = static_cast<double>(k) / kCurveSteps;
         curve.push_back(projection({from.longitude + t * (to.longitude - from.longitude),
-                              from.latitude + t * (to.latitude - from.latitude)}));
+                                    from.latitude + t * (to.latitude - from.latitude)}));
     }
     return curve;
 }
 
 // Where the curve first meets the frame's edge: the horizontal one at y = at, or the
 // vertical one at x = at when `vertical`; none when it does not.
-std::optional<SvgPoint> Crossing(const std::vector<SvgPoint>& curve, const CMapProjection& projection,
-                                 double at, bool vertical) {
+std::optional<SvgPoint> Crossing(const std::vector<SvgPoint>& curve,
+                                 const CMapProjection& projection, double at, bool vertical) {
     auto across = [&](SvgPoint p) { return vertical ? p.x : p.y; };
     for (size_t i = 1; i < curve.size(); ++i) {
         const double a = across(curve[i - 1]), b = across(curve[i]);
@@ -248,8 +255,10 @@ void DrawGraticule(CSvgCanvas& svg, const CMapProjection& projection) {
     const AxisTicks longitudes = NiceTicks(e.west, e.east, 7);
     const AxisTicks latitudes = NiceTicks(e.south, e.north, 6);
     svg.BeginClip("projection-frame", kLeft, projection.Top(), kPlotWidth, projection.Height());
-    for (double lon : longitudes.values) svg.Polyline(Curve(projection, {lon, e.south}, {lon, e.north}), kGridStyle);
-    for (double lat : latitudes.values) svg.Polyline(Curve(projection, {e.west, lat}, {e.east, lat}), kGridStyle);
+    for (double lon : longitudes.values)
+        svg.Polyline(Curve(projection, {lon, e.south}, {lon, e.north}), kGridStyle);
+    for (double lat : latitudes.values)
+        svg.Polyline(Curve(projection, {e.west, lat}, {e.east, lat}), kGridStyle);
     svg.EndClip();
     // Meridians are named below the frame (or just inside its top), parallels to its
     // left (or just inside its right edge), where they meet it; a name that would touch
@@ -284,11 +293,9 @@ void DrawGraticule(CSvgCanvas& svg, const CMapProjection& projection) {
     svg.Rect(kLeft, projection.Top(), kPlotWidth, projection.Height(), kFrameStyle);
     // Over a curved grid the edges are no axes: the names say where each line meets them.
     svg.Text({kLeft + kPlotWidth / 2, projection.Bottom() + 36},
-             curved ? "Meridians' longitude at the edge" : "Longitude", "middle",
-             kAxisTitleStyle);
+             curved ? "Meridians' longitude at the edge" : "Longitude", "middle", kAxisTitleStyle);
     svg.VerticalText({22, projection.Top() + projection.Height() / 2},
-                     curved ? "Parallels' latitude at the edge" : "Latitude",
-                     kAxisTitleStyle);
+                     curved ? "Parallels' latitude at the edge" : "Latitude", kAxisTitleStyle);
 }
 
 // The corner of the projection whose scale-bar box the fewest track samples and route points
@@ -328,8 +335,8 @@ void DrawScaleBar(CSvgCanvas& svg, const CMapProjection& projection, const Fligh
     svg.Line({x, y}, {x + length, y}, kBarStyle);
     svg.Line({x, y - 4}, {x, y + 4}, kBarStyle);
     svg.Line({x + length, y - 4}, {x + length, y + 4}, kBarStyle);
-    const std::string label = metres >= 1000 ? Trimmed(metres / 1000, 3) + " km"
-                                             : Trimmed(metres, 3) + " m";
+    const std::string label =
+        metres >= 1000 ? Trimmed(metres / 1000, 3) + " km" : Trimmed(metres, 3) + " m";
     svg.Text({x + length / 2, y - 7}, label, "middle", R"(font-size="11" fill="#333333")");
 }
 
@@ -376,9 +383,10 @@ void DrawHeadingArrows(CSvgCanvas& svg, const FlightTrack& track, const Flight& 
         travelled = 0;
         const double heading = projection.PageHeading(flight.track[i], track.samples[i].heading);
         if (!markers.IsFree({b.x - 1, b.y - 1, b.x + 1, b.y + 1})) {
-            const auto nearest = std::min_element(points.begin(), points.end(), [&](SvgPoint p, SvgPoint q) {
-                return std::hypot(p.x - b.x, p.y - b.y) < std::hypot(q.x - b.x, q.y - b.y);
-            });
+            const auto nearest =
+                std::min_element(points.begin(), points.end(), [&](SvgPoint p, SvgPoint q) {
+                    return std::hypot(p.x - b.x, p.y - b.y) < std::hypot(q.x - b.x, q.y - b.y);
+                });
             const double radians = heading * kRadiansPerDegree;
             b = {nearest->x + kClear * std::sin(radians), nearest->y - kClear * std::cos(radians)};
         }
@@ -399,8 +407,9 @@ void DrawHeadingDial(CSvgCanvas& svg, const FlightTrack& track, const FlightStat
     const int64_t first = samples.front().frame, last = samples.back().frame;
     for (int k = 0; k <= kArrows; ++k) {
         const int64_t frame = first + (last - first) * k / kArrows;
-        const auto at = std::lower_bound(samples.begin(), samples.end(), frame,
-                                         [](const FlightSample& s, int64_t f) { return s.frame < f; });
+        const auto at =
+            std::lower_bound(samples.begin(), samples.end(), frame,
+                             [](const FlightSample& s, int64_t f) { return s.frame < f; });
         const FlightSample& s = at == samples.end() ? samples.back() : *at;
         const double radians = s.heading * kRadiansPerDegree;
         DrawHeadingArrow(
@@ -427,10 +436,12 @@ bool StaysInPlace(const Flight& flight, const CMapProjection& projection) {
 
 }  // namespace
 
-double MapViewHeight(const FlightTrack& track) { return CMapProjection(PlacesOf(track), 0).Height(); }
+double MapViewHeight(const FlightTrack& track) {
+    return CMapProjection(PlacesOf(track), 0).Height();
+}
 
 void DrawMapView(CSvgCanvas& svg, const FlightTrack& track, const FlightStatistics& statistics,
-                  double top) {
+                 double top) {
     const Flight flight = PlacesOf(track);
     const CMapProjection projection(flight, top);
     svg.Text({kLeft, top - 10}, "Plan view: the camera's ground track", "start", kPanelTitleStyle);
@@ -443,7 +454,8 @@ void DrawMapView(CSvgCanvas& svg, const FlightTrack& track, const FlightStatisti
     // Under the track, so that its backing never hides where the camera flew.
     DrawScaleBar(svg, projection, flight, placer);
     if (!flight.track.empty()) {
-        DrawLegLines(svg, track, [&](size_t i) { return projection(flight.track[i]); }, 3);
+        DrawLegLines(
+            svg, track, [&](size_t i) { return projection(flight.track[i]); }, 3);
         if (track.plan)
             DrawPlanOverMapView(svg, track, *track.plan, [&](double longitude, double latitude) {
                 return projection(GlobePoint{longitude, latitude});
@@ -457,19 +469,24 @@ void DrawMapView(CSvgCanvas& svg, const FlightTrack& track, const FlightStatisti
     for (size_t i = 0; i < flight.points.size(); ++i) {
         const SvgPoint at = projection(flight.points[i]);
         if (const double radius = markers.Draw(svg, at, static_cast<int>(i + 1)); radius > 0)
-            placer.AvoidBox({at.x - radius - 1, at.y - radius - 1, at.x + radius + 1, at.y + radius + 1});
+            placer.AvoidBox(
+                {at.x - radius - 1, at.y - radius - 1, at.x + radius + 1, at.y + radius + 1});
     }
     if (!flight.track.empty())
-        DrawStartAndEnd(svg, projection(flight.track.front()), projection(flight.track.back()), placer);
+        DrawStartAndEnd(svg, projection(flight.track.front()), projection(flight.track.back()),
+                        placer);
     if (track.plan) {
         for (const PlayedSegment& segment : track.plan->segments)
             if (segment.centre) {
-                const SvgPoint c = projection({segment.centre->longitude, segment.centre->latitude});
+                const SvgPoint c =
+                    projection({segment.centre->longitude, segment.centre->latitude});
                 placer.AvoidBox({c.x - 7, c.y - 7, c.x + 7, c.y + 7});
             }
-        DrawPlanMarksOnMapView(
-            svg, track, *track.plan,
-            [&](double longitude, double latitude) { return projection(GlobePoint{longitude, latitude}); },
-            placer, {kLeft, projection.Top(), kLeft + kPlotWidth, projection.Bottom()});
+        DrawPlanMarksOnMapView(svg, track, *track.plan,
+                               [&](double longitude, double latitude) {
+                                   return projection(GlobePoint{longitude, latitude});
+                               },
+                               placer,
+                               {kLeft, projection.Top(), kLeft + kPlotWidth, projection.Bottom()});
     }
 }

@@ -12,4 +12,4 @@
 // The view's frame on the page starts at y = top; its height depends on the flight's shape.
 double MapViewHeight(const FlightTrack& track);
 void DrawMapView(CSvgCanvas& svg, const FlightTrack& track, const FlightStatistics& statistics,
-                  double top);
+                 double top);

@@ -18,7 +18,9 @@ constexpr size_t kColourCount = std::size(kLegColours);
 
 int LegColourCount() { return static_cast<int>(kColourCount); }
 
-int LegColourIndex(int leg) { return static_cast<int>(static_cast<size_t>(std::max(leg - 1, 0)) % kColourCount); }
+int LegColourIndex(int leg) {
+    return static_cast<int>(static_cast<size_t>(std::max(leg - 1, 0)) % kColourCount);
+}
 
 const char* LegColour(int leg) { return kLegColours[LegColourIndex(leg)]; }
 

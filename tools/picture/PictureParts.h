@@ -26,7 +26,8 @@ inline constexpr const char* kGridStyle = R"(fill="none" stroke="#D9D9D9" stroke
 inline constexpr const char* kFrameStyle = R"(fill="none" stroke="#777777" stroke-width="1")";
 inline constexpr const char* kTickLabelStyle = R"(font-size="11" fill="#555555")";
 inline constexpr const char* kAxisTitleStyle = R"(font-size="13" fill="#333333")";
-inline constexpr const char* kPanelTitleStyle = R"(font-size="14" font-weight="bold" fill="#333333")";
+inline constexpr const char* kPanelTitleStyle =
+    R"(font-size="14" font-weight="bold" fill="#333333")";
 
 // How many legs have colours of their own; later legs repeat them.
 int LegColourCount();

@@ -58,13 +58,14 @@ constexpr double kBoxHeight = 16;
 // directions at growing distances, within the frame.
 std::vector<SvgBox> BoxesAround(SvgPoint at, double width, const SvgBox& frame) {
     static constexpr double kDistances[] = {10, 22, 36, 54, 76, 100};
-    static constexpr double kDirections[][2] = {{1, -1}, {1, 1}, {-1, -1}, {-1, 1},
-                                                {1, 0},  {-1, 0}, {0, -1}, {0, 1}};
+    static constexpr double kDirections[][2] = {{1, -1}, {1, 1},  {-1, -1}, {-1, 1},
+                                                {1, 0},  {-1, 0}, {0, -1},  {0, 1}};
     std::vector<SvgBox> boxes;
     for (const double d : kDistances)
         for (const auto& [dx, dy] : kDirections) {
             const double cx = at.x + dx * (d + width / 2), cy = at.y + dy * (d + kBoxHeight / 2);
-            const SvgBox box{cx - width / 2, cy - kBoxHeight / 2, cx + width / 2, cy + kBoxHeight / 2};
+            const SvgBox box{cx - width / 2, cy - kBoxHeight / 2, cx + width / 2,
+                             cy + kBoxHeight / 2};
             if (box.left >= frame.left && box.right <= frame.right && box.top >= frame.top &&
                 box.bottom <= frame.bottom)
                 boxes.push_back(box);
@@ -86,15 +87,16 @@ void DrawLabelNear(CSvgCanvas& svg, CLabelPlacer& placer, SvgPoint at, const std
     const auto box = placer.Place(BoxesAround(at, text.right - text.left + 10, frame));
     if (!box) return;
     svg.Line(at, NearestPoint(*box, at), R"(stroke="#333333" stroke-width="1")");
-    svg.Rect(box->left, box->top, box->right - box->left, kBoxHeight,
-             R"(class="mark-label" fill="white" fill-opacity="0.9" stroke="#333333" stroke-width="0.75" rx="3")");
+    svg.Rect(
+        box->left, box->top, box->right - box->left, kBoxHeight,
+        R"(class="mark-label" fill="white" fill-opacity="0.9" stroke="#333333" stroke-width="0.75" rx="3")");
     svg.Text({box->left + 5, box->top + 12}, label, "start", kLabelStyle);
 }
 
 }  // namespace
 
 void DrawPlanOverMapView(CSvgCanvas& svg, const FlightTrack& track, const PlayedPlan& plan,
-                          const PlaceToPage& toPage) {
+                         const PlaceToPage& toPage) {
     const auto& samples = track.samples;
     for (size_t begin = 0; begin < samples.size();) {
         size_t end = begin + 1;
@@ -133,7 +135,8 @@ void DrawPlanOverProfile(CSvgCanvas& svg, const FlightTrack& track, const Played
     std::vector<SvgPoint> profile;
     for (const FlightSample& s : track.samples) profile.push_back(toPage(s.time, s.altitude));
     placer.AvoidPolyline(profile);
-    for (const SvgPoint& m : frame.markers) placer.AvoidBox({m.x - 10, m.y - 10, m.x + 10, m.y + 10});
+    for (const SvgPoint& m : frame.markers)
+        placer.AvoidBox({m.x - 10, m.y - 10, m.x + 10, m.y + 10});
     for (const PlayMark& mark : plan.marks) {
         const double x = toPage(mark.time, altitude).x;
         if (mark.kind == PlayMarkKind::Pause) {

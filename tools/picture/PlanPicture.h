@@ -18,7 +18,7 @@ using ProfileToPage = std::function<SvgPoint(double time, double altitude)>;
 
 // Drawn after the track's lines, before the markers of points.
 void DrawPlanOverMapView(CSvgCanvas& svg, const FlightTrack& track, const PlayedPlan& plan,
-                          const PlaceToPage& toPage);
+                         const PlaceToPage& toPage);
 // The timeline's actions where the camera was, a dot each and a boxed label placed clear of
 // what `placer` keeps clear of, within the frame; drawn last.
 void DrawPlanMarksOnMapView(CSvgCanvas& svg, const FlightTrack& track, const PlayedPlan& plan,

@@ -78,8 +78,7 @@ void DrawAltitudeProfile(CSvgCanvas& svg, const FlightTrack& track,
     const double low = statistics.lowest - pad;
     const double high = statistics.highest + pad;
     auto toPixel = [&](double time, double altitude) {
-        return SvgPoint{kLeft + kInset +
-                            (time - start) / duration * (kPlotWidth - 2 * kInset),
+        return SvgPoint{kLeft + kInset + (time - start) / duration * (kPlotWidth - 2 * kInset),
                         bottom - (altitude - low) / (high - low) * kProfileHeight};
     };
 
@@ -101,14 +100,15 @@ void DrawAltitudeProfile(CSvgCanvas& svg, const FlightTrack& track,
     svg.VerticalText({22, top + kProfileHeight / 2}, "Altitude (m)", kAxisTitleStyle);
 
     if (samples.empty()) return;
-    DrawLegLines(svg, track,
-                 [&](size_t i) { return toPixel(samples[i].time, samples[i].altitude); }, 2.5);
+    DrawLegLines(
+        svg, track, [&](size_t i) { return toPixel(samples[i].time, samples[i].altitude); }, 2.5);
     const std::vector<ProfileMark> passages = PointPassages(track);
     std::vector<SvgPoint> markerPlaces;
     for (const ProfileMark& mark : passages)
         markerPlaces.push_back(toPixel(samples[mark.sample].time, samples[mark.sample].altitude));
-    if (track.plan) DrawPlanOverProfile(svg, track, *track.plan, toPixel, {top, bottom, markerPlaces});
+    if (track.plan)
+        DrawPlanOverProfile(svg, track, *track.plan, toPixel, {top, bottom, markerPlaces});
     CPointMarkers markers;
-    for (size_t i = 0; i < passages.size(); ++i) markers.Draw(svg, markerPlaces[i], passages[i].point);
+    for (size_t i = 0; i < passages.size(); ++i)
+        markers.Draw(svg, markerPlaces[i], passages[i].point);
 }
-

@@ -14,7 +14,7 @@ namespace {
 constexpr double kPixelShare = 0.25;
 // The map is at least this wide in metres and at most this many pixels high.
 constexpr double kMapMinimumMetres = 200;
-constexpr double kMapPixels = 1000;  // bounds the map's width plus margins, and its height
+constexpr double kMapPixels = 1000;           // bounds the map's width plus margins, and its height
 constexpr double kProfileMinimumMetres = 20;  // the profile's padding round a level flight
 constexpr double kHeadingDegrees = 2;
 // A change of leg is left out only for hops this far below the other tolerances.
@@ -42,12 +42,14 @@ bool NearOnTheGround(const FlightSample& kept, double cosKeptLatitude, const Fli
     const double north = (sample.latitude - kept.latitude) * kMetresPerDegree;
     if (std::fabs(north) > ground) return false;
     if (std::fabs(kept.latitude) < 80 && ground < 1e5) {
-        const double east = ShortWay(sample.longitude - kept.longitude) * kMetresPerDegree * cosKeptLatitude;
+        const double east =
+            ShortWay(sample.longitude - kept.longitude) * kMetresPerDegree * cosKeptLatitude;
         const double flat = std::sqrt(east * east + north * north);
         if (flat > 2 * ground) return false;
         if (flat < ground / 2) return true;
     }
-    return SurfaceDistance(kept.longitude, kept.latitude, sample.longitude, sample.latitude) <= ground;
+    return SurfaceDistance(kept.longitude, kept.latitude, sample.longitude, sample.latitude) <=
+           ground;
 }
 
 bool Near(const FlightSample& kept, double cosKeptLatitude, const FlightSample& sample,
@@ -78,8 +80,8 @@ void CTrackThinner::Keep(const FlightSample& sample, Stream& stream) {
     stream.kept.push_back(sample);
     stream.cosLastLatitude = std::cos(sample.latitude * kRadiansPerDegree);
     // Left-out samples are near kept ones, so the reach of the kept ones is close enough.
-    reach_ = std::max(reach_, SurfaceDistance(first_.longitude, first_.latitude,
-                                              sample.longitude, sample.latitude));
+    reach_ = std::max(reach_, SurfaceDistance(first_.longitude, first_.latitude, sample.longitude,
+                                              sample.latitude));
 }
 
 void CTrackThinner::Consider(const FlightSample& sample, Stream& stream) {
@@ -92,12 +94,14 @@ void CTrackThinner::Consider(const FlightSample& sample, Stream& stream) {
     const FlightSample& last = stream.kept.back();
     const bool legChanged = sample.leg != last.leg;
     const Tolerance t = Current(legChanged ? kLegShare : 1);
-    const bool near = Near(last, stream.cosLastLatitude, sample, t.ground, t.time, t.altitude, t.heading);
+    const bool near =
+        Near(last, stream.cosLastLatitude, sample, t.ground, t.time, t.altitude, t.heading);
     if (!near) {
         const Tolerance hop = Current(1);
         if (!stream.previousKept &&
-            (legChanged || !Near(stream.previous, std::cos(stream.previous.latitude * kRadiansPerDegree),
-                                 sample, hop.ground, hop.time, hop.altitude, hop.heading)))
+            (legChanged ||
+             !Near(stream.previous, std::cos(stream.previous.latitude * kRadiansPerDegree), sample,
+                   hop.ground, hop.time, hop.altitude, hop.heading)))
             Keep(stream.previous, stream);
         Keep(sample, stream);
     }

@@ -50,9 +50,9 @@ private:
     size_t capacity_;
     Stream stream_;
     FlightSample first_;
-    double reach_ = 0;     // metres from the first sample to the farthest one kept
-    double lowest_ = 0;    // altitudes (metres)
+    double reach_ = 0;   // metres from the first sample to the farthest one kept
+    double lowest_ = 0;  // altitudes (metres)
     double highest_ = 0;
-    double elapsed_ = 0;   // simulated seconds since the first sample
+    double elapsed_ = 0;  // simulated seconds since the first sample
     double coarseness_ = 1;
 };

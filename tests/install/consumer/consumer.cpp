@@ -6,7 +6,8 @@
 
 int main() {
     ComPtr<IClassFactory> factory;
-    if (DllGetClassObject(CLSID_FlyRoute, IID_IClassFactory, factory.ReleaseAndGetVoidAddress()) != S_OK)
+    if (DllGetClassObject(CLSID_FlyRoute, IID_IClassFactory, factory.ReleaseAndGetVoidAddress()) !=
+        S_OK)
         return 1;
     ComPtr<IFlyRoute> route;
     if (factory->CreateInstance(nullptr, IID_IFlyRoute, route.ReleaseAndGetVoidAddress()) != S_OK)
