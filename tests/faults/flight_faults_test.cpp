@@ -47,6 +47,19 @@ auto Spared(F f) {
     return f();
 }
 
+// A failed run may answer E_OUTOFMEMORY where it would have succeeded; an unfailed run gives
+// exactly the statuses of the run without faults.
+auto StatusesAsExpected(const FlightRecord& expected) {
+    return [&expected](const FlightRecord& flight, bool failed) {
+        for (const HRESULT hr : flight.statuses)
+            EXPECT_TRUE(IsStatus(hr, {S_OK, S_FALSE}) || (failed && hr == E_OUTOFMEMORY))
+                << HrText(hr);
+        if (!failed) {
+            EXPECT_EQ(expected.statuses, flight.statuses);
+        }
+    };
+}
+
 FlightRecord FlyPath() {
     FlightRecord flight;
     auto quiet = Spared([] { return std::make_unique<QuietCamera>(); });
@@ -77,14 +90,7 @@ TEST_F(FlightAllocationFaults, flying_a_path_with_the_motion) {
     ASSERT_EQ(Stopped, expected.state) << "the flight ends unfailed";
     FaultScenario<FlightRecord> scenario;
     scenario.run = FlyPath;
-    scenario.check = [&](const FlightRecord& flight, bool failed) {
-        for (const HRESULT hr : flight.statuses)
-            EXPECT_TRUE(IsStatus(hr, {S_OK, S_FALSE}) || (failed && hr == E_OUTOFMEMORY))
-                << HrText(hr);
-        if (!failed) {
-            EXPECT_EQ(expected.statuses, flight.statuses);
-        }
-    };
+    scenario.check = StatusesAsExpected(expected);
     EXPECT_GT(RunWithEveryAllocationFailing(scenario), 3);
 }
 
@@ -128,14 +134,7 @@ TEST_F(FlightAllocationFaults, playing_lines_with_the_controller) {
     ASSERT_EQ(FST_Stopped, expected.state) << "the play ends unfailed";
     FaultScenario<FlightRecord> scenario;
     scenario.run = PlayLines;
-    scenario.check = [&](const FlightRecord& flight, bool failed) {
-        for (const HRESULT hr : flight.statuses)
-            EXPECT_TRUE(IsStatus(hr, {S_OK, S_FALSE}) || (failed && hr == E_OUTOFMEMORY))
-                << HrText(hr);
-        if (!failed) {
-            EXPECT_EQ(expected.statuses, flight.statuses);
-        }
-    };
+    scenario.check = StatusesAsExpected(expected);
     EXPECT_GT(RunWithEveryAllocationFailing(scenario), 20);
 }
 
