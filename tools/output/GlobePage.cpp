@@ -1,11 +1,10 @@
 #include "tools/output/GlobePage.h"
 
+#include "tools/output/DeadWriterTemporary.h"
 #include "tools/output/GlobePageFiles.h"
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,22 +77,13 @@ fs::path TemporaryFolder(const fs::path& target) {
     return target.parent_path() / name;
 }
 
-bool ProcessIsAlive(long pid) {
-    return pid > 0 && pid <= INT_MAX && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
-
 // A new folder is left behind when its process is killed before it takes the target's
 // place. One is removed only when the process named in it no longer runs and nobody holds
 // its lock: a writer in another PID namespace, or one that reused the PID, keeps it.
 void RemoveLeftovers(const fs::path& parent) {
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(parent, error)) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(".tmp")) continue;
-        const char* digits = name.c_str() + kTemporaryPrefix.size();
-        char* end = nullptr;
-        const long pid = std::strtol(digits, &end, 10);
-        if (end == digits || *end != '-' || ProcessIsAlive(pid)) continue;
+        if (!IsDeadWritersTemporary(entry.path().filename().string(), kTemporaryPrefix)) continue;
         const int fd =
             ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;

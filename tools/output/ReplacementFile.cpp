@@ -2,10 +2,10 @@
 
 #include "platform/NativeAttributes.h"
 #include "platform/NativeFolder.h"
+#include "tools/output/DeadWriterTemporary.h"
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +13,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
-#include <signal.h>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -63,8 +62,6 @@ std::optional<Target> ResolveTarget(const std::string& path, std::string* reason
 
 constexpr std::string_view kTemporaryPrefix = ".duvovo-";
 
-bool ProcessIsAlive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
-
 // A temporary is left behind when its process dies after naming it and before the rename.
 // One is removed only when the process named in it no longer runs and nobody holds its
 // lock: a writer in another PID namespace, or one that reused the PID, keeps its file.
@@ -72,14 +69,7 @@ void RemoveLeftovers(const std::string& folderPath) {
     DIR* folder = ::opendir(folderPath.c_str());
     if (folder == nullptr) return;
     while (const dirent* entry = ::readdir(folder)) {
-        const std::string_view name = entry->d_name;
-        if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(".tmp")) continue;
-        const char* digits = entry->d_name + kTemporaryPrefix.size();
-        char* end = nullptr;
-        const long long pid = std::strtoll(digits, &end, 10);
-        if (end == digits || *end != '-' || pid > INT_MAX ||
-            ProcessIsAlive(static_cast<pid_t>(pid)))
-            continue;
+        if (!IsDeadWritersTemporary(entry->d_name, kTemporaryPrefix)) continue;
         const int fd = ::openat(::dirfd(folder), entry->d_name,
                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) continue;
