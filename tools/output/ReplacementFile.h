@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-class CReplacementFile final : public CTrackOutput {
+class alignas(kWriterAlignment) CReplacementFile final : public CTrackOutput {
 public:
     // The new file for `path`, or null with *reason set ("No such file or directory").
     static std::unique_ptr<CReplacementFile> Open(const std::string& path, std::string* reason);
