@@ -24,11 +24,13 @@ CPoint3D CGlobeSurface::ToCartesian(CPoint3D p, double r) const {
 
 CPoint3D CGlobeSurface::ToGeographic(CPoint3D c, double r) const {
     if (c.x == 0.0 && c.y == 0.0 && c.z == 0.0) return CPoint3D(0.0, 0.0, -r);
+    // The longitude first: its inputs are at hand while the latitude's wait for n.
+    const double lambda = std::atan2(c.y, c.x);
     // hypot, not the bare square root, so that a tiny vector cannot underflow to n = 0;
     // the clamp keeps rounding from taking asin outside its domain.
     const double n = std::hypot(c.x, c.y, c.z);
     const double sinPhi = std::clamp(c.z / n, -1.0, 1.0);
-    return CPoint3D(RadToDeg(std::atan2(c.y, c.x)), RadToDeg(std::asin(sinPhi)), n - r);
+    return CPoint3D(RadToDeg(lambda), RadToDeg(std::asin(sinPhi)), n - r);
 }
 
 double CGlobeSurface::AzimuthBetween(double lat1, double lon1, double lat2, double lon2) const {

@@ -82,7 +82,7 @@ D3DXMATRIX CGlobeSurfaceCircle::LocalFrame(CPoint3D p, double r) const {
 
 // AzimuthBetween(current, center) + pi / 2, with the centre's end of the bearing kept.
 double CGlobeSurfaceCircle::CurveHeading() const {
-    return BearingBetween(BearingEndOf(current.y, current.x), centerBearingEnd_) + globe::kHalfPi;
+    return BearingFrom(current.y, current.x, centerBearingEnd_) + globe::kHalfPi;
 }
 
 double CGlobeSurfaceCircle::Length() const { return 0.0; }
