@@ -148,6 +148,6 @@ CPoint3D CGlobeSurfaceCircle::PointAt(double t) {
     const float y = (a00 * c3 - a01 * c1 + a02 * c0) * k;
     const float up = (-z * s3 + z * s1 - h * s0) * k;
     const CPoint3D& c = centerCartesian_;
-    current = ToGeographic(CPoint3D(x + c.x, y + c.y, up + c.z), radius);
+    current = Geographic(CPoint3D(x + c.x, y + c.y, up + c.z), radius);
     return current;
 }
