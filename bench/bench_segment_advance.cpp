@@ -8,10 +8,11 @@
 //  - Floor: what no circle step can do without, the C library calls of one (the roll's
 //    sine and cosine in single precision; the point's atan2, square root and asin; the
 //    heading's two sines and cosines and its atan2), each fed from the ones before as in
-//    the step, with nothing else between them.
+//    the step, with nothing else between them; ChainedFloor the same with each step
+//    waiting for the one before.
 // Each reports ns_per_call. Ratios runs blocks of each in turn in one loop and reports
 // line_per_peer, circle_per_peer and free_per_peer, measured side by side, and the floor
-// as floor_per_peer and circle_per_floor.
+// as floor_per_peer, circle_per_floor and chained_floor_per_peer.
 #include "BenchSupport.h"
 #include "DADuvovo.h"
 #include "platform/ComPtr.h"
@@ -115,11 +116,17 @@ private:
 
 // The circle's C library calls alone, on numbers of the bench's circle: 11 km round a
 // centre at (114, 30), a full turn every 20,000 steps.
+// Chained, each step's roll waits for the last step's bearing (times 0), as a step under
+// its segment's lock waits for the one before; otherwise steps may overlap.
 class Floor {
 public:
+    explicit Floor(bool chained) : chained_(chained) {}
+
     void Step() {
         if (++index_ == 20000) index_ = 0;
-        const auto roll = static_cast<float>(static_cast<double>(index_) * kTurnStep + 1.0);
+        const double after = chained_ ? last_ * 0.0 : 0.0;
+        const auto roll =
+            static_cast<float>(static_cast<double>(index_) * kTurnStep + 1.0 + after);
         const float sr = std::sin(roll), cr = std::cos(roll);
         const double x = kCenterX + kRadius * static_cast<double>(cr);
         const double y = kCenterY + kRadius * static_cast<double>(sr);
@@ -132,6 +139,7 @@ public:
         const double bearing =
             std::atan2(kCenterCos * sinDelta, cosPhi * kCenterSin - sinPhi * kCenterCos * cosDelta);
         benchmark::DoNotOptimize(bearing);
+        last_ = bearing;
     }
 
 private:
@@ -140,7 +148,9 @@ private:
     static constexpr double kCenterX = -2246000.0, kCenterY = 5045000.0, kCenterZ = 3189000.0;
     static constexpr double kCenterLambda = 1.9896753472735358;  // 114 degrees
     static constexpr double kCenterSin = 0.5, kCenterCos = 0.8660254037844387;
+    bool chained_;
     long index_ = 0;
+    double last_ = 0.0;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -162,15 +172,16 @@ void BM_Line(benchmark::State& state) { Measure(state, LineStepper()); }
 void BM_Circle(benchmark::State& state) { Measure(state, CircleStepper()); }
 void BM_Free(benchmark::State& state) { Measure(state, FreeStepper()); }
 void BM_Peer(benchmark::State& state) { Measure(state, Peer()); }
-void BM_Floor(benchmark::State& state) { Measure(state, Floor()); }
+void BM_Floor(benchmark::State& state) { Measure(state, Floor(false)); }
+void BM_ChainedFloor(benchmark::State& state) { Measure(state, Floor(true)); }
 
 // Each iteration runs a block of 1000 calls of every subject in turn.
 void BM_Ratios(benchmark::State& state) {
     constexpr int kBlock = 1000;
     Stepper line = LineStepper(), circle = CircleStepper(), free = FreeStepper();
     Peer peer;
-    Floor floor;
-    Clock::duration elapsed[5] = {};
+    Floor floor(false), chainedFloor(true);
+    Clock::duration elapsed[6] = {};
     const auto timed = [&](int slot, auto& subject) {
         const auto begin = Clock::now();
         for (int i = 0; i < kBlock; ++i) subject.Step();
@@ -182,10 +193,11 @@ void BM_Ratios(benchmark::State& state) {
         timed(2, free);
         timed(3, peer);
         timed(4, floor);
+        timed(5, chainedFloor);
     }
     const double calls = static_cast<double>(state.iterations()) * kBlock;
-    double ns[5];
-    for (int slot = 0; slot < 5; ++slot) ns[slot] = NanosecondsPerCall(elapsed[slot], calls);
+    double ns[6];
+    for (int slot = 0; slot < 6; ++slot) ns[slot] = NanosecondsPerCall(elapsed[slot], calls);
     state.counters["line_ns"] = ns[0];
     state.counters["circle_ns"] = ns[1];
     state.counters["free_ns"] = ns[2];
@@ -196,6 +208,8 @@ void BM_Ratios(benchmark::State& state) {
     state.counters["floor_ns"] = ns[4];
     state.counters["floor_per_peer"] = ns[4] / ns[3];
     state.counters["circle_per_floor"] = ns[1] / ns[4];
+    state.counters["chained_floor_ns"] = ns[5];
+    state.counters["chained_floor_per_peer"] = ns[5] / ns[3];
 }
 
 }  // namespace
@@ -205,6 +219,7 @@ BENCHMARK(BM_Circle);
 BENCHMARK(BM_Free);
 BENCHMARK(BM_Peer);
 BENCHMARK(BM_Floor);
+BENCHMARK(BM_ChainedFloor);
 BENCHMARK(BM_Ratios);
 
 BENCHMARK_MAIN();
