@@ -125,8 +125,7 @@ public:
     void Step() {
         if (++index_ == 20000) index_ = 0;
         const double after = chained_ ? last_ * 0.0 : 0.0;
-        const auto roll =
-            static_cast<float>(static_cast<double>(index_) * kTurnStep + 1.0 + after);
+        const auto roll = static_cast<float>(static_cast<double>(index_) * kTurnStep + 1.0 + after);
         const float sr = std::sin(roll), cr = std::cos(roll);
         const double x = kCenterX + kRadius * static_cast<double>(cr);
         const double y = kCenterY + kRadius * static_cast<double>(sr);
