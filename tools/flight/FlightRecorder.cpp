@@ -16,3 +16,10 @@ FlightSample CFlightRecorder::Record(int64_t frame, const CameraPose& pose) {
     sample.leg = legs_.Leg();
     return sample;
 }
+
+FlightSample RecordFrame(CFlightRecorder& recorder, CStatisticsCounter& statistics, int64_t frame,
+                         const CameraPose& pose) {
+    const FlightSample sample = recorder.Record(frame, pose);
+    statistics.Add(sample);
+    return sample;
+}

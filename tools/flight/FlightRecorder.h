@@ -1,6 +1,7 @@
 // Makes one sample of the camera per frame, with the simulated time and the leg.
 #pragma once
 
+#include "tools/flight/FlightStatistics.h"
 #include "tools/flight/FlightTrack.h"
 #include "tools/flight/LegTracker.h"
 
@@ -28,3 +29,8 @@ private:
     double frameRate_;
     CLegTracker legs_;
 };
+
+// One frame's bookkeeping as the flight tool does it: the camera's sample, with its leg,
+// counted into the flight's statistics.
+FlightSample RecordFrame(CFlightRecorder& recorder, CStatisticsCounter& statistics, int64_t frame,
+                         const CameraPose& pose);
