@@ -12,11 +12,11 @@
 //    views;
 //  - the same flight with the bookkeeping of every frame (booked);
 //  - the kept views replayed through the bookkeeping alone (replay).
-// Reported, each as the median and its least (name_min): share = (booked - bare) / booked, the bookkeeping's share of the
-// flight; replay_share = replay / (bare + replay) per frame, the same figure measured
-// directly; and the nanoseconds per frame of each (bare_ns, booked_ns, book_ns = booked -
-// bare, replay_ns). The whole `duvovo fly` also loads the route, so the bookkeeping's share
-// of that process is a little smaller still.
+// Reported, each as the median and its least (name_min): share = (booked - bare) / booked, the
+// bookkeeping's share of the flight; replay_share = replay / (bare + replay) per frame, the same
+// figure measured directly; and the nanoseconds per frame of each (bare_ns, booked_ns, book_ns =
+// booked - bare, replay_ns). The whole `duvovo fly` also loads the route, so the bookkeeping's
+// share of that process is a little smaller still.
 //
 //   build/default/bench/bench_tool_bookkeeping
 //   DUVOVO_BENCH_POINTS=20000 (default): the route's points.
@@ -141,8 +141,8 @@ void BM_FlightBookkeeping(benchmark::State& state) {
         CStatisticsCounter replayStatistics;
         start = ThreadSeconds();
         for (size_t i = 0; i < kept.size(); ++i)
-            benchmark::DoNotOptimize(RecordFrame(replayRecorder, replayStatistics,
-                                                 static_cast<int64_t>(i), kept[i]));
+            benchmark::DoNotOptimize(
+                RecordFrame(replayRecorder, replayStatistics, static_cast<int64_t>(i), kept[i]));
         const double replay = ThreadSeconds() - start;
 
         state.SetIterationTime(booked);

@@ -24,9 +24,12 @@ public:
     FlightSample Record(int64_t frame, const CameraPose& pose);
 
     const CLegTracker& Legs() const { return legs_; }
+    // FixOf the position of the sample just recorded.
+    const GlobeFix& LastFix() const { return fix_; }
 
 private:
     double frameRate_;
+    GlobeFix fix_;
     CLegTracker legs_;
 };
 
