@@ -127,7 +127,8 @@ public:
 
 private:
     void Record(CFlightRecorder& recorder, int64_t frame, const CSimViewer& viewer) {
-        const FlightSample sample = RecordFrame(recorder, statistics_, frame, PoseOf(viewer.View()));
+        const FlightSample sample =
+            RecordFrame(recorder, statistics_, frame, PoseOf(viewer.View()));
         outputs_.Add(sample);
     }
 
