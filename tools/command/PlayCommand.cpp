@@ -223,14 +223,17 @@ private:
                 segment = SegmentAt(position, segments_.size());
                 last_ = SampleOf(++tick, viewer, segment);
             }
-            bool goOn = StateOf(control) != FST_Stopped;
+            LONG state = StateOf(control);
+            bool goOn = state != FST_Stopped;
             if (goOn) {
-                timeline_.CarryOut(Seconds(), control, viewer.Camera());
+                // The playback thread sleeps: only an action changes the state meanwhile.
+                if (timeline_.CarryOut(Seconds(), control, viewer.Camera()))
+                    state = StateOf(control);
                 position = PositionOf(control);  // after a speed change, which computes again
                 if (TicksCounted(tick) >= limit) {
                     end_ = PlayEnd::TickLimit;
                     goOn = false;
-                } else if (StateOf(control) == FST_Paused) {
+                } else if (state == FST_Paused) {
                     AdvanceThroughPause(limit - TicksCounted(tick));
                 } else {
                     clock_.Advance(TickMilliseconds());
