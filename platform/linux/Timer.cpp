@@ -11,8 +11,12 @@
 
 namespace {
 
+// Each side of a hand-over spins on a line of its own, which only the other side writes,
+// and only once a tick: the clock's other counters would bring it back and forth more.
+constexpr size_t kCacheLine = 64;
+
 std::atomic<bool> gManualInstalled{false};
-std::atomic<DWORD> gManualNow{0};
+alignas(kCacheLine) std::atomic<DWORD> gManualNow{0};
 
 // The manual calendar, under the kernel lock: a local time in milliseconds since
 // 1970-01-01 (no time zone) at the clock's `elapsed` value `calendarBase`.
@@ -22,10 +26,10 @@ uint64_t gCalendarBase DA_GUARDED_BY(KernelLock()) = 0;
 // Counts the changes a manual sleeper may wait for (the clock moved, installed or
 // uninstalled, a kernel object changed); bumped under the kernel lock (for an advance just
 // after it), read without it.
-std::atomic<uint64_t> gManualWakes{0};
+alignas(kCacheLine) std::atomic<uint64_t> gManualWakes{0};
 // ManualTime::Sleeping(), kept under the kernel lock whenever the list or the clock changes,
 // so that a driver waiting for a sleeper sees it without taking the lock.
-std::atomic<DWORD> gSleeping{0};
+alignas(kCacheLine) std::atomic<DWORD> gSleeping{0};
 
 // How long a thread looks for a change before it blocks on the kernel: first spinning,
 // then yielding its processor to any other thread that is ready, the one it waits for
