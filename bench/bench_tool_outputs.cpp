@@ -11,16 +11,13 @@
 //   build/default/bench/bench_tool_outputs [--benchmark_filter=...]
 //   DUVOVO_BENCH_POINTS=20000 (default): a route of that many points, about 245 frames a leg.
 #include "ChildProcess.h"
+#include "LongRoute.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -31,30 +28,6 @@ namespace fs = std::filesystem;
 
 ChildCost Run(const std::vector<std::string>& arguments) {
     return RunChild(DUVOVO_EXECUTABLE, arguments);
-}
-
-// A wandering path route of `count` points about 980 m apart, at speed 0.2 (4 m a frame).
-std::string WriteRoute(const fs::path& folder, int count) {
-    const std::string path = (folder / "long.xml").string();
-    std::ofstream out(path);
-    out << "<Root>\n    <FlyRoute Name=\"long\" Mode=\"FMD_PathFly\">\n";
-    double longitude = 114.3, latitude = 30.55, course = 0;
-    unsigned seed = 7;
-    char line[256];
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(line, sizeof line,
-                      "        <FlyPoint3D Longitude=\"%.6f\" Latitude=\"%.6f\" Altitude=\"%.6f\" "
-                      "Tilt=\"60.000000\" Heading=\"0.000000\" Speed=\"0.200000\" />\n",
-                      longitude, latitude, 1000 + 500 * std::sin(i / 50.0));
-        out << line;
-        seed = seed * 1103515245u + 12345u;
-        course += (static_cast<double>(seed >> 16 & 0x7fff) / 32767.0 - 0.5) * 1.6;
-        const double step = 980.0 / 6378137.0 * 180 / 3.141592653589793;
-        latitude += step * std::cos(course);
-        longitude += step * std::sin(course) / std::cos(latitude * 3.141592653589793 / 180);
-    }
-    out << "    </FlyRoute>\n</Root>\n";
-    return path;
 }
 
 // Removes the files that exist of `paths`; the seconds it took.
@@ -70,12 +43,10 @@ double Median(std::vector<double> values) {
 }
 
 void BM_FlyWithAllOutputs(benchmark::State& state) {
-    const char* points = std::getenv("DUVOVO_BENCH_POINTS");
-    const int count = points != nullptr ? std::atoi(points) : 20000;
     const fs::path folder =
         fs::temp_directory_path() / ("duvovo-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    const std::string route = WriteRoute(folder, count);
+    const std::string route = WriteLongRoute(folder, LongRoutePointCount());
     auto out = [&](const char* name) { return (folder / name).string(); };
     // The pairs run back to back; on a shared machine the median ratio is the figure.
     std::vector<double> wallRatios, cpuRatios, removals;
