@@ -8,20 +8,26 @@
 // (0.1-0.3 s for a 300 MB file on ext4 mounted with discard). That cost is reported on
 // its own: removal_s, the median time the removal took.
 //
+// Two references for what the disk allows, in the same run: disk_floor_s, the median time
+// to write as many bytes as the outputs hold with plain write() calls of 1 MiB and flush
+// them to the disk with one fsync, in the same folder; and end_wait_s, the median time
+// from the last byte the tool wrote to an output (the latest modification time) to its
+// exit: the flushes and renames that put the files in place, and the process's end.
+//
 //   build/default/bench/bench_tool_outputs [--benchmark_filter=...]
 //   DUVOVO_BENCH_POINTS=20000 (default): a route of that many points, about 245 frames a leg.
+//   DUVOVO_BENCH_TOOL names another build's tool to fly, for a before and after of the same
+//   program.
 #include "ChildProcess.h"
+#include "LongRoute.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,30 +40,6 @@ namespace fs = std::filesystem;
 ChildCost Run(const std::vector<std::string>& arguments) {
     const char* tool = std::getenv("DUVOVO_BENCH_TOOL");
     return RunChild(tool != nullptr ? tool : DUVOVO_EXECUTABLE, arguments);
-}
-
-// A wandering path route of `count` points about 980 m apart, at speed 0.2 (4 m a frame).
-std::string WriteRoute(const fs::path& folder, int count) {
-    const std::string path = (folder / "long.xml").string();
-    std::ofstream out(path);
-    out << "<Root>\n    <FlyRoute Name=\"long\" Mode=\"FMD_PathFly\">\n";
-    double longitude = 114.3, latitude = 30.55, course = 0;
-    unsigned seed = 7;
-    char line[256];
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(line, sizeof line,
-                      "        <FlyPoint3D Longitude=\"%.6f\" Latitude=\"%.6f\" Altitude=\"%.6f\" "
-                      "Tilt=\"60.000000\" Heading=\"0.000000\" Speed=\"0.200000\" />\n",
-                      longitude, latitude, 1000 + 500 * std::sin(i / 50.0));
-        out << line;
-        seed = seed * 1103515245u + 12345u;
-        course += (static_cast<double>(seed >> 16 & 0x7fff) / 32767.0 - 0.5) * 1.6;
-        const double step = 980.0 / 6378137.0 * 180 / 3.141592653589793;
-        latitude += step * std::cos(course);
-        longitude += step * std::sin(course) / std::cos(latitude * 3.141592653589793 / 180);
-    }
-    out << "    </FlyRoute>\n</Root>\n";
-    return path;
 }
 
 // Removes the files that exist of `paths`; the seconds it took.
@@ -117,12 +99,10 @@ double Median(std::vector<double> values) {
 }
 
 void BM_FlyWithAllOutputs(benchmark::State& state) {
-    const char* points = std::getenv("DUVOVO_BENCH_POINTS");
-    const int count = points != nullptr ? std::atoi(points) : 20000;
     const fs::path folder =
         fs::temp_directory_path() / ("duvovo-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    const std::string route = WriteRoute(folder, count);
+    const std::string route = WriteLongRoute(folder, LongRoutePointCount());
     auto out = [&](const char* name) { return (folder / name).string(); };
     // The pairs run back to back; on a shared machine the median ratio is the figure.
     std::vector<double> wallRatios, cpuRatios, removals, floors, endWaits;

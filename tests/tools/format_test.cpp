@@ -1,5 +1,6 @@
 // Number and text formatting, formats by extension, axis ticks, UTF-16 paths and
 // distances on the globe.
+#include "tools/flight/FlightStatistics.h"
 #include "tools/flight/GlobeDistance.h"
 #include "tools/output/TextFormat.h"
 #include "tools/output/TrackFormat.h"
@@ -228,6 +229,66 @@ TEST(GlobeDistance, measures_great_circles_on_the_sphere) {
     }
     EXPECT_NEAR(std::hypot(degree * (kGlobeRadius + 500) / kGlobeRadius, 1000),
                 FlownDistance(0, 0, 0, 0, 1, 1000), 1e-6);
+}
+
+// From hops between frames to half the globe, at the equator, mid-latitudes, near the
+// pole and across the antimeridian, in every direction: the cheap haversine stays within
+// its bound, both within the sine series' reach (up to some 250 km) and beyond it.
+TEST(GlobeDistance, near_haversine_keeps_within_its_bound_of_the_haversine) {
+    const double origins[][2] = {{0, 0}, {114.3, 30.55}, {-60, -75}, {179.99, 10}, {30, 89.97}};
+    int compared = 0;
+    for (const auto& origin : origins)
+        for (double metres = 0.5; metres < 2e7; metres *= 2.7)
+            for (double course = 0; course < 360; course += 37.5) {
+                const GlobePoint to = Destination(origin[0], origin[1], course, metres);
+                const GlobeFix a = FixOf(origin[0], origin[1]);
+                const GlobeFix b = FixOf(to.longitude, to.latitude);
+                const double exact = SurfaceHaversine(a, b);
+                EXPECT_LE(std::abs(NearHaversine(a, b) - exact), kNearHaversineError * exact)
+                    << metres << " m from " << origin[0] << "," << origin[1] << " at " << course;
+                ++compared;
+            }
+    const GlobeFix same = FixOf(12, 34);
+    EXPECT_EQ(0, NearHaversine(same, same));
+    EXPECT_GT(compared, 500);
+}
+
+// The hop's length is the hypot of the arc raised to the mean altitude and the climb, to
+// the last bit, with and without a climb.
+TEST(GlobeDistance, flies_the_hypot_of_the_raised_arc_and_the_climb_exactly) {
+    struct Hop {
+        double longitude1, latitude1, altitude1, longitude2, latitude2, altitude2;
+    };
+    const Hop hops[] = {
+        {114.3, 30.55, 1000, 114.30004, 30.55001, 1000},  // level
+        {114.3, 30.55, 1000, 114.30004, 30.55001, 1000.04},
+        {114.3, 30.55, 1000, 114.3, 30.55, 1250},  // straight up
+        {179.99999, 0, 0, -179.99999, 0, -0.0},    // across the antimeridian, level
+        {0, 0, 5000, 60, 10, 8000},
+    };
+    for (const Hop& h : hops) {
+        const double arc = SurfaceDistance(h.longitude1, h.latitude1, h.longitude2, h.latitude2) *
+                           (kGlobeRadius + (h.altitude1 + h.altitude2) / 2) / kGlobeRadius;
+        EXPECT_EQ(std::hypot(arc, h.altitude2 - h.altitude1),
+                  FlownDistance(h.longitude1, h.latitude1, h.altitude1, h.longitude2, h.latitude2,
+                                h.altitude2))
+            << h.longitude1 << "," << h.latitude1 << " to " << h.longitude2 << "," << h.latitude2;
+    }
+}
+
+TEST(FlightStatistics, turns_the_short_way_round_from_any_headings) {
+    struct Turn {
+        double from, to, change;
+    };
+    const Turn turns[] = {
+        {10, 350, -20}, {350, 10, 20},      {0, 180, 180},     {180, 0, 180},
+        {90, 90, 0},    {0, 720.5, 0.5},    {0, 600, -120},    {-400, 10, 50},
+        {0, -540, 180}, {0, 359.75, -0.25}, {-359.5, 0, -0.5},
+    };
+    for (const Turn& t : turns)
+        EXPECT_EQ(t.change, HeadingChange(t.from, t.to)) << t.from << " to " << t.to;
+    EXPECT_TRUE(std::isnan(HeadingChange(0, std::numeric_limits<double>::infinity())));
+    EXPECT_TRUE(std::isnan(HeadingChange(std::nan(""), 10)));
 }
 
 }  // namespace

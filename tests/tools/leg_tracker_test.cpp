@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -157,28 +159,29 @@ private:
     double closest_ = -1, length_ = 0;
 };
 
-TEST(LegTracker, tells_the_same_legs_as_the_distances_do) {
-    const RouteSnapshot route = Route(FMD_PathFly, kCorners);
+// Three rounds of a wobbling walk along `corners`: each step a hair of jitter (some steps
+// none), now and then a step back, and now and then a pause where the camera hovers
+// exactly; the tracker and the oracle must agree at every position.
+void ExpectSameLegsAsTheDistances(const std::vector<FlyPoint3D>& corners) {
+    const RouteSnapshot route = Route(FMD_PathFly, corners);
     CLegTracker tracker(route);
     DistanceLegOracle oracle(route);
-    // Three rounds of a wobbling walk: each step a hair of jitter (some steps none), now and
-    // then a step back, and now and then a pause where the camera hovers exactly.
     unsigned seed = 11;
     auto random = [&] {
         seed = seed * 1103515245u + 12345u;
         return static_cast<double>(seed >> 8 & 0xffff) / 65535.0;
     };
-    // Coarse along each leg, and in steps of about 2 mm over the last and first 10 cm of
-    // it, where a leg ends at a centimetre of moving away.
+    // Coarse along each leg, and in fine steps (2e-7 of the leg) over its first and last
+    // stretch, where a leg ends at a centimetre of moving away.
     // The second round cuts the corners, passing some 30 m from each end point.
-    std::vector<FlyPoint3D> cut = kCorners;
+    std::vector<FlyPoint3D> cut = corners;
     for (FlyPoint3D& p : cut) p.Latitude += 0.0003;
-    std::vector<FlyPoint3D> walk{kCorners.front()};
-    for (size_t k = 0; k + 1 < 2 * kCorners.size(); ++k) {
-        const std::vector<FlyPoint3D>& corners = k < kCorners.size() ? kCorners : cut;
-        const size_t leg = k % kCorners.size();
-        if (leg + 1 == kCorners.size()) continue;
-        const FlyPoint3D &a = corners[leg], &b = corners[leg + 1];
+    std::vector<FlyPoint3D> walk{corners.front()};
+    for (size_t k = 0; k + 1 < 2 * corners.size(); ++k) {
+        const std::vector<FlyPoint3D>& points = k < corners.size() ? corners : cut;
+        const size_t leg = k % corners.size();
+        if (leg + 1 == corners.size()) continue;
+        const FlyPoint3D &a = points[leg], &b = points[leg + 1];
         auto along = [&](double t) {
             return At(a.Longitude + t * (b.Longitude - a.Longitude),
                       a.Latitude + t * (b.Latitude - a.Latitude));
@@ -206,6 +209,23 @@ TEST(LegTracker, tells_the_same_legs_as_the_distances_do) {
     EXPECT_GE(tracker.RoundsDone(), 1) << "the walk went round";
 }
 
+TEST(LegTracker, tells_the_same_legs_as_the_distances_do) {
+    // Short legs, where the cheap haversine decides; legs of thousands of kilometres and
+    // ones around the antimeridian (walked the long way, in longitude), where the sines
+    // do; and legs around the pole.
+    const std::vector<std::vector<FlyPoint3D>> routes = {
+        kCorners,
+        {At(0, 0), At(60, 10), At(-100, -20), At(-99, -21)},
+        {At(179.5, 10), At(-179.8, 10.2), At(-179.5, 9.9), At(179.7, 9.8)},
+        {At(0, 89.9), At(90, 89.9), At(180, 89.95), At(-90, 89.99)},
+    };
+    for (const std::vector<FlyPoint3D>& route : routes) {
+        SCOPED_TRACE("route from " + std::to_string(route.front().Longitude) + "," +
+                     std::to_string(route.front().Latitude));
+        ExpectSameLegsAsTheDistances(route);
+    }
+}
+
 TEST(LegTracker, gives_a_point_flight_a_single_leg) {
     RouteSnapshot route = Route(FMD_PointFly, {});
     route.flyPoint = At(114, 30);
@@ -230,6 +250,30 @@ TEST(FlightRecorder, stamps_samples_with_simulated_time_and_leg) {
     EXPECT_EQ(900, last.altitude);
     EXPECT_EQ(30, last.tilt);
     EXPECT_EQ(45, last.heading);
+}
+
+// The recorder's one fix per frame feeds the statistics the same figures, to the bit, as
+// counting the samples on their own does.
+TEST(FlightRecorder, counts_the_statistics_as_the_samples_alone_give_them) {
+    FlightInfo flight{"tour", Route(FMD_PathFly, kCorners), 60};
+    CFlightRecorder recorder(flight);
+    CStatisticsCounter counted;
+    FlightTrack track;
+    const auto walk = Walk(kCorners, 300);
+    for (size_t i = 0; i < walk.size(); ++i) {
+        const double altitude = 1000 + 50 * std::sin(static_cast<double>(i) / 40) * (i % 7 != 0);
+        const CameraPose pose{walk[i].Longitude, walk[i].Latitude, altitude, 30,
+                              std::fmod(static_cast<double>(i) * 1.7, 360)};
+        track.samples.push_back(RecordFrame(recorder, counted, static_cast<int64_t>(i), pose));
+    }
+    const FlightStatistics alone = StatisticsOf(track);
+    const FlightStatistics& s = counted.Statistics();
+    EXPECT_EQ(alone.distance, s.distance);
+    EXPECT_EQ(alone.turned, s.turned);
+    EXPECT_EQ(alone.lowest, s.lowest);
+    EXPECT_EQ(alone.highest, s.highest);
+    EXPECT_EQ(alone.frames, s.frames);
+    EXPECT_GT(s.distance, 20000);
 }
 
 }  // namespace

@@ -127,8 +127,8 @@ public:
 
 private:
     void Record(CFlightRecorder& recorder, int64_t frame, const CSimViewer& viewer) {
-        const FlightSample sample = recorder.Record(frame, PoseOf(viewer.View()));
-        statistics_.Add(sample);
+        const FlightSample sample =
+            RecordFrame(recorder, statistics_, frame, PoseOf(viewer.View()));
         outputs_.Add(sample);
     }
 

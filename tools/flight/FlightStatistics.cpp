@@ -13,16 +13,19 @@ constexpr double kAloft = 1;  // metres above the ground from which a camera has
 }  // namespace
 
 void CStatisticsCounter::Add(const FlightSample& sample) {
+    Add(sample, FixOf(sample.longitude, sample.latitude));
+}
+
+void CStatisticsCounter::Add(const FlightSample& sample, const GlobeFix& fix) {
     FlightStatistics& s = statistics_;
     if (!s.grounded && sample.altitude <= 0 && any_ && s.highest >= kAloft) s.grounded = sample;
     if (!any_) {
         any_ = true;
         first_ = last_ = sample;
-        lastFix_ = FixOf(sample.longitude, sample.latitude);
+        lastFix_ = fix;
         s.lowest = s.highest = sample.altitude;
         return;
     }
-    const GlobeFix fix = FixOf(sample.longitude, sample.latitude);
     s.distance += FlownDistance(lastFix_, last_.altitude, fix, sample.altitude);
     lastFix_ = fix;
     s.lowest = std::min(s.lowest, sample.altitude);
@@ -40,7 +43,9 @@ FlightStatistics StatisticsOf(const FlightTrack& track) {
 }
 
 double HeadingChange(double from, double to) {
-    double change = std::fmod(to - from, 360.0);
+    // fmod leaves a value smaller than 360 as it is, exactly.
+    double change = to - from;
+    if (!(std::abs(change) < 360)) change = std::fmod(change, 360.0);
     if (change > 180) change -= 360;
     if (change <= -180) change += 360;
     return change;

@@ -24,13 +24,15 @@ struct FlightStatistics {
 class CStatisticsCounter {
 public:
     void Add(const FlightSample& sample);
+    // The same with the sample's fix, FixOf its longitude and latitude, already at hand.
+    void Add(const FlightSample& sample, const GlobeFix& fix);
     const FlightStatistics& Statistics() const { return statistics_; }
 
 private:
     FlightStatistics statistics_;
     FlightSample first_;
     FlightSample last_;
-    GlobeFix lastFix_;  // of last_, so that each position's cosine is worked out once
+    GlobeFix lastFix_;  // of last_
     bool any_ = false;
 };
 

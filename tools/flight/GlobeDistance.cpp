@@ -17,6 +17,24 @@ double Haversine(double angle) {
     return s * s;
 }
 
+// Half-angles up to this take the series below: its first term left off, x^7 / 7!, is
+// below 2e-14 of the sine there, and rounding adds a few units in the last place. That
+// covers points some 250 km apart in latitude and 2 degrees in longitude; farther ones
+// take the sine.
+constexpr double kSeriesReach = 0.02;  // radians
+
+// The sine's Taylor series to x^5, for |x| within kSeriesReach.
+double SineSeries(double x) {
+    const double x2 = x * x;
+    return x * (1 + x2 * (-1.0 / 6 + x2 * (1.0 / 120)));
+}
+
+double NearHaversineOf(double angle) {
+    const double x = angle / 2;
+    const double s = std::abs(x) <= kSeriesReach ? SineSeries(x) : std::sin(x);  // NaN: sin
+    return s * s;
+}
+
 }  // namespace
 
 GlobeFix FixOf(double longitude, double latitude) {
@@ -27,6 +45,15 @@ GlobeFix FixOf(double longitude, double latitude) {
 double SurfaceHaversine(const GlobeFix& a, const GlobeFix& b) {
     return Haversine(b.phi - a.phi) +
            a.cosPhi * b.cosPhi * Haversine((b.longitude - a.longitude) * kRadiansPerDegree);
+}
+
+// Both terms are sums of non-negative parts, each within 1e-13 of the exact one, and so is
+// their sum, as long as the cosines' product is not negative (latitudes within +-90).
+double NearHaversine(const GlobeFix& a, const GlobeFix& b) {
+    const double cosines = a.cosPhi * b.cosPhi;
+    if (!(cosines >= 0)) return SurfaceHaversine(a, b);
+    return NearHaversineOf(b.phi - a.phi) +
+           cosines * NearHaversineOf((b.longitude - a.longitude) * kRadiansPerDegree);
 }
 
 double SurfaceDistanceOf(double haversine) {
@@ -45,7 +72,10 @@ double SurfaceDistance(double longitude1, double latitude1, double longitude2, d
 double FlownDistance(const GlobeFix& a, double altitude1, const GlobeFix& b, double altitude2) {
     const double meanRadius = kGlobeRadius + (altitude1 + altitude2) / 2;
     const double arc = SurfaceDistance(a, b) * meanRadius / kGlobeRadius;
-    return std::hypot(arc, altitude2 - altitude1);
+    const double climb = altitude2 - altitude1;
+    // hypot(x, 0) is |x| exactly; arc is never negative.
+    if (climb == 0 && std::isfinite(arc)) return arc;
+    return std::hypot(arc, climb);
 }
 
 double FlownDistance(double longitude1, double latitude1, double altitude1, double longitude2,

@@ -22,6 +22,11 @@ GlobeFix FixOf(double longitude, double latitude);
 // distance it stands for: SurfaceDistance is SurfaceDistanceOf(SurfaceHaversine(..)). A
 // caller that only compares distances can often compare the cheaper haversines.
 double SurfaceHaversine(const GlobeFix& a, const GlobeFix& b);
+// SurfaceHaversine within a relative kNearHaversineError of it, at a fraction of its cost
+// for points near each other (up to some 250 km apart), where no sine is called: for a
+// caller that needs to know only which of two haversines is clearly the smaller.
+double NearHaversine(const GlobeFix& a, const GlobeFix& b);
+constexpr double kNearHaversineError = 1e-12;
 double SurfaceDistanceOf(double haversine);
 double SurfaceDistance(const GlobeFix& a, const GlobeFix& b);
 

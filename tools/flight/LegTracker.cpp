@@ -15,63 +15,77 @@ CLegTracker::CLegTracker(const RouteSnapshot& route)
     followsPoints_ = route.mode != FMD_PointFly && points_.size() >= 2;
     fixes_.reserve(points_.size());
     for (const FlyPoint3D& p : points_) fixes_.push_back(FixOf(p.Longitude, p.Latitude));
-    BeginLeg(0, std::nullopt);
+    BeginLeg(0, nullptr);
 }
 
 double CLegTracker::LegLength(int leg) const {
     return SurfaceDistance(fixes_[static_cast<size_t>(leg)], fixes_[static_cast<size_t>(leg) + 1]);
 }
 
-void CLegTracker::BeginLeg(int leg, std::optional<double> haversineToEnd) {
+void CLegTracker::BeginLeg(int leg, const GlobeFix* camera) {
     leg_ = leg;
-    approached_ = haversineToEnd.has_value();
-    closestHaversine_ = haversineToEnd.value_or(0);
-    closest_.reset();
+    approached_ = camera != nullptr;
+    if (camera) SetClosest(*camera, NearHaversine(*camera, End()));
     length_ = followsPoints_ ? LegLength(leg) : 0;
 }
 
+void CLegTracker::SetClosest(const GlobeFix& camera, double nearHaversine) {
+    closestCamera_ = camera;
+    closestNear_ = nearHaversine;
+    closestHaversine_.reset();
+    closest_.reset();
+}
+
+double CLegTracker::ClosestHaversine() {
+    if (!closestHaversine_) closestHaversine_ = SurfaceHaversine(closestCamera_, End());
+    return *closestHaversine_;
+}
+
 double CLegTracker::Closest() {
-    if (!closest_) closest_ = SurfaceDistanceOf(closestHaversine_);
+    if (!closest_) closest_ = SurfaceDistanceOf(ClosestHaversine());
     return *closest_;
 }
 
 // The distance grows with the haversine, and by far more than the few units in the last
 // place by which the distance's own rounding could reorder two values: a haversine clearly
 // below the closest one is a distance no greater, and only near a tie are the distances
-// themselves compared. So the distance is worked out only when the camera holds still or
-// moves away, and the answer is always the one the distances give.
-bool CLegTracker::NoFartherThanClosest(double haversine) {
+// themselves compared. NearHaversine tells most frames apart at once: twice that margin
+// below the closest approach's is clearly below in the haversines themselves, whatever
+// its error. So the distance is worked out only when the camera holds still or moves
+// away, and the answer is always the one the distances give.
+bool CLegTracker::Approaches(const GlobeFix& camera, double* distance) {
     constexpr double kClearlyBelow = 1 - 1e-9;
-    if (!approached_ || haversine < closestHaversine_ * kClearlyBelow) {
-        closest_.reset();
+    constexpr double kClearlyBelowNear = 1 - 2e-9;
+    static_assert(kNearHaversineError < 1e-11);
+    const double nearHaversine = NearHaversine(camera, End());
+    if (!approached_ || nearHaversine < closestNear_ * kClearlyBelowNear) {
+        approached_ = true;
+        SetClosest(camera, nearHaversine);
         return true;
     }
-    const double distance = SurfaceDistanceOf(haversine);
-    if (!(distance <= Closest())) return false;
-    closest_ = distance;
+    const double haversine = SurfaceHaversine(camera, End());
+    const bool clearlyBelow = haversine < ClosestHaversine() * kClearlyBelow;
+    if (!clearlyBelow) {
+        *distance = SurfaceDistanceOf(haversine);
+        if (!(*distance <= Closest())) return false;
+    }
+    SetClosest(camera, nearHaversine);
+    closestHaversine_ = haversine;
+    if (!clearlyBelow) closest_ = *distance;
     return true;
 }
 
-void CLegTracker::Follow(double longitude, double latitude) {
+void CLegTracker::Follow(const GlobeFix& camera) {
     if (!followsPoints_) return;
-    const GlobeFix camera = FixOf(longitude, latitude);
-    auto haversineTo = [&](int point) {
-        return SurfaceHaversine(camera, fixes_[static_cast<size_t>(point)]);
-    };
-    const double haversine = haversineTo(leg_ + 1);
-    if (NoFartherThanClosest(haversine)) {
-        closestHaversine_ = haversine;
-        approached_ = true;
-        return;
-    }
-    const double distance = SurfaceDistanceOf(haversine);
+    double distance = 0;
+    if (Approaches(camera, &distance)) return;
     if (distance - Closest() <= kMovingAway || Closest() > length_ / 2) return;
     // Moving away from the leg's end point: the next leg has begun.
     if (leg_ + 1 < legCount_) {
-        BeginLeg(leg_ + 1, haversineTo(leg_ + 2));
+        BeginLeg(leg_ + 1, &camera);
         return;
     }
     // Beyond the last point only a looping flight goes on, from the first leg again.
     ++rounds_;
-    BeginLeg(0, haversineTo(1));
+    BeginLeg(0, &camera);
 }

@@ -20,20 +20,25 @@ class CLegTracker {
 public:
     explicit CLegTracker(const RouteSnapshot& route);
 
-    // The camera's position after a frame (degrees).
-    void Follow(double longitude, double latitude);
+    // The camera's position after a frame (degrees), or its fix.
+    void Follow(double longitude, double latitude) { Follow(FixOf(longitude, latitude)); }
+    void Follow(const GlobeFix& camera);
 
     int Leg() const { return leg_ + 1; }  // 1-based, of the position just followed
     int LegCount() const { return legCount_; }
     int RoundsDone() const { return rounds_; }  // times the last leg has been completed
 
 private:
-    // Begins a leg with the camera this far from its end (none before the first position).
-    void BeginLeg(int leg, std::optional<double> haversineToEnd);
+    // Begins a leg with the camera there (none before the first position).
+    void BeginLeg(int leg, const GlobeFix* camera);
     double LegLength(int leg) const;
-    // Whether the camera, `haversine` from the leg's end, is no farther from it than at
-    // the closest approach so far, as the distances compare.
-    bool NoFartherThanClosest(double haversine);
+    const GlobeFix& End() const { return fixes_[static_cast<size_t>(leg_) + 1]; }
+    // Whether the camera is no farther from the leg's end than at the closest approach so
+    // far, as the distances compare; if so it is the closest approach now, else *distance
+    // is its distance from the end.
+    bool Approaches(const GlobeFix& camera, double* distance);
+    void SetClosest(const GlobeFix& camera, double nearHaversine);
+    double ClosestHaversine();
     double Closest();
 
     std::vector<FlyPoint3D> points_;
@@ -42,10 +47,13 @@ private:
     bool followsPoints_ = false;  // path and slide flights with two points or more
     int leg_ = 0;                 // 0-based
     int rounds_ = 0;
-    // The closest approach so far to the leg's end point: its haversine, and the distance
-    // in metres once it has been asked for.
-    double closestHaversine_ = 0;
+    // The camera's closest approach so far to the leg's end point: whether there is one
+    // yet, where the camera was, its NearHaversine to the end, and its haversine and
+    // distance once they have been asked for.
+    bool approached_ = false;
+    GlobeFix closestCamera_;
+    double closestNear_ = 0;
+    std::optional<double> closestHaversine_;
     std::optional<double> closest_;
-    bool approached_ = false;  // whether there is a closest approach yet
-    double length_ = 0;        // of the current leg (metres)
+    double length_ = 0;  // of the current leg (metres)
 };
