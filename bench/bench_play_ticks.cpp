@@ -8,6 +8,10 @@
 // runs), and play_ticks_per_s_best.
 //
 //   build/default/bench/bench_play_ticks     DUVOVO_BENCH_TICKS=200000 (default)
+//
+// DUVOVO_BENCH_TOOL names another build's tool to play with; run with LD_LIBRARY_PATH at
+// that build's libraries, the hand-over is measured on its platform too, for a before and
+// after of the same program.
 #include "ChildProcess.h"
 
 #include "platform/ManualClock.h"
@@ -69,15 +73,16 @@ double Median(std::vector<double> values) {
 void BM_PlayTicks(benchmark::State& state) {
     const char* given = std::getenv("DUVOVO_BENCH_TICKS");
     const int ticks = given != nullptr ? std::atoi(given) : 200000;
+    const char* other = std::getenv("DUVOVO_BENCH_TOOL");
+    const std::string tool = other != nullptr ? other : DUVOVO_EXECUTABLE;
     const fs::path folder =
         fs::temp_directory_path() / ("duvovo-play-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const std::string plan = WritePlan(folder);
     std::vector<double> play, handover, ratios;
     for (auto _ : state) {
-        const ChildCost one = RunChild(DUVOVO_EXECUTABLE, {"play", plan, "--ticks", "1"});
-        const ChildCost many =
-            RunChild(DUVOVO_EXECUTABLE, {"play", plan, "--ticks", std::to_string(ticks)});
+        const ChildCost one = RunChild(tool, {"play", plan, "--ticks", "1"});
+        const ChildCost many = RunChild(tool, {"play", plan, "--ticks", std::to_string(ticks)});
         if (one.status != 0 || many.status != 0) {
             state.SkipWithError("the play failed");
             break;

@@ -4,9 +4,15 @@
 //  - Circle: round a centre, 11 km in radius;
 //  - Free: steered, with a change of heading (a new plan) every 100 steps;
 //  - Peer: GeographicLib on a sphere of the globe's radius (flattening 0), one position
-//    along a geodesic by GeodesicLine::ArcPosition.
+//    along a geodesic by GeodesicLine::ArcPosition;
+//  - Floor: what no circle step can do without, the C library calls of one (the roll's
+//    sine and cosine in single precision; the point's atan2, square root and asin; the
+//    heading's two sines and cosines and its atan2), each fed from the ones before as in
+//    the step, with nothing else between them; ChainedFloor the same with each step
+//    waiting for the one before.
 // Each reports ns_per_call. Ratios runs blocks of each in turn in one loop and reports
-// line_per_peer, circle_per_peer and free_per_peer, measured side by side.
+// line_per_peer, circle_per_peer and free_per_peer, measured side by side, and the floor
+// as floor_per_peer, circle_per_floor and chained_floor_per_peer.
 #include "BenchSupport.h"
 #include "DADuvovo.h"
 #include "platform/ComPtr.h"
@@ -16,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -107,6 +114,44 @@ private:
     long index_ = 0;
 };
 
+// The circle's C library calls alone, on numbers of the bench's circle: 11 km round a
+// centre at (114, 30), a full turn every 20,000 steps.
+// Chained, each step's roll waits for the last step's bearing (times 0), as a step under
+// its segment's lock waits for the one before; otherwise steps may overlap.
+class Floor {
+public:
+    explicit Floor(bool chained) : chained_(chained) {}
+
+    void Step() {
+        if (++index_ == 20000) index_ = 0;
+        const double after = chained_ ? last_ * 0.0 : 0.0;
+        const auto roll = static_cast<float>(static_cast<double>(index_) * kTurnStep + 1.0 + after);
+        const float sr = std::sin(roll), cr = std::cos(roll);
+        const double x = kCenterX + kRadius * static_cast<double>(cr);
+        const double y = kCenterY + kRadius * static_cast<double>(sr);
+        const double z = kCenterZ + kRadius * static_cast<double>(sr) * 0.5;
+        const double lambda = std::atan2(y, x);
+        const double phi = std::asin(z / std::sqrt(x * x + y * y + z * z));
+        const double delta = lambda - kCenterLambda;
+        const double sinDelta = std::sin(delta), cosDelta = std::cos(delta);
+        const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+        const double bearing =
+            std::atan2(kCenterCos * sinDelta, cosPhi * kCenterSin - sinPhi * kCenterCos * cosDelta);
+        benchmark::DoNotOptimize(bearing);
+        last_ = bearing;
+    }
+
+private:
+    static constexpr double kTurnStep = 6.283185307179586 / 20000.0;
+    static constexpr double kRadius = 11000.0;
+    static constexpr double kCenterX = -2246000.0, kCenterY = 5045000.0, kCenterZ = 3189000.0;
+    static constexpr double kCenterLambda = 1.9896753472735358;  // 114 degrees
+    static constexpr double kCenterSin = 0.5, kCenterCos = 0.8660254037844387;
+    bool chained_;
+    long index_ = 0;
+    double last_ = 0.0;
+};
+
 using Clock = std::chrono::steady_clock;
 
 double NanosecondsPerCall(Clock::duration elapsed, double calls) {
@@ -126,13 +171,16 @@ void BM_Line(benchmark::State& state) { Measure(state, LineStepper()); }
 void BM_Circle(benchmark::State& state) { Measure(state, CircleStepper()); }
 void BM_Free(benchmark::State& state) { Measure(state, FreeStepper()); }
 void BM_Peer(benchmark::State& state) { Measure(state, Peer()); }
+void BM_Floor(benchmark::State& state) { Measure(state, Floor(false)); }
+void BM_ChainedFloor(benchmark::State& state) { Measure(state, Floor(true)); }
 
 // Each iteration runs a block of 1000 calls of every subject in turn.
 void BM_Ratios(benchmark::State& state) {
     constexpr int kBlock = 1000;
     Stepper line = LineStepper(), circle = CircleStepper(), free = FreeStepper();
     Peer peer;
-    Clock::duration elapsed[4] = {};
+    Floor floor(false), chainedFloor(true);
+    Clock::duration elapsed[6] = {};
     const auto timed = [&](int slot, auto& subject) {
         const auto begin = Clock::now();
         for (int i = 0; i < kBlock; ++i) subject.Step();
@@ -143,11 +191,12 @@ void BM_Ratios(benchmark::State& state) {
         timed(1, circle);
         timed(2, free);
         timed(3, peer);
+        timed(4, floor);
+        timed(5, chainedFloor);
     }
     const double calls = static_cast<double>(state.iterations()) * kBlock;
-    const double ns[4] = {
-        NanosecondsPerCall(elapsed[0], calls), NanosecondsPerCall(elapsed[1], calls),
-        NanosecondsPerCall(elapsed[2], calls), NanosecondsPerCall(elapsed[3], calls)};
+    double ns[6];
+    for (int slot = 0; slot < 6; ++slot) ns[slot] = NanosecondsPerCall(elapsed[slot], calls);
     state.counters["line_ns"] = ns[0];
     state.counters["circle_ns"] = ns[1];
     state.counters["free_ns"] = ns[2];
@@ -155,6 +204,11 @@ void BM_Ratios(benchmark::State& state) {
     state.counters["line_per_peer"] = ns[0] / ns[3];
     state.counters["circle_per_peer"] = ns[1] / ns[3];
     state.counters["free_per_peer"] = ns[2] / ns[3];
+    state.counters["floor_ns"] = ns[4];
+    state.counters["floor_per_peer"] = ns[4] / ns[3];
+    state.counters["circle_per_floor"] = ns[1] / ns[4];
+    state.counters["chained_floor_ns"] = ns[5];
+    state.counters["chained_floor_per_peer"] = ns[5] / ns[3];
 }
 
 }  // namespace
@@ -163,6 +217,8 @@ BENCHMARK(BM_Line);
 BENCHMARK(BM_Circle);
 BENCHMARK(BM_Free);
 BENCHMARK(BM_Peer);
+BENCHMARK(BM_Floor);
+BENCHMARK(BM_ChainedFloor);
 BENCHMARK(BM_Ratios);
 
 BENCHMARK_MAIN();

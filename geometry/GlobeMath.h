@@ -40,3 +40,6 @@ BearingEnd BearingEndOf(double latitude, double longitude);  // degrees
 // The initial great-circle bearing from one end to the other, radians in (0, 2 pi]: due
 // north and a point to itself give 2 pi.
 double BearingBetween(const BearingEnd& from, const BearingEnd& to);
+// BearingBetween(BearingEndOf(latitude, longitude), to), bit for bit, from a point in
+// degrees to an end worked out before.
+double BearingFrom(double latitude, double longitude, const BearingEnd& to);

@@ -1,5 +1,5 @@
 // Notation: lambda and phi are longitude and latitude in radians, h is the distance from
-// the globe's centre (radius plus altitude), n the length of an Earth-centred vector.
+// the globe's centre (radius plus altitude).
 #include "geometry/GlobeSurface.h"
 
 #include "geometry/GlobeMath.h"
@@ -22,14 +22,7 @@ CPoint3D CGlobeSurface::ToCartesian(CPoint3D p, double r) const {
     return CPoint3D(k * std::cos(lambda), k * std::sin(lambda), h * std::sin(phi));
 }
 
-CPoint3D CGlobeSurface::ToGeographic(CPoint3D c, double r) const {
-    if (c.x == 0.0 && c.y == 0.0 && c.z == 0.0) return CPoint3D(0.0, 0.0, -r);
-    // hypot, not the bare square root, so that a tiny vector cannot underflow to n = 0;
-    // the clamp keeps rounding from taking asin outside its domain.
-    const double n = std::hypot(c.x, c.y, c.z);
-    const double sinPhi = std::clamp(c.z / n, -1.0, 1.0);
-    return CPoint3D(RadToDeg(std::atan2(c.y, c.x)), RadToDeg(std::asin(sinPhi)), n - r);
-}
+CPoint3D CGlobeSurface::ToGeographic(CPoint3D c, double r) const { return Geographic(c, r); }
 
 double CGlobeSurface::AzimuthBetween(double lat1, double lon1, double lat2, double lon2) const {
     return BearingBetween(BearingEndOf(lat1, lon1), BearingEndOf(lat2, lon2));

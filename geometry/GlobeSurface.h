@@ -9,6 +9,9 @@
 #include "geometry/GlobeMath.h"
 #include "geometry/Point3D.h"
 
+#include <algorithm>
+#include <cmath>
+
 class CGlobeSurface {
 public:
     CGlobeSurface() = default;
@@ -52,8 +55,24 @@ protected:
     // Owners hold curves by value; nothing deletes one through this base.
     ~CGlobeSurface() = default;
 
+    // What ToGeographic gives, inline for the curves' own points, which are converted at
+    // every step.
+    static CPoint3D Geographic(const CPoint3D& c, double r);
+
     double radius = globe::kEarthRadius;
     CPoint3D start;
     CPoint3D end;
     CPoint3D current;
 };
+
+// n is the length of the Earth-centred vector.
+inline CPoint3D CGlobeSurface::Geographic(const CPoint3D& c, double r) {
+    if (c.x == 0.0 && c.y == 0.0 && c.z == 0.0) return CPoint3D(0.0, 0.0, -r);
+    // The longitude first: its inputs are at hand while the latitude's wait for n.
+    const double lambda = std::atan2(c.y, c.x);
+    // hypot, not the bare square root, so that a tiny vector cannot underflow to n = 0;
+    // the clamp keeps rounding from taking asin outside its domain.
+    const double n = std::hypot(c.x, c.y, c.z);
+    const double sinPhi = std::clamp(c.z / n, -1.0, 1.0);
+    return CPoint3D(RadToDeg(lambda), RadToDeg(std::asin(sinPhi)), n - r);
+}

@@ -25,6 +25,11 @@ void CGlobeSurfaceCircle::Prepare() {
     chordShift_ = 0.0f + static_cast<float>(-chord_);
     centerCartesian_ = ToCartesian(center_, radius);
     centerBearingEnd_ = BearingEndOf(center_.y, center_.x);
+    // R's third row (0 + cp sy, 0 + -sp, 0 + cp cy), which the roll does not turn, times the
+    // frame's up column, each product as it joins its sum: 0 + f2 w2.
+    const float w2[3] = {0.0f + cosPitch_ * 0.0f, 0.0f + -sinPitch_, 0.0f + cosPitch_};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) upTerms_[row][col] = 0.0f + frame_.m[row][2] * w2[col];
 }
 
 double CGlobeSurfaceCircle::ChordDistance(CPoint3D p, CPoint3D q, double r) const {
@@ -77,7 +82,7 @@ D3DXMATRIX CGlobeSurfaceCircle::LocalFrame(CPoint3D p, double r) const {
 
 // AzimuthBetween(current, center) + pi / 2, with the centre's end of the bearing kept.
 double CGlobeSurfaceCircle::CurveHeading() const {
-    return BearingBetween(BearingEndOf(current.y, current.x), centerBearingEnd_) + globe::kHalfPi;
+    return BearingFrom(current.y, current.x, centerBearingEnd_) + globe::kHalfPi;
 }
 
 double CGlobeSurfaceCircle::Length() const { return 0.0; }
@@ -87,11 +92,14 @@ double CGlobeSurfaceCircle::Length() const { return 0.0; }
 // inverse of M = frame * R * T (R the yaw-pitch-roll rotation with yaw 0 and pitch -e, T
 // the shift by -c along z) is that image of the origin, c cos e U - c sin e (sin r E +
 // cos r N). That row is computed here as the single-precision cofactor inverse computes
-// it, operation for operation and so bit for bit, with only the products and sums that
-// the zeros and ones of M's fourth row and column make exact left out. A sum that starts
-// from +0, as every element of a product does, is never -0, which is what lets a zero term
-// go: adding a zero to it changes nothing. Where a zero's sign can reach the result, the
-// operation stays.
+// it, bit for bit, with what cannot change a bit left out:
+//  - products with an exact 1, and products with an exact 0 added to a sum (a finite x
+//    times 0 is a zero, and adding a zero to a nonzero sum leaves it; where the sum is
+//    zero, only its sign can change, and where that sign can reach a point, the operation
+//    stays);
+//  - what does not turn with the roll (R's third row and its products with the frame's up
+//    column) is worked out once, in Prepare.
+// A sum that starts from +0, as every element of a product does, is never -0: 0 + x.
 CPoint3D CGlobeSurfaceCircle::PointAt(double t) {
     if (chord_ == 0.0) {
         current = circleStart_;
@@ -101,47 +109,45 @@ CPoint3D CGlobeSurfaceCircle::PointAt(double t) {
     const auto roll = static_cast<float>(azimuth_ + theta);
     const float sr = std::sin(roll), cr = std::cos(roll);
     const float sp = sinPitch_, cp = cosPitch_;
-    constexpr float sy = 0.0f, cy = 1.0f;  // the sine and cosine of the yaw, 0
-    // R's upper 3x3, as D3DXMatrixRotationYawPitchRoll multiplies it out, each element as
-    // the product with T leaves it (0 + x).
-    const float w[3][3] = {
-        {0.0f + (cr * cy + sr * sp * sy), 0.0f + sr * cp, 0.0f + (sr * sp * cy - cr * sy)},
-        {0.0f + (cr * sp * sy - sr * cy), 0.0f + cr * cp, 0.0f + (sr * sy + cr * sp * cy)},
-        {0.0f + cp * sy, 0.0f + -sp, 0.0f + cp * cy}};
-    // M's upper 3x3; its fourth column is (0, 0, 0, 1) and its fourth row (0, 0, h, 1).
-    float a[3][3];
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col) {
-            float sum = 0.0f;
-            for (int k = 0; k < 3; ++k) sum += frame_.m[row][k] * w[k][col];
-            a[row][col] = sum;
-        }
+    // R's first two rows as the product with T leaves them, the yaw's terms gone: with sy =
+    // 0 and cy = 1, 0 + (cr cy + sr sp sy) is 0 + cr, 0 + (sr sp cy - cr sy) is 0 + sr sp,
+    // 0 + (cr sp sy - sr cy) is 0 - sr and 0 + (sr sy + cr sp cy) is 0 + cr sp, each for
+    // every finite roll (a zero among them included) and NaN for any other.
+    const float w0[3] = {0.0f + cr, 0.0f + sr * cp, 0.0f + sr * sp};
+    const float w1[3] = {0.0f - sr, 0.0f + cr * cp, 0.0f + cr * sp};
+    // M's upper 3x3, each element ((0 + f0 w0) + f1 w1) + f2 w2 as the product sums it:
+    // (f0 w0 + f1 w1) + (0 + f2 w2) gives the same bits (the two differ only where the
+    // leading 0 turns a -0 into +0, and then the last term's own 0 + does).
+    const auto& f = frame_.m;
+    const auto element = [&](int row, int col) {
+        return (f[row][0] * w0[col] + f[row][1] * w1[col]) + upTerms_[row][col];
+    };
+    const float a00 = element(0, 0), a01 = element(0, 1), a02 = element(0, 2);
+    const float a10 = element(1, 0), a11 = element(1, 1), a12 = element(1, 2);
+    const float a20 = element(2, 0), a21 = element(2, 1), a22 = element(2, 2);
     const float h = chordShift_;
     constexpr float z = 0.0f;  // M's zeros
-    // The minors and the determinant as the general inverse forms them.
-    const float s0 = a[0][0] * a[1][1] - a[1][0] * a[0][1];
-    const float s1 = a[0][0] * a[1][2] - a[1][0] * a[0][2];
-    const float s2 = a[0][0] * z - a[1][0] * z;
-    const float s3 = a[0][1] * a[1][2] - a[1][1] * a[0][2];
-    const float s4 = a[0][1] * z - a[1][1] * z;
-    const float s5 = a[0][2] * z - a[1][2] * z;
-    const float c5 = a[2][2] - h * z;
-    const float c4 = a[2][1] - z * z;
-    const float c3 = a[2][1] * h - z * a[2][2];
-    const float c2 = a[2][0] - z * z;
-    const float c1 = a[2][0] * h - z * a[2][2];
-    const float c0 = a[2][0] * z - z * a[2][1];
-    const float det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+    // The minors and cofactors the row needs, as the general inverse forms them.
+    const float s0 = a00 * a11 - a10 * a01;
+    const float s1 = a00 * a12 - a10 * a02;
+    const float s3 = a01 * a12 - a11 * a02;
+    const float c3 = a21 * h - z * a22;
+    const float c1 = a20 * h - z * a22;
+    const float c0 = a20 * z - z * a21;
+    // The determinant s0 c5 - s1 c4 + s2 c3 + s3 c2 - s4 c1 + s5 c0: s2, s4, s5 and c0 are
+    // zeros and c5 = a22 - h z, c4 = a21 - z z, c2 = a20 - z z equal a22, a21, a20 but for a
+    // zero's sign, so the terms left give the same value, and zero exactly where it is.
+    const float det = (s0 * a22 - s1 * a21) + s3 * a20;
     // Only a frame without axes (a centre at the globe's centre) is singular.
     if (det == 0.0f || !std::isfinite(det)) {
         current = circleStart_;
         return current;
     }
     const float k = 1.0f / det;
-    const float x = (-a[1][0] * c3 + a[1][1] * c1 - a[1][2] * c0) * k;
-    const float y = (a[0][0] * c3 - a[0][1] * c1 + a[0][2] * c0) * k;
+    const float x = (-a10 * c3 + a11 * c1 - a12 * c0) * k;
+    const float y = (a00 * c3 - a01 * c1 + a02 * c0) * k;
     const float up = (-z * s3 + z * s1 - h * s0) * k;
     const CPoint3D& c = centerCartesian_;
-    current = ToGeographic(CPoint3D(x + c.x, y + c.y, up + c.z), radius);
+    current = Geographic(CPoint3D(x + c.x, y + c.y, up + c.z), radius);
     return current;
 }

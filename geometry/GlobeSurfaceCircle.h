@@ -52,6 +52,7 @@ private:
     D3DXMATRIX frame_{};                          // east-north-up rotation at the centre
     float sinPitch_ = 0.0f, cosPitch_ = 1.0f;     // of the pitch -elevation, single precision
     float chordShift_ = 0.0f;                     // the shift by -chord along the local z axis
+    float upTerms_[3][3] = {};                    // what the roll leaves of M's upper 3x3
     CPoint3D centerCartesian_;                    // Earth-centred point of the centre
     BearingEnd centerBearingEnd_{0.0, 1.0, 0.0};  // of the centre, for the heading
 };

@@ -79,7 +79,7 @@ CPoint3D CGlobeSurfaceLine::Interpolated(double t, const Arc& arc) const {
     const double wA = std::sin((1.0 - t) * arc.omega) / arc.sinOmega;
     const double wB = std::sin(t * arc.omega) / arc.sinOmega;
     const CPoint3D P(wA * A.x + wB * B.x, wA * A.y + wB * B.y, wA * A.z + wB * B.z);
-    return ToGeographic(P, radius);
+    return Geographic(P, radius);
 }
 
 CPoint3D CGlobeSurfaceLine::OnCoincidentEnds(double t) const {
@@ -99,5 +99,5 @@ CPoint3D CGlobeSurfaceLine::OnAntipodalEnds(double t) const {
     const double h = (radius + start.z) + t * (end.z - start.z);
     const double cu = h * std::cos(turn), sn = h * std::sin(turn);
     const CPoint3D P(cu * up.x + sn * north.x, cu * up.y + sn * north.y, cu * up.z + sn * north.z);
-    return ToGeographic(P, radius);
+    return Geographic(P, radius);
 }

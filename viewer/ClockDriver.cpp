@@ -16,11 +16,13 @@ constexpr DWORD kLookAgain = 1;
 }  // namespace
 
 bool CClockDriver::WaitForSleeper(const std::function<bool()>& ended) const {
+    // The usual case, once every simulated tick, reads no real clock.
+    if (ManualClockWaitForSleepers(1, kLookAgain)) return true;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(patience_);
     for (;;) {
-        if (ManualClockWaitForSleepers(1, kLookAgain)) return true;
         if (ended && ended()) return true;
         if (Clock::now() > deadline) return false;
+        if (ManualClockWaitForSleepers(1, kLookAgain)) return true;
     }
 }
 

@@ -23,8 +23,12 @@ std::condition_variable& KernelChanged();
 struct ManualSleeper {
     uint64_t deadline;
     ManualSleeper* next;
-    std::condition_variable wake;
+    std::condition_variable& wake;  // the thread's own (ManualSleeperCondition)
 };
+
+// The calling thread's condition for its waits on the manual clock: a thread waits once at
+// a time, so one made when it first waits serves all of them.
+std::condition_variable& ManualSleeperCondition();
 
 // The manual clock as waits see it; read and changed under the kernel lock.
 struct ManualTime {
@@ -56,8 +60,9 @@ void NotifyKernelChanged() DA_REQUIRES(KernelLock());
 uint64_t ManualWakeCount();
 void SpinForManualWake(std::unique_lock<std::mutex>& guard, uint64_t seen)
     DA_REQUIRES(KernelLock());
-// With the kernel lock held: a sleeper has joined the list.
+// With the kernel lock held: a sleeper has joined the list, or left it.
 void ManualSleeperAdded() DA_REQUIRES(KernelLock());
+void ManualSleeperLeft() DA_REQUIRES(KernelLock());
 
 // With the kernel lock held and the manual clock installed: waits until ready() holds, the
 // clock has been advanced by `milliseconds`, or the clock is uninstalled. Returns whether
@@ -68,7 +73,7 @@ template <class Ready>
 bool WaitOnManualClock(std::unique_lock<std::mutex>& guard, DWORD milliseconds, Ready ready)
     DA_REQUIRES(KernelLock()) {
     ManualTime& clock = ManualTimeState();
-    ManualSleeper self{clock.elapsed + milliseconds, clock.sleepers, {}};
+    ManualSleeper self{clock.elapsed + milliseconds, clock.sleepers, ManualSleeperCondition()};
     clock.sleepers = &self;
     const uint64_t epoch = clock.epoch;
     ManualSleeperAdded();  // a driver may be waiting for this sleeper
@@ -90,5 +95,6 @@ bool WaitOnManualClock(std::unique_lock<std::mutex>& guard, DWORD milliseconds, 
             break;
         }
     }
+    ManualSleeperLeft();
     return done;
 }

@@ -266,4 +266,8 @@ void Sleep(DWORD milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-DWORD GetCurrentThreadId() { return HashedThreadId(std::this_thread::get_id()); }
+// Asked under every lock that records its owner, so worked out once for each thread.
+DWORD GetCurrentThreadId() {
+    thread_local const DWORD id = HashedThreadId(std::this_thread::get_id());
+    return id;
+}

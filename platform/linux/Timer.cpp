@@ -11,8 +11,12 @@
 
 namespace {
 
+// Each side of a hand-over spins on a line of its own, which only the other side writes,
+// and only once a tick: the clock's other counters would bring it back and forth more.
+constexpr size_t kCacheLine = 64;
+
 std::atomic<bool> gManualInstalled{false};
-std::atomic<DWORD> gManualNow{0};
+alignas(kCacheLine) std::atomic<DWORD> gManualNow{0};
 
 // The manual calendar, under the kernel lock: a local time in milliseconds since
 // 1970-01-01 (no time zone) at the clock's `elapsed` value `calendarBase`.
@@ -20,10 +24,12 @@ int64_t gCalendarMilliseconds DA_GUARDED_BY(KernelLock()) = 0;
 uint64_t gCalendarBase DA_GUARDED_BY(KernelLock()) = 0;
 
 // Counts the changes a manual sleeper may wait for (the clock moved, installed or
-// uninstalled, a kernel object changed); bumped under the kernel lock, read without it.
-std::atomic<uint64_t> gManualWakes{0};
-// Counts the sleepers that have joined the clock's list, for drivers waiting on them.
-std::atomic<uint64_t> gSleepersAdded{0};
+// uninstalled, a kernel object changed); bumped under the kernel lock (for an advance just
+// after it), read without it.
+alignas(kCacheLine) std::atomic<uint64_t> gManualWakes{0};
+// ManualTime::Sleeping(), kept under the kernel lock whenever the list or the clock changes,
+// so that a driver waiting for a sleeper sees it without taking the lock.
+alignas(kCacheLine) std::atomic<DWORD> gSleeping{0};
 
 // How long a thread looks for a change before it blocks on the kernel: first spinning,
 // then yielding its processor to any other thread that is ready, the one it waits for
@@ -53,11 +59,12 @@ void CpuRelax() {
 #endif
 }
 
-// Looks until counter differs from seen, at most kLookingBeforeBlocking; whether it did.
-bool SpinWhileUnchanged(const std::atomic<uint64_t>& counter, uint64_t seen) {
+// Looks until done() holds, at most kLookingBeforeBlocking; whether it did.
+template <class Done>
+bool SpinUntil(Done done) {
     const auto start = std::chrono::steady_clock::now();
     for (unsigned i = 1;; ++i) {
-        if (counter.load(std::memory_order_acquire) != seen) return true;
+        if (done()) return true;
         if (i % 32 != 0) {
             CpuRelax();
             continue;
@@ -88,15 +95,27 @@ void WakeEverySleeper() DA_REQUIRES(KernelLock()) {
         s->wake.notify_one();
 }
 
+void CountSleeping() DA_REQUIRES(KernelLock()) {
+    // Stored only when it changes: the driver spinning on it keeps its copy until then.
+    const DWORD sleeping = ManualTimeState().Sleeping();
+    if (gSleeping.load(std::memory_order_relaxed) != sleeping)
+        gSleeping.store(sleeping, std::memory_order_release);
+}
+
 // Called with the kernel lock held. Only the sleepers whose deadline this passes wake.
 void AdvanceManualClock(DWORD milliseconds) DA_REQUIRES(KernelLock()) {
     ManualTime& clock = ManualTimeState();
     clock.elapsed += milliseconds;
     gManualNow.fetch_add(milliseconds);  // unsigned arithmetic wraps at 2^32, as the timer
-    gManualWakes.fetch_add(1, std::memory_order_release);
     for (ManualSleeper* s = clock.sleepers; s != nullptr; s = s->next)
         if (s->deadline <= clock.elapsed) s->wake.notify_one();
+    CountSleeping();
 }
+
+// After an advance, once the lock is let go: tells spinning sleepers to look, so that they
+// find the lock free. A sleeper that blocks instead rechecks the clock under the lock and
+// is woken there, so this count need not move under it.
+void AnnounceAdvance() { gManualWakes.fetch_add(1, std::memory_order_release); }
 
 int64_t LocalMilliseconds(const SYSTEMTIME& t) {
     const int64_t days = DaysFromCivil({t.wYear, t.wMonth, t.wDay});
@@ -170,14 +189,21 @@ uint64_t ManualWakeCount() { return gManualWakes.load(std::memory_order_acquire)
 // The analysis sees the lock held throughout: it is let go only for the spin.
 void SpinForManualWake(std::unique_lock<std::mutex>& guard, uint64_t seen) {
     guard.unlock();
-    SpinWhileUnchanged(gManualWakes, seen);
+    SpinUntil([seen] { return gManualWakes.load(std::memory_order_acquire) != seen; });
     RelockAfterSpin(guard);
 }
 
+std::condition_variable& ManualSleeperCondition() {
+    thread_local std::condition_variable wake;
+    return wake;
+}
+
 void ManualSleeperAdded() {
-    gSleepersAdded.fetch_add(1, std::memory_order_release);
+    CountSleeping();
     SleepersChanged().notify_all();
 }
+
+void ManualSleeperLeft() { CountSleeping(); }
 
 DWORD timeGetTime() {
     if (gManualInstalled.load()) return gManualNow.load();
@@ -216,13 +242,19 @@ void ManualClockInstall(DWORD start) {
 }
 
 void ManualClockAdvance(DWORD milliseconds) {
-    CMutexLock guard(KernelLock());
-    AdvanceManualClock(milliseconds);
+    {
+        CMutexLock guard(KernelLock());
+        AdvanceManualClock(milliseconds);
+    }
+    AnnounceAdvance();
 }
 
 void ManualClockSet(DWORD now) {
-    CMutexLock guard(KernelLock());
-    AdvanceManualClock(now - gManualNow.load());
+    {
+        CMutexLock guard(KernelLock());
+        AdvanceManualClock(now - gManualNow.load());
+    }
+    AnnounceAdvance();
 }
 
 void ManualClockUninstall() {
@@ -242,17 +274,15 @@ DWORD ManualClockSleepers() {
 }
 
 BOOL ManualClockWaitForSleepers(DWORD count, DWORD timeoutMilliseconds) {
+    // The sleeper is usually a moment away: look for it without the lock first.
+    auto counted = [count] { return gSleeping.load(std::memory_order_acquire) >= count; };
+    if (counted()) return TRUE;
+    if (timeoutMilliseconds == 0) return FALSE;
+    if (SpinUntil(counted)) return TRUE;
     CMutexUniqueLock guard(KernelLock());
     const ManualTime& clock = ManualTimeState();
     // Runs under the lock, also inside the wait, which the analysis cannot see into.
     auto reached = [&]() DA_REQUIRES(KernelLock()) { return clock.Sleeping() >= count; };
-    if (reached()) return TRUE;
-    if (timeoutMilliseconds == 0) return FALSE;
-    // The sleeper is usually a moment away: look for it without blocking first.
-    const uint64_t seen = gSleepersAdded.load(std::memory_order_acquire);
-    guard.Native().unlock();
-    SpinWhileUnchanged(gSleepersAdded, seen);
-    RelockAfterSpin(guard.Native());
     const bool done = SleepersChanged().wait_for(
         guard.Native(), std::chrono::milliseconds(timeoutMilliseconds), reached);
     return done ? TRUE : FALSE;

@@ -110,6 +110,23 @@ TEST(ManualClock, uninstalling_wakes_its_sleepers) {
     EXPECT_EQ(0u, ManualClockSleepers());
 }
 
+TEST(ManualClock, waiting_for_sleepers_counts_only_the_deadlines_still_ahead) {
+    ManualClockScope clock(0);
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    std::thread waiter([&] { WaitForSingleObject(event, 100); });
+    std::thread sleeper([] { Sleep(50); });
+    ASSERT_TRUE(ManualClockWaitForSleepers(2, kPatience));
+    ManualClockAdvance(50);
+    EXPECT_FALSE(ManualClockWaitForSleepers(2, 0)) << "the sleeper's deadline has passed";
+    EXPECT_TRUE(ManualClockWaitForSleepers(1, 0));
+    sleeper.join();
+    SetEvent(event);
+    waiter.join();
+    EXPECT_FALSE(ManualClockWaitForSleepers(1, 0)) << "a wait its event ended no longer counts";
+    EXPECT_EQ(0u, ManualClockSleepers());
+    CloseHandle(event);
+}
+
 TEST(ManualClock, waiting_for_sleepers_gives_up_after_its_timeout) {
     ManualClockScope clock(0);
     EXPECT_FALSE(ManualClockWaitForSleepers(1, 1));

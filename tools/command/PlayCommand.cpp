@@ -200,7 +200,8 @@ private:
 
     std::optional<PlayError> Play(CSimViewer& viewer) {
         IFlyControl* control = control_.Get();
-        Record(0, viewer, 1);
+        last_ = SampleOf(0, viewer, 1);
+        Keep(last_);
         control->put_Camera(viewer.Camera());
         if (control->Start(0.0) != S_OK || StateOf(control) != FST_Playing)
             return PlayError{kExitFlightFailed,
@@ -214,10 +215,33 @@ private:
             if (!clock_.WaitForSleeper([&] { return StateOf(control) == FST_Stopped; }))
                 return PlayError{kExitFlightFailed,
                                  "the controller neither ticked nor ended in time"};
-            if (const uint64_t placed = placements_.load(); placed != shown) {
+            const uint64_t placed = placements_.load();
+            const bool moved = placed != shown;
+            int segment = 0;
+            if (moved) {
                 shown = placed;
-                const int segment = SegmentAt(position, segments_.size());
-                Record(++tick, viewer, segment);
+                segment = SegmentAt(position, segments_.size());
+                last_ = SampleOf(++tick, viewer, segment);
+            }
+            LONG state = StateOf(control);
+            bool goOn = state != FST_Stopped;
+            if (goOn) {
+                // The playback thread sleeps: only an action changes the state meanwhile.
+                if (timeline_.CarryOut(Seconds(), control, viewer.Camera()))
+                    state = StateOf(control);
+                position = PositionOf(control);  // after a speed change, which computes again
+                if (TicksCounted(tick) >= limit) {
+                    end_ = PlayEnd::TickLimit;
+                    goOn = false;
+                } else if (state == FST_Paused) {
+                    AdvanceThroughPause(limit - TicksCounted(tick));
+                } else {
+                    clock_.Advance(TickMilliseconds());
+                }
+            }
+            // The tick's bookkeeping, while the playback thread computes the next one.
+            if (moved) {
+                Keep(last_);
                 if (progress.Due())
                     progress.Show("segment " + std::to_string(segment) + " of " +
                                   std::to_string(segments_.size()) + "   " + Counted(tick, "tick"));
@@ -225,17 +249,7 @@ private:
                     if (auto failure = outputs_.Failure())
                         return PlayError{kExitBadInput, *failure};
             }
-            if (StateOf(control) == FST_Stopped) break;
-            timeline_.CarryOut(Seconds(), control, viewer.Camera());
-            position = PositionOf(control);  // after a speed change, which computes again
-            if (TicksCounted(tick) >= limit) {
-                end_ = PlayEnd::TickLimit;
-                break;
-            }
-            if (StateOf(control) == FST_Paused)
-                AdvanceThroughPause(limit - TicksCounted(tick));
-            else
-                clock_.Advance(TickMilliseconds());
+            if (!goOn) break;
         }
         progress.Clear();
         return end_ == PlayEnd::TickLimit ? StopAtLimit(limit) : std::nullopt;
@@ -299,12 +313,15 @@ private:
     }
 
     // The camera after a tick; the time runs on while the play is paused.
-    void Record(int64_t tick, const CSimViewer& viewer, int segment) {
+    FlightSample SampleOf(int64_t tick, const CSimViewer& viewer, int segment) const {
         const CameraView view = viewer.View();
-        last_ = {tick,          Seconds(), view.longitude, view.latitude,
-                 view.altitude, view.tilt, view.heading,   segment};
-        statistics_.Add(last_);
-        outputs_.Add(last_);
+        return {tick,          Seconds(), view.longitude, view.latitude,
+                view.altitude, view.tilt, view.heading,   segment};
+    }
+
+    void Keep(const FlightSample& sample) {
+        statistics_.Add(sample);
+        outputs_.Add(sample);
     }
 
     // Where each segment the camera reached began (the controller sets each later start

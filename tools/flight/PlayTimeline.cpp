@@ -2,8 +2,10 @@
 
 #include "tools/output/TextFormat.h"
 
-void CPlayTimeline::CarryOut(double now, IFlyControl* control, IHostCamera* camera) {
-    if (resumeAt_ && now >= *resumeAt_) {
+bool CPlayTimeline::CarryOut(double now, IFlyControl* control, IHostCamera* camera) {
+    const size_t first = next_;
+    const bool resumed = resumeAt_ && now >= *resumeAt_;
+    if (resumed) {
         control->Resume();
         resumeAt_.reset();
     }
@@ -29,6 +31,7 @@ void CPlayTimeline::CarryOut(double now, IFlyControl* control, IHostCamera* came
             break;
         }
     }
+    return resumed || next_ != first;
 }
 
 std::optional<double> CPlayTimeline::NextDue() const {

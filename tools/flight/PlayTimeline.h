@@ -16,8 +16,8 @@ public:
     explicit CPlayTimeline(const std::vector<PlanAction>& actions) : actions_(actions) {}
 
     // Carries out every action due by `now` (simulated seconds since the start), in order;
-    // a pause's resume comes before the actions of its moment.
-    void CarryOut(double now, IFlyControl* control, IHostCamera* camera);
+    // a pause's resume comes before the actions of its moment. Whether there was any.
+    bool CarryOut(double now, IFlyControl* control, IHostCamera* camera);
 
     // The earliest moment (simulated seconds) at which CarryOut has something to do: the
     // resume of the pause under way or the next action; none when nothing is left.
