@@ -232,10 +232,11 @@ TEST(GlobeDistance, measures_great_circles_on_the_sphere) {
 }
 
 // From hops between frames to half the globe, at the equator, mid-latitudes, near the
-// pole and across the antimeridian, in every direction: the cheap haversine stays within
-// its bound, both within the sine series' reach (up to some 250 km) and beyond it.
-TEST(GlobeDistance, near_haversine_keeps_within_its_bound_of_the_haversine) {
+// pole and across the antimeridian, in every direction: the haversine lies within its
+// bounds (to rounding), and they are as close as they say.
+TEST(GlobeDistance, bounds_the_haversine_from_the_half_angles) {
     const double origins[][2] = {{0, 0}, {114.3, 30.55}, {-60, -75}, {179.99, 10}, {30, 89.97}};
+    constexpr double kRounding = 1e-14;
     int compared = 0;
     for (const auto& origin : origins)
         for (double metres = 0.5; metres < 2e7; metres *= 2.7)
@@ -244,12 +245,21 @@ TEST(GlobeDistance, near_haversine_keeps_within_its_bound_of_the_haversine) {
                 const GlobeFix a = FixOf(origin[0], origin[1]);
                 const GlobeFix b = FixOf(to.longitude, to.latitude);
                 const double exact = SurfaceHaversine(a, b);
-                EXPECT_LE(std::abs(NearHaversine(a, b) - exact), kNearHaversineError * exact)
-                    << metres << " m from " << origin[0] << "," << origin[1] << " at " << course;
+                const HaversineBounds bounds = BoundsOfHaversine(a, b);
+                SCOPED_TRACE(std::to_string(metres) + " m from " + std::to_string(origin[0]) + "," +
+                             std::to_string(origin[1]) + " at " + std::to_string(course));
+                EXPECT_LE(bounds.lower, exact * (1 + kRounding));
+                EXPECT_LE(exact, bounds.upper * (1 + kRounding));
+                // Nearby points at mid-latitudes, without the antimeridian between them,
+                // are bounded tightly.
+                if (metres < 500 && std::abs(origin[1]) < 45 &&
+                    std::abs(to.longitude - origin[0]) < 1) {
+                    EXPECT_LE(bounds.upper - bounds.lower, 1e-9 * exact);
+                }
                 ++compared;
             }
     const GlobeFix same = FixOf(12, 34);
-    EXPECT_EQ(0, NearHaversine(same, same));
+    EXPECT_EQ(0, BoundsOfHaversine(same, same).upper);
     EXPECT_GT(compared, 500);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -14,24 +15,6 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 double Haversine(double angle) {
     const double s = std::sin(angle / 2);
-    return s * s;
-}
-
-// Half-angles up to this take the series below: its first term left off, x^7 / 7!, is
-// below 2e-14 of the sine there, and rounding adds a few units in the last place. That
-// covers points some 250 km apart in latitude and 2 degrees in longitude; farther ones
-// take the sine.
-constexpr double kSeriesReach = 0.02;  // radians
-
-// The sine's Taylor series to x^5, for |x| within kSeriesReach.
-double SineSeries(double x) {
-    const double x2 = x * x;
-    return x * (1 + x2 * (-1.0 / 6 + x2 * (1.0 / 120)));
-}
-
-double NearHaversineOf(double angle) {
-    const double x = angle / 2;
-    const double s = std::abs(x) <= kSeriesReach ? SineSeries(x) : std::sin(x);  // NaN: sin
     return s * s;
 }
 
@@ -47,13 +30,17 @@ double SurfaceHaversine(const GlobeFix& a, const GlobeFix& b) {
            a.cosPhi * b.cosPhi * Haversine((b.longitude - a.longitude) * kRadiansPerDegree);
 }
 
-// Both terms are sums of non-negative parts, each within 1e-13 of the exact one, and so is
-// their sum, as long as the cosines' product is not negative (latitudes within +-90).
-double NearHaversine(const GlobeFix& a, const GlobeFix& b) {
+// With x the half-angles, sin^2 x <= x^2 and sin^2 x >= x^2 (1 - x^2 / 3) (from
+// sin x >= x - x^3 / 6, for x^2 <= 3); the haversine weighs the two by cosines that are
+// not negative for latitudes within +-90. Beyond that, or for NaN, the bounds say nothing.
+HaversineBounds BoundsOfHaversine(const GlobeFix& a, const GlobeFix& b) {
     const double cosines = a.cosPhi * b.cosPhi;
-    if (!(cosines >= 0)) return SurfaceHaversine(a, b);
-    return NearHaversineOf(b.phi - a.phi) +
-           cosines * NearHaversineOf((b.longitude - a.longitude) * kRadiansPerDegree);
+    if (!(cosines >= 0)) return {0, std::numeric_limits<double>::infinity()};
+    const double x1 = (b.phi - a.phi) / 2;
+    const double x2 = (b.longitude - a.longitude) * kRadiansPerDegree / 2;
+    const double square1 = x1 * x1, square2 = x2 * x2;
+    return {square1 * (1 - square1 / 3) + cosines * (square2 * (1 - square2 / 3)),
+            square1 + cosines * square2};
 }
 
 double SurfaceDistanceOf(double haversine) {

@@ -22,11 +22,16 @@ GlobeFix FixOf(double longitude, double latitude);
 // distance it stands for: SurfaceDistance is SurfaceDistanceOf(SurfaceHaversine(..)). A
 // caller that only compares distances can often compare the cheaper haversines.
 double SurfaceHaversine(const GlobeFix& a, const GlobeFix& b);
-// SurfaceHaversine within a relative kNearHaversineError of it, at a fraction of its cost
-// for points near each other (up to some 250 km apart), where no sine is called: for a
-// caller that needs to know only which of two haversines is clearly the smaller.
-double NearHaversine(const GlobeFix& a, const GlobeFix& b);
-constexpr double kNearHaversineError = 1e-12;
+// Bounds of SurfaceHaversine from the half-angles alone, without a sine, for a caller
+// that needs to know only which of two haversines is clearly the smaller. Each holds to
+// within a few units in the last place (rounding); they lie apart by a third of the
+// half-angles' squares, relatively: about 5e-10 for points 500 m apart at mid-latitudes,
+// 5e-6 for 50 km, more towards the poles, where the longitudes' half-angle grows.
+struct HaversineBounds {
+    double lower = 0;
+    double upper = 0;
+};
+HaversineBounds BoundsOfHaversine(const GlobeFix& a, const GlobeFix& b);
 double SurfaceDistanceOf(double haversine);
 double SurfaceDistance(const GlobeFix& a, const GlobeFix& b);
 

@@ -25,13 +25,13 @@ double CLegTracker::LegLength(int leg) const {
 void CLegTracker::BeginLeg(int leg, const GlobeFix* camera) {
     leg_ = leg;
     approached_ = camera != nullptr;
-    if (camera) SetClosest(*camera, NearHaversine(*camera, End()));
+    if (camera) SetClosest(*camera, BoundsOfHaversine(*camera, End()).lower);
     length_ = followsPoints_ ? LegLength(leg) : 0;
 }
 
-void CLegTracker::SetClosest(const GlobeFix& camera, double nearHaversine) {
+void CLegTracker::SetClosest(const GlobeFix& camera, double lowerHaversine) {
     closestCamera_ = camera;
-    closestNear_ = nearHaversine;
+    closestLower_ = lowerHaversine;
     closestHaversine_.reset();
     closest_.reset();
 }
@@ -49,18 +49,17 @@ double CLegTracker::Closest() {
 // The distance grows with the haversine, and by far more than the few units in the last
 // place by which the distance's own rounding could reorder two values: a haversine clearly
 // below the closest one is a distance no greater, and only near a tie are the distances
-// themselves compared. NearHaversine tells most frames apart at once: twice that margin
-// below the closest approach's is clearly below in the haversines themselves, whatever
-// its error. So the distance is worked out only when the camera holds still or moves
-// away, and the answer is always the one the distances give.
+// themselves compared. The haversine's bounds tell most frames apart without a sine: an
+// upper bound twice that margin below the closest approach's lower bound is clearly below
+// in the haversines themselves. So the distance is worked out only when the camera holds
+// still or moves away, and the answer is always the one the distances give.
 bool CLegTracker::Approaches(const GlobeFix& camera, double* distance) {
     constexpr double kClearlyBelow = 1 - 1e-9;
-    constexpr double kClearlyBelowNear = 1 - 2e-9;
-    static_assert(kNearHaversineError < 1e-11);
-    const double nearHaversine = NearHaversine(camera, End());
-    if (!approached_ || nearHaversine < closestNear_ * kClearlyBelowNear) {
+    constexpr double kBoundsClearlyBelow = 1 - 2e-9;
+    const HaversineBounds bounds = BoundsOfHaversine(camera, End());
+    if (!approached_ || bounds.upper < closestLower_ * kBoundsClearlyBelow) {
         approached_ = true;
-        SetClosest(camera, nearHaversine);
+        SetClosest(camera, bounds.lower);
         return true;
     }
     const double haversine = SurfaceHaversine(camera, End());
@@ -69,7 +68,7 @@ bool CLegTracker::Approaches(const GlobeFix& camera, double* distance) {
         *distance = SurfaceDistanceOf(haversine);
         if (!(*distance <= Closest())) return false;
     }
-    SetClosest(camera, nearHaversine);
+    SetClosest(camera, bounds.lower);
     closestHaversine_ = haversine;
     if (!clearlyBelow) closest_ = *distance;
     return true;

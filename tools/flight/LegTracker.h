@@ -37,7 +37,7 @@ private:
     // far, as the distances compare; if so it is the closest approach now, else *distance
     // is its distance from the end.
     bool Approaches(const GlobeFix& camera, double* distance);
-    void SetClosest(const GlobeFix& camera, double nearHaversine);
+    void SetClosest(const GlobeFix& camera, double lowerHaversine);
     double ClosestHaversine();
     double Closest();
 
@@ -48,11 +48,11 @@ private:
     int leg_ = 0;                 // 0-based
     int rounds_ = 0;
     // The camera's closest approach so far to the leg's end point: whether there is one
-    // yet, where the camera was, its NearHaversine to the end, and its haversine and
-    // distance once they have been asked for.
+    // yet, where the camera was, the lower bound of its haversine to the end, and its
+    // haversine and distance once they have been asked for.
     bool approached_ = false;
     GlobeFix closestCamera_;
-    double closestNear_ = 0;
+    double closestLower_ = 0;
     std::optional<double> closestHaversine_;
     std::optional<double> closest_;
     double length_ = 0;  // of the current leg (metres)
