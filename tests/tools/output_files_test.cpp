@@ -2,6 +2,7 @@
 // flight goes, and put in place whole or not at all.
 #include "TrackFixture.h"
 
+#include "tools/output/BackgroundSync.h"
 #include "tools/output/OutputFiles.h"
 #include "tools/output/ReplacementFile.h"
 #include "tools/output/TrackFormat.h"
@@ -295,6 +296,40 @@ TEST(SharedOutputFile, finds_two_paths_that_reach_one_file) {
         EXPECT_EQ(c.shared ? *c.shared + " name the same file" : std::optional<std::string>(),
                   shared);
     }
+}
+
+// Flushes asked for as a file grows are all done by the time Stop returns; the first
+// failure is kept, since the flush at the end may not hear of it again, and stops them.
+TEST(BackgroundSync, does_every_flush_asked_for_and_keeps_the_first_failure) {
+    CTempFolder folder;
+    const std::string path = (fs::path(folder.Path()) / "grows").string();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    {
+        CBackgroundSync sync(fd);
+        for (int round = 1; round <= 3; ++round) {
+            ASSERT_EQ(5, ::write(fd, "bytes", 5));
+            sync.Request();
+            sync.Stop();
+            EXPECT_EQ(0, sync.Error());
+            EXPECT_EQ(static_cast<uint64_t>(round), sync.Flushes()) << "restarted after Stop";
+        }
+    }
+    ::close(fd);
+
+    int pipe[2];
+    ASSERT_EQ(0, ::pipe(pipe));
+    {
+        CBackgroundSync sync(pipe[1]);  // a pipe cannot be flushed
+        sync.Request();
+        sync.Stop();
+        EXPECT_EQ(EINVAL, sync.Error());
+        sync.Request();
+        sync.Stop();
+        EXPECT_EQ(1u, sync.Flushes()) << "flushed on after a failure";
+    }
+    ::close(pipe[0]);
+    ::close(pipe[1]);
 }
 
 }  // namespace

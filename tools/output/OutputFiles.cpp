@@ -111,6 +111,8 @@ void COutputFiles::HandOver() {
 }
 
 void COutputFiles::WriteBatches(Worker& worker) {
+    // Copied on this thread, into memory of its own: the list is read for every sample.
+    const std::vector<Output*> outputs = worker.outputs;
     for (;;) {
         uint64_t next = 0;
         {
@@ -119,7 +121,7 @@ void COutputFiles::WriteBatches(Worker& worker) {
             if (batches_ == worker.written) return;  // ending, and nothing left
             next = worker.written;
         }
-        if (!failed_.load()) Write(worker, ring_[next % kRing]);
+        if (!failed_.load()) Write(outputs, ring_[next % kRing]);
         {
             const std::lock_guard<std::mutex> guard(lock_);
             ++worker.written;
@@ -129,19 +131,20 @@ void COutputFiles::WriteBatches(Worker& worker) {
 }
 
 // Each sample goes to each of the worker's outputs before the next sample.
-void COutputFiles::Write(const Worker& worker, const std::vector<FlightSample>& batch) {
+void COutputFiles::Write(const std::vector<Output*>& outputs,
+                         const std::vector<FlightSample>& batch) {
     size_t current = 0;
     try {
         for (const FlightSample& sample : batch)
-            for (current = 0; current < worker.outputs.size(); ++current)
-                worker.outputs[current]->writer->Add(sample);
+            for (current = 0; current < outputs.size(); ++current)
+                outputs[current]->writer->Add(sample);
     } catch (const std::exception& error) {
         // Nothing may leave the thread; the flight hears of it and stops.
         const bool memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
-        Fail(*worker.outputs[current], memory ? "out of memory" : error.what());
+        Fail(*outputs[current], memory ? "out of memory" : error.what());
         return;
     }
-    for (const Output* output : worker.outputs)
+    for (const Output* output : outputs)
         if (std::string reason = output->file->Failure(); !reason.empty()) {
             Fail(*output, reason);
             return;

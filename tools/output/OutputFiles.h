@@ -67,7 +67,7 @@ private:
     static constexpr size_t kBatch = 4096;
     static constexpr size_t kRing = 4;  // batches handed and not yet written by every worker
 
-    struct Output {
+    struct alignas(kWriterAlignment) Output {  // read by its thread for every sample
         std::string path;
         TrackFormat format;
         std::unique_ptr<CReplacementFile> file;
@@ -84,7 +84,7 @@ private:
     uint64_t LeastWritten() const;  // under lock_
     std::optional<std::string> CompleteAll(const FlightStatistics& statistics);
     void WriteBatches(Worker& worker);
-    void Write(const Worker& worker, const std::vector<FlightSample>& batch);
+    void Write(const std::vector<Output*>& outputs, const std::vector<FlightSample>& batch);
     void Fail(const Output& output, const std::string& reason);
     void Stop();
 

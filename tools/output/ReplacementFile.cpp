@@ -23,6 +23,8 @@ namespace {
 constexpr size_t kBufferBytes = size_t{1} << 17;
 // Write-back is started every so many bytes, so that the flush at the end has little left.
 constexpr uint64_t kWriteBackBytes = uint64_t{8} << 20;
+// and a flush to the disk asked for every so many, for the same reason.
+constexpr uint64_t kSyncBytes = uint64_t{32} << 20;
 
 std::atomic<bool> namedOnly{false};
 
@@ -187,6 +189,7 @@ CReplacementFile::CReplacementFile(std::string target, int fd, std::string tempo
     : target_(std::move(target)), fd_(fd), temporary_(std::move(temporary)) {}
 
 CReplacementFile::~CReplacementFile() {
+    sync_.Stop();  // before the descriptor goes
     if (!replaced_ && !temporary_.empty()) ::unlink(temporary_.c_str());
     if (fd_ >= 0) ::close(fd_);
 }
@@ -207,6 +210,10 @@ void CReplacementFile::WriteOut(std::string_view bytes) {
         ::sync_file_range(fd_, static_cast<off_t>(startedBack_),
                           static_cast<off_t>(written_ - startedBack_), SYNC_FILE_RANGE_WRITE);
         startedBack_ = written_;
+    }
+    if (written_ - syncAsked_ >= kSyncBytes) {
+        sync_.Request();
+        syncAsked_ = written_;
     }
 }
 
@@ -235,11 +242,17 @@ void CReplacementFile::Overwrite(uint64_t offset, std::string_view bytes) {
     if (!WriteAt(fd_, bytes, &offset, &error)) Fail(error);
 }
 
-std::string CReplacementFile::Failure() const { return error_ != 0 ? Reason(error_) : ""; }
+std::string CReplacementFile::Failure() const {
+    const int error = error_ != 0 ? error_ : sync_.Error();
+    return error != 0 ? Reason(error) : "";
+}
 
 std::string CReplacementFile::Complete() {
     WriteOut(buffer_);
     buffer_.clear();
+    // A flush's error is reported once: the background one may have taken it from fsync.
+    sync_.Stop();
+    if (const int error = sync_.Error()) Fail(error);
     if (error_ == 0 && ::fsync(fd_) != 0) Fail(errno);
     return error_ != 0 ? Reason(error_) : "";
 }

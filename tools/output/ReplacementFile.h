@@ -11,12 +11,13 @@
 // process may set them.
 #pragma once
 
+#include "tools/output/BackgroundSync.h"
 #include "tools/output/TrackOutput.h"
 
 #include <memory>
 #include <string>
 
-class CReplacementFile final : public CTrackOutput {
+class alignas(kWriterAlignment) CReplacementFile final : public CTrackOutput {
 public:
     // The new file for `path`, or null with *reason set ("No such file or directory").
     static std::unique_ptr<CReplacementFile> Open(const std::string& path, std::string* reason);
@@ -51,6 +52,8 @@ private:
     uint64_t size_ = 0;         // written and buffered
     uint64_t written_ = 0;      // handed to the file
     uint64_t startedBack_ = 0;  // bytes whose write-back to the disk has been started
+    uint64_t syncAsked_ = 0;    // bytes that a background flush has been asked to cover
+    CBackgroundSync sync_{fd_};
     int error_ = 0;
     bool replaced_ = false;
 };

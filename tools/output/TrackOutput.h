@@ -2,9 +2,16 @@
 // depends on the whole flight reserve room for it and fill it in at the end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+// What a writing thread changes sample by sample is aligned to this, so that nothing of
+// another thread shares its cache lines: a line written on two cores goes back and forth
+// between them, and a flight that stamps a counter beside a writer's state pays for each
+// trip. Two lines, since processors fetch lines in pairs.
+inline constexpr size_t kWriterAlignment = 128;
 
 class CTrackOutput {
 public:

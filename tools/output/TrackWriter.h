@@ -15,7 +15,8 @@ double FoldedLongitude(double longitude);
 // are given as 0, so the printed text stays in range too.
 double CompassHeading(double heading);
 
-class CTrackWriter {
+// Aligned so that each writer has its cache lines to itself (see kWriterAlignment).
+class alignas(kWriterAlignment) CTrackWriter {
 public:
     virtual ~CTrackWriter() = default;
     virtual void Add(const FlightSample& sample) = 0;

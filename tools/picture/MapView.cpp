@@ -171,6 +171,22 @@ private:
     double height_ = 0;
 };
 
+// The track and the route points where the page shows them, projected once for every
+// part of the map that draws or avoids them.
+struct FlightOnPage {
+    std::vector<SvgPoint> track;
+    std::vector<SvgPoint> points;
+};
+
+FlightOnPage OnPage(const Flight& flight, const CMapProjection& projection) {
+    FlightOnPage page;
+    page.track.reserve(flight.track.size());
+    for (const GlobePoint& p : flight.track) page.track.push_back(projection(p));
+    page.points.reserve(flight.points.size());
+    for (const GlobePoint& p : flight.points) page.points.push_back(projection(p));
+    return page;
+}
+
 std::string DegreeLabel(double value, int decimals, char positive, char negative) {
     const double wrapped = std::remainder(value, 360.0);  // labels in -180..180 (latitudes stay)
     const std::string magnitude = Fixed(std::abs(wrapped), decimals);
@@ -300,14 +316,14 @@ void DrawGraticule(CSvgCanvas& svg, const CMapProjection& projection) {
 
 // The corner of the projection whose scale-bar box the fewest track samples and route points
 // fall in, so that the bar hides as little of the flight as it can.
-SvgPoint ScaleBarOrigin(const CMapProjection& projection, const Flight& flight, double length) {
+SvgPoint ScaleBarOrigin(const CMapProjection& projection, const FlightOnPage& flight,
+                        double length) {
     const SvgPoint corners[] = {{kLeft + 14, projection.Bottom() - 14},
                                 {kLeft + kPlotWidth - 14 - length, projection.Bottom() - 14},
                                 {kLeft + 14, projection.Top() + 28},
                                 {kLeft + kPlotWidth - 14 - length, projection.Top() + 28}};
     const auto covered = [&](SvgPoint at) {
-        const auto inBox = [&](const GlobePoint& g) {
-            const SvgPoint p = projection(g);
+        const auto inBox = [&](SvgPoint p) {
             return p.x >= at.x - 6 && p.x <= at.x + length + 6 && p.y >= at.y - 20 &&
                    p.y <= at.y + 8;
         };
@@ -324,7 +340,7 @@ SvgPoint ScaleBarOrigin(const CMapProjection& projection, const Flight& flight, 
     return best;
 }
 
-void DrawScaleBar(CSvgCanvas& svg, const CMapProjection& projection, const Flight& flight,
+void DrawScaleBar(CSvgCanvas& svg, const CMapProjection& projection, const FlightOnPage& flight,
                   CLabelPlacer& placer) {
     const double metres = NiceStep(projection.MetresPerPixel() * kPlotWidth / 5, 1);
     const double length = metres / projection.MetresPerPixel();
@@ -361,32 +377,42 @@ void DrawStartAndEnd(CSvgCanvas& svg, SvgPoint start, SvgPoint end, CLabelPlacer
              std::string(R"(font-size="12" font-weight="bold" fill=")") + kEndColour + "\"");
 }
 
+// The first of the points (not empty) nearest to `to`. A point farther off along either
+// axis than the nearest so far cannot be nearer (the distance is at least each offset),
+// so only the few close ones have their distance computed.
+std::vector<SvgPoint>::const_iterator Nearest(const std::vector<SvgPoint>& points, SvgPoint to) {
+    auto nearest = points.begin();
+    double least = std::hypot(nearest->x - to.x, nearest->y - to.y);
+    for (auto p = points.begin() + 1; p != points.end(); ++p) {
+        const double dx = p->x - to.x, dy = p->y - to.y;
+        if (std::fabs(dx) >= least || std::fabs(dy) >= least) continue;
+        if (const double distance = std::hypot(dx, dy); distance < least)
+            nearest = p, least = distance;
+    }
+    return nearest;
+}
+
 // Arrows along the track at even spacing on the page, showing the view's heading. An arrow
 // that would fall on a route point's marker, as where a slide flight arrives at a point, is
 // moved out of it the way the view looks, so the marker drawn over it leaves it in sight.
 void DrawHeadingArrows(CSvgCanvas& svg, const FlightTrack& track, const Flight& flight,
-                       const CMapProjection& projection, CLabelPlacer& placer) {
+                       const FlightOnPage& page, const CMapProjection& projection,
+                       CLabelPlacer& placer) {
     constexpr double kMarker = 11, kClear = 21;  // pixels from a point's centre
     CLabelPlacer markers;
-    std::vector<SvgPoint> points;
-    for (const GlobePoint& p : flight.points) {
-        const SvgPoint at = projection(p);
-        points.push_back(at);
+    const std::vector<SvgPoint>& points = page.points;
+    for (const SvgPoint& at : points)
         markers.AvoidBox({at.x - kMarker, at.y - kMarker, at.x + kMarker, at.y + kMarker});
-    }
     double travelled = kArrowSpacing / 2;
-    for (size_t i = 1; i < flight.track.size(); ++i) {
-        const SvgPoint a = projection(flight.track[i - 1]);
-        SvgPoint b = projection(flight.track[i]);
+    for (size_t i = 1; i < page.track.size(); ++i) {
+        const SvgPoint a = page.track[i - 1];
+        SvgPoint b = page.track[i];
         travelled += std::hypot(b.x - a.x, b.y - a.y);
         if (travelled < kArrowSpacing) continue;
         travelled = 0;
         const double heading = projection.PageHeading(flight.track[i], track.samples[i].heading);
         if (!markers.IsFree({b.x - 1, b.y - 1, b.x + 1, b.y + 1})) {
-            const auto nearest =
-                std::min_element(points.begin(), points.end(), [&](SvgPoint p, SvgPoint q) {
-                    return std::hypot(p.x - b.x, p.y - b.y) < std::hypot(q.x - b.x, q.y - b.y);
-                });
+            const auto nearest = Nearest(points, b);
             const double radians = heading * kRadiansPerDegree;
             b = {nearest->x + kClear * std::sin(radians), nearest->y - kClear * std::cos(radians)};
         }
@@ -423,14 +449,12 @@ void DrawHeadingDial(CSvgCanvas& svg, const FlightTrack& track, const FlightStat
              "middle", R"(font-size="12" fill="#333333")");
 }
 
-// Whether the whole track fits within a few pixels of the projection.
-bool StaysInPlace(const Flight& flight, const CMapProjection& projection) {
-    if (flight.track.empty()) return true;
-    const SvgPoint first = projection(flight.track.front());
-    for (const GlobePoint& p : flight.track) {
-        const SvgPoint at = projection(p);
+// Whether the whole track fits within a few pixels on the page.
+bool StaysInPlace(const std::vector<SvgPoint>& track) {
+    if (track.empty()) return true;
+    const SvgPoint first = track.front();
+    for (const SvgPoint& at : track)
         if (std::hypot(at.x - first.x, at.y - first.y) > 3) return false;
-    }
     return true;
 }
 
@@ -444,37 +468,34 @@ void DrawMapView(CSvgCanvas& svg, const FlightTrack& track, const FlightStatisti
                  double top) {
     const Flight flight = PlacesOf(track);
     const CMapProjection projection(flight, top);
+    const FlightOnPage page = OnPage(flight, projection);
     svg.Text({kLeft, top - 10}, "Plan view: the camera's ground track", "start", kPanelTitleStyle);
     DrawGraticule(svg, projection);
     // What the timeline's labels keep clear of: the track, the markers and the scale bar.
     CLabelPlacer placer;
-    std::vector<SvgPoint> page;
-    for (const GlobePoint& p : flight.track) page.push_back(projection(p));
-    placer.AvoidPolyline(page);
+    placer.AvoidPolyline(page.track);
     // Under the track, so that its backing never hides where the camera flew.
-    DrawScaleBar(svg, projection, flight, placer);
+    DrawScaleBar(svg, projection, page, placer);
     if (!flight.track.empty()) {
         DrawLegLines(
-            svg, track, [&](size_t i) { return projection(flight.track[i]); }, 3);
+            svg, track, [&](size_t i) { return page.track[i]; }, 3);
         if (track.plan)
             DrawPlanOverMapView(svg, track, *track.plan, [&](double longitude, double latitude) {
                 return projection(GlobePoint{longitude, latitude});
             });
-        if (flight.track.size() > 1 && StaysInPlace(flight, projection))
-            DrawHeadingDial(svg, track, statistics, projection(flight.track.front()));
+        if (flight.track.size() > 1 && StaysInPlace(page.track))
+            DrawHeadingDial(svg, track, statistics, page.track.front());
         else
-            DrawHeadingArrows(svg, track, flight, projection, placer);
+            DrawHeadingArrows(svg, track, flight, page, projection, placer);
     }
     CPointMarkers markers;
-    for (size_t i = 0; i < flight.points.size(); ++i) {
-        const SvgPoint at = projection(flight.points[i]);
+    for (size_t i = 0; i < page.points.size(); ++i) {
+        const SvgPoint at = page.points[i];
         if (const double radius = markers.Draw(svg, at, static_cast<int>(i + 1)); radius > 0)
             placer.AvoidBox(
                 {at.x - radius - 1, at.y - radius - 1, at.x + radius + 1, at.y + radius + 1});
     }
-    if (!flight.track.empty())
-        DrawStartAndEnd(svg, projection(flight.track.front()), projection(flight.track.back()),
-                        placer);
+    if (!flight.track.empty()) DrawStartAndEnd(svg, page.track.front(), page.track.back(), placer);
     if (track.plan) {
         for (const PlayedSegment& segment : track.plan->segments)
             if (segment.centre) {
