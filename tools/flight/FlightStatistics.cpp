@@ -26,6 +26,8 @@ void CStatisticsCounter::Add(const FlightSample& sample, const GlobeFix& fix) {
         s.lowest = s.highest = sample.altitude;
         return;
     }
+    // Summed hop by hop, in order, with the library's own sines, arcsine and hypot: the
+    // summaries show this sum to the millimetre, and no cheaper form keeps all its bits.
     s.distance += FlownDistance(lastFix_, last_.altitude, fix, sample.altitude);
     lastFix_ = fix;
     s.lowest = std::min(s.lowest, sample.altitude);
