@@ -93,12 +93,12 @@ public:
 
 private:
     // The lock of a call that may change the view, which it publishes before letting go.
-    class ViewChange {
+    class CViewChange {
     public:
-        explicit ViewChange(CSimCamera* camera) : camera_(camera), lock_(camera) {}
-        ~ViewChange();
-        ViewChange(const ViewChange&) = delete;
-        ViewChange& operator=(const ViewChange&) = delete;
+        explicit CViewChange(CSimCamera* camera) : camera_(camera), lock_(camera) {}
+        ~CViewChange();
+        CViewChange(const CViewChange&) = delete;
+        CViewChange& operator=(const CViewChange&) = delete;
 
     private:
         CSimCamera* camera_;
