@@ -4,7 +4,8 @@
 // the camera then draws only the view's own line to itself, not the lock's too.
 //
 // A sequence count, odd while a view is written: a reader that saw it odd, or changed
-// across its copy, reads again.
+// across its copy, reads again. No fences: each field is stored with release, so a reader
+// that loads (acquire) a field of a newer view sees the odd count stored before it.
 #pragma once
 
 #include "viewer/CameraView.h"
@@ -20,7 +21,6 @@ public:
     void Publish(const CameraView& view) {
         const uint32_t sequence = sequence_.load(std::memory_order_relaxed);
         sequence_.store(sequence + 1, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
         Store(view);
         sequence_.store(sequence + 2, std::memory_order_release);
     }
@@ -29,7 +29,6 @@ public:
         for (;;) {
             const uint32_t before = sequence_.load(std::memory_order_acquire);
             const CameraView view = Load();
-            std::atomic_thread_fence(std::memory_order_acquire);
             if (before % 2 == 0 && sequence_.load(std::memory_order_relaxed) == before) return view;
         }
     }
@@ -38,18 +37,18 @@ private:
     static constexpr size_t kCacheLine = 64;
 
     void Store(const CameraView& view) {
-        longitude_.store(view.longitude, std::memory_order_relaxed);
-        latitude_.store(view.latitude, std::memory_order_relaxed);
-        altitude_.store(view.altitude, std::memory_order_relaxed);
-        tilt_.store(view.tilt, std::memory_order_relaxed);
-        heading_.store(view.heading, std::memory_order_relaxed);
+        longitude_.store(view.longitude, std::memory_order_release);
+        latitude_.store(view.latitude, std::memory_order_release);
+        altitude_.store(view.altitude, std::memory_order_release);
+        tilt_.store(view.tilt, std::memory_order_release);
+        heading_.store(view.heading, std::memory_order_release);
     }
 
     CameraView Load() const {
-        return {longitude_.load(std::memory_order_relaxed),
-                latitude_.load(std::memory_order_relaxed),
-                altitude_.load(std::memory_order_relaxed), tilt_.load(std::memory_order_relaxed),
-                heading_.load(std::memory_order_relaxed)};
+        return {longitude_.load(std::memory_order_acquire),
+                latitude_.load(std::memory_order_acquire),
+                altitude_.load(std::memory_order_acquire), tilt_.load(std::memory_order_acquire),
+                heading_.load(std::memory_order_acquire)};
     }
 
     // The count and the view share one line, which nothing else shares.
