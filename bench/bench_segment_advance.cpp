@@ -5,6 +5,9 @@
 //  - Free: steered, with a change of heading (a new plan) every 100 steps;
 //  - Peer: GeographicLib on a sphere of the globe's radius (flattening 0), one position
 //    along a geodesic by GeodesicLine::ArcPosition;
+//  - Curve: the circle's own arithmetic without the segment round it: the bench circle's
+//    curve moved by the same 4 m a step and asked its heading, directly (no COM call, lock,
+//    time or distance), each step waiting for the one before as under the segment's lock;
 //  - Floor: what no circle step can do without, the C library calls of one (the roll's
 //    sine and cosine in single precision; the point's atan2, square root and asin; the
 //    heading's two sines and cosines and its atan2), each fed from the ones before as in
@@ -12,9 +15,11 @@
 //    waiting for the one before.
 // Each reports ns_per_call. Ratios runs blocks of each in turn in one loop and reports
 // line_per_peer, circle_per_peer and free_per_peer, measured side by side, and the floor
-// as floor_per_peer, circle_per_floor and chained_floor_per_peer.
+// as floor_per_peer, circle_per_floor and chained_floor_per_peer; the curve alone as
+// curve_per_peer, and what the segment adds to it as circle_per_curve.
 #include "BenchSupport.h"
 #include "DADuvovo.h"
+#include "geometry/GlobeSurfaceCircle.h"
 #include "platform/ComPtr.h"
 
 #include <GeographicLib/Geodesic.hpp>
@@ -114,6 +119,33 @@ private:
     long index_ = 0;
 };
 
+// The bench circle's curve as its segment builds it, a full turn and 4 m a step.
+class Curve {
+public:
+    Curve() {
+        circle_.SetCenter(CPoint3D(114.0, 30.0, 0.0));
+        circle_.SetCircleStart(CPoint3D(114.0, 30.1, 1000.0));
+        circle_.SetSweep(6.283185307179586);
+        circle_.Prepare();
+        step_ = kSpeed / 3.6 * 0.040 / circle_.ArcLength();
+    }
+
+    void Step() {
+        progress_ += step_ + last_ * 0.0;
+        if (progress_ > 1.0) progress_ = 0.0;
+        const CPoint3D& point = circle_.MoveTo(progress_);
+        benchmark::DoNotOptimize(point.x);
+        last_ = circle_.CurveHeading();
+        benchmark::DoNotOptimize(last_);
+    }
+
+private:
+    CGlobeSurfaceCircle circle_;
+    double step_ = 0.0;
+    double progress_ = 0.0;
+    double last_ = 0.0;
+};
+
 // The circle's C library calls alone, on numbers of the bench's circle: 11 km round a
 // centre at (114, 30), a full turn every 20,000 steps.
 // Chained, each step's roll waits for the last step's bearing (times 0), as a step under
@@ -171,6 +203,7 @@ void BM_Line(benchmark::State& state) { Measure(state, LineStepper()); }
 void BM_Circle(benchmark::State& state) { Measure(state, CircleStepper()); }
 void BM_Free(benchmark::State& state) { Measure(state, FreeStepper()); }
 void BM_Peer(benchmark::State& state) { Measure(state, Peer()); }
+void BM_Curve(benchmark::State& state) { Measure(state, Curve()); }
 void BM_Floor(benchmark::State& state) { Measure(state, Floor(false)); }
 void BM_ChainedFloor(benchmark::State& state) { Measure(state, Floor(true)); }
 
@@ -180,7 +213,8 @@ void BM_Ratios(benchmark::State& state) {
     Stepper line = LineStepper(), circle = CircleStepper(), free = FreeStepper();
     Peer peer;
     Floor floor(false), chainedFloor(true);
-    Clock::duration elapsed[6] = {};
+    Curve curve;
+    Clock::duration elapsed[7] = {};
     const auto timed = [&](int slot, auto& subject) {
         const auto begin = Clock::now();
         for (int i = 0; i < kBlock; ++i) subject.Step();
@@ -193,10 +227,11 @@ void BM_Ratios(benchmark::State& state) {
         timed(3, peer);
         timed(4, floor);
         timed(5, chainedFloor);
+        timed(6, curve);
     }
     const double calls = static_cast<double>(state.iterations()) * kBlock;
-    double ns[6];
-    for (int slot = 0; slot < 6; ++slot) ns[slot] = NanosecondsPerCall(elapsed[slot], calls);
+    double ns[7];
+    for (int slot = 0; slot < 7; ++slot) ns[slot] = NanosecondsPerCall(elapsed[slot], calls);
     state.counters["line_ns"] = ns[0];
     state.counters["circle_ns"] = ns[1];
     state.counters["free_ns"] = ns[2];
@@ -209,6 +244,9 @@ void BM_Ratios(benchmark::State& state) {
     state.counters["circle_per_floor"] = ns[1] / ns[4];
     state.counters["chained_floor_ns"] = ns[5];
     state.counters["chained_floor_per_peer"] = ns[5] / ns[3];
+    state.counters["curve_ns"] = ns[6];
+    state.counters["curve_per_peer"] = ns[6] / ns[3];
+    state.counters["circle_per_curve"] = ns[1] / ns[6];
 }
 
 }  // namespace
@@ -217,6 +255,7 @@ BENCHMARK(BM_Line);
 BENCHMARK(BM_Circle);
 BENCHMARK(BM_Free);
 BENCHMARK(BM_Peer);
+BENCHMARK(BM_Curve);
 BENCHMARK(BM_Floor);
 BENCHMARK(BM_ChainedFloor);
 BENCHMARK(BM_Ratios);

@@ -15,6 +15,8 @@
 
 #include "host/HostContract.h"
 
+#include <cmath>
+
 namespace globe {
 inline constexpr double kPi = 3.141592653589793;
 inline constexpr double kHalfPi = 1.5707963267948966;
@@ -40,6 +42,39 @@ BearingEnd BearingEndOf(double latitude, double longitude);  // degrees
 // The initial great-circle bearing from one end to the other, radians in (0, 2 pi]: due
 // north and a point to itself give 2 pi.
 double BearingBetween(const BearingEnd& from, const BearingEnd& to);
+
+// What the two bearings share.
+namespace globe {
+
+// The sine and cosine of the longitude difference from - to.
+struct LongitudeTurn {
+    double sinDelta, cosDelta;
+};
+
+inline LongitudeTurn TurnBetween(double fromLambda, double toLambda) {
+    const double delta = fromLambda - toLambda;
+    return {std::sin(delta), std::cos(delta)};
+}
+
+inline double Bearing(const BearingEnd& from, const BearingEnd& to, const LongitudeTurn& turn) {
+    // w runs anticlockwise from north, hence the final 2 pi - w.
+    const double y = to.cosPhi * turn.sinDelta;
+    const double x = from.cosPhi * to.sinPhi - from.sinPhi * to.cosPhi * turn.cosDelta;
+    double w = std::atan2(y, x);
+    if (w < 0.0) w += kTwoPi;
+    const double bearing = kTwoPi - w;
+    // A w a hair below 0 rounds up to a full turn: that is north, which is 2 pi here.
+    return bearing == 0.0 ? kTwoPi : bearing;
+}
+
+}  // namespace globe
+
 // BearingBetween(BearingEndOf(latitude, longitude), to), bit for bit, from a point in
-// degrees to an end worked out before.
-double BearingFrom(double latitude, double longitude, const BearingEnd& to);
+// degrees to an end worked out before; inline, as a curve asks for it at every step.
+inline double BearingFrom(double latitude, double longitude, const BearingEnd& to) {
+    // The longitude's turn first: a point's longitude is often ready before its latitude.
+    const double lambda = DegToRad(longitude);
+    const globe::LongitudeTurn turn = globe::TurnBetween(lambda, to.lambda);
+    const double phi = DegToRad(latitude);
+    return globe::Bearing({std::sin(phi), std::cos(phi), lambda}, to, turn);
+}

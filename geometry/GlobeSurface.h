@@ -8,6 +8,7 @@
 
 #include "geometry/GlobeMath.h"
 #include "geometry/Point3D.h"
+#include "host/NBPoint3D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,8 @@ protected:
     // What ToGeographic gives, inline for the curves' own points, which are converted at
     // every step.
     static CPoint3D Geographic(const CPoint3D& c, double r);
+    // The same, written into the fields of `out`: a step makes no point of its own.
+    static void StoreGeographic(const CNBPoint3D& c, double r, CPoint3D& out);
 
     double radius = globe::kEarthRadius;
     CPoint3D start;
@@ -65,14 +68,30 @@ protected:
     CPoint3D current;
 };
 
-// n is the length of the Earth-centred vector.
 inline CPoint3D CGlobeSurface::Geographic(const CPoint3D& c, double r) {
-    if (c.x == 0.0 && c.y == 0.0 && c.z == 0.0) return CPoint3D(0.0, 0.0, -r);
+    CPoint3D p;
+    StoreGeographic(CNBPoint3D(c.x, c.y, c.z), r, p);
+    return p;
+}
+
+// n is the length of the Earth-centred vector.
+inline void CGlobeSurface::StoreGeographic(const CNBPoint3D& c, double r, CPoint3D& out) {
+    if (c.x == 0.0 && c.y == 0.0 && c.z == 0.0) {
+        out.x = 0.0;
+        out.y = 0.0;
+        out.z = -r;
+        return;
+    }
     // The longitude first: its inputs are at hand while the latitude's wait for n.
     const double lambda = std::atan2(c.y, c.x);
     // hypot, not the bare square root, so that a tiny vector cannot underflow to n = 0;
     // the clamp keeps rounding from taking asin outside its domain.
     const double n = std::hypot(c.x, c.y, c.z);
     const double sinPhi = std::clamp(c.z / n, -1.0, 1.0);
-    return CPoint3D(RadToDeg(lambda), RadToDeg(std::asin(sinPhi)), n - r);
+    // Both angles before either field: stored side by side, a copy of the point reads them
+    // back in one piece.
+    const double longitude = RadToDeg(lambda), latitude = RadToDeg(std::asin(sinPhi));
+    out.x = longitude;
+    out.y = latitude;
+    out.z = n - r;
 }

@@ -100,7 +100,9 @@ double CGlobeSurfaceCircle::Length() const { return 0.0; }
 //  - what does not turn with the roll (R's third row and its products with the frame's up
 //    column) is worked out once, in Prepare.
 // A sum that starts from +0, as every element of a product does, is never -0: 0 + x.
-CPoint3D CGlobeSurfaceCircle::PointAt(double t) {
+CPoint3D CGlobeSurfaceCircle::PointAt(double t) { return MoveTo(t); }
+
+const CPoint3D& CGlobeSurfaceCircle::MoveTo(double t) {
     if (chord_ == 0.0) {
         current = circleStart_;
         return current;
@@ -148,6 +150,6 @@ CPoint3D CGlobeSurfaceCircle::PointAt(double t) {
     const float y = (a00 * c3 - a01 * c1 + a02 * c0) * k;
     const float up = (-z * s3 + z * s1 - h * s0) * k;
     const CPoint3D& c = centerCartesian_;
-    current = Geographic(CPoint3D(x + c.x, y + c.y, up + c.z), radius);
+    StoreGeographic(CNBPoint3D(x + c.x, y + c.y, up + c.z), radius, current);
     return current;
 }

@@ -41,6 +41,8 @@ public:
     double Length() const override;
     // The point at angle t * sweep from the start; t beyond 1 goes on round the circle.
     CPoint3D PointAt(double t) override;
+    // PointAt for an owner that holds the circle itself: the point, kept as the current one.
+    const CPoint3D& MoveTo(double t);
 
 private:
     CPoint3D center_;

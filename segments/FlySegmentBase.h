@@ -162,8 +162,12 @@ protected:
             return;
         }
         progress += metres / length;
-        currentPoint = surface->PointAt(progress);
+        static_cast<Derived*>(this)->FollowCurve(progress);
     }
+
+    // Makes the curve's point at fraction t the current point. A segment that holds its curve
+    // as its own type hides this with a direct call (a friend, for the base to reach it).
+    void FollowCurve(double t) { currentPoint = surface->PointAt(t); }
 
     // Metres left to the curve's end; negative once it is passed.
     double Remaining() const {
