@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -34,6 +35,16 @@ TEST(CSafeType, racing_conditional_changes_take_effect_once) {
     for (std::thread& racer : racers) racer.join();
     EXPECT_EQ(1000, value.Get());
     EXPECT_EQ(1000, won[0] + won[1]) << "each step was taken by exactly one of them";
+}
+
+// A value is stored only when it changes, compared bit for bit: a zero of the other sign
+// still replaces the one stored.
+TEST(CSafeType, a_change_of_sign_alone_is_stored) {
+    CSafeType<double> value(0.0);
+    value.Set(-0.0);
+    EXPECT_TRUE(std::signbit(value.Get()));
+    EXPECT_TRUE(value.SetIf([](double v) { return v == 0.0; }, 0.0));
+    EXPECT_FALSE(std::signbit(value.Get()));
 }
 
 TEST(CPlayState, a_run_stops_only_the_starts_it_has_served) {
