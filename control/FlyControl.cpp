@@ -176,8 +176,12 @@ HRESULT CFlyControl::RemoveSegment(VARIANT item) {
 
 // ---- Position and current point ----
 
+// The position and the state are atomic values of their own, read without the object lock:
+// a host that polls them every frame then draws no line of the playback thread's to its own.
 HRESULT CFlyControl::get_Position(double* position) {
-    return AnswerLocked(this, position, [&] { return playback_.Position(); });
+    if (position == nullptr) return E_POINTER;
+    *position = playback_.Position();
+    return S_OK;
 }
 
 HRESULT CFlyControl::get_CurrentPoint(IHostPoint** point) {
@@ -340,5 +344,7 @@ HRESULT CFlyControl::Stop(double* position) {
 }
 
 HRESULT CFlyControl::get_State(LONG* state) {
-    return AnswerLocked(this, state, [&] { return static_cast<LONG>(state_.Get()); });
+    if (state == nullptr) return E_POINTER;
+    *state = static_cast<LONG>(state_.Get());
+    return S_OK;
 }

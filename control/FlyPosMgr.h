@@ -13,6 +13,7 @@
 #include "platform/OleDateTime.h"
 
 #include <atomic>
+#include <cstddef>
 
 // One camera sample computed ahead of the camera.
 struct FlySample {
@@ -68,9 +69,14 @@ public:
     static void WrapDegrees(double& degrees);
 
 private:
+    static constexpr size_t kCacheLine = 64;
+
     COleDateTime startTime_;
     COleDateTime lastTime_;
-    std::atomic<double> position_{0.0};
     FlySample currentSample_;
     double heading_ = 0.0;  // radians
+    // Changes only when a segment is passed or playback restarts, but is read by any thread
+    // at any time: on a line of its own (the object's size is then whole lines), away from
+    // the sample that every tick writes.
+    alignas(kCacheLine) std::atomic<double> position_{0.0};
 };

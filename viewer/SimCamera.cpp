@@ -25,6 +25,7 @@ ComPtr<CSimCamera> CSimCamera::Create(const CameraView& initial, UINT flyFrames,
     camera.Attach(static_cast<CSimCamera*>(created));
     // Not yet shared with anyone, so no lock is needed.
     camera->view_ = initial;
+    camera->published_.Publish(initial);
     camera->flyFrames_ = flyFrames;
     camera->record_ = std::move(record);
     return camera;
@@ -33,19 +34,16 @@ ComPtr<CSimCamera> CSimCamera::Create(const CameraView& initial, UINT flyFrames,
 // ---- The host's side ----
 
 ComPtr<IFlyMotion> CSimCamera::AdvanceFrame(uint64_t frame) {
-    ObjectLock lock(this);
+    CViewChange change(this);
     frame_ = frame;
     if (animation_.Active()) view_ = animation_.Advance();
     return motion_;
 }
 
-CameraView CSimCamera::View() {
-    ObjectLock lock(this);
-    return view_;
-}
+CameraView CSimCamera::View() { return published_.Read(); }
 
 void CSimCamera::Place(const CameraView& view) {
-    ObjectLock lock(this);
+    CViewChange change(this);
     animation_.Stop();
     view_ = view;
 }
@@ -70,6 +68,8 @@ void CSimCamera::DetachMotion() {
     ObjectLock lock(this);
     released.Swap(motion_);
 }
+
+CSimCamera::CViewChange::~CViewChange() { camera_->published_.Publish(camera_->view_); }
 
 // ---- Recording ----
 
@@ -158,7 +158,7 @@ HRESULT CSimCamera::get_Latitude(double* latitude) {
 }
 
 HRESULT CSimCamera::SetPosition(double longitude, double latitude, double altitude) {
-    ObjectLock lock(this);
+    CViewChange change(this);
     const bool valid = AllFinite({longitude, latitude, altitude});
     if (valid) {
         animation_.Stop();
@@ -171,7 +171,7 @@ HRESULT CSimCamera::SetPosition(double longitude, double latitude, double altitu
 }
 
 HRESULT CSimCamera::FlyToPosition(double longitude, double latitude, double altitude) {
-    ObjectLock lock(this);
+    CViewChange change(this);
     const bool valid = AllFinite({longitude, latitude, altitude});
     if (valid) FlyToView({longitude, latitude, altitude, view_.tilt, view_.heading});
     return Record(CameraOp::FlyToPosition, valid ? S_OK : E_INVALIDARG,
@@ -193,7 +193,7 @@ HRESULT CSimCamera::StopMoving() {
 }
 
 HRESULT CSimCamera::Turn(double tiltChange, double rollChange, double headingChange) {
-    ObjectLock lock(this);
+    CViewChange change(this);
     const bool valid = AllFinite({tiltChange, rollChange, headingChange});
     if (valid) {
         view_.tilt += tiltChange;
@@ -212,7 +212,7 @@ HRESULT CSimCamera::get_Tilt(double* tilt) {
 }
 
 HRESULT CSimCamera::put_Tilt(double tilt) {
-    ObjectLock lock(this);
+    CViewChange change(this);
     const bool valid = std::isfinite(tilt);
     if (valid) {
         view_.tilt = tilt;
@@ -229,7 +229,7 @@ HRESULT CSimCamera::get_Heading(double* heading) {
 }
 
 HRESULT CSimCamera::put_Heading(double heading) {
-    ObjectLock lock(this);
+    CViewChange change(this);
     const bool valid = std::isfinite(heading);
     if (valid) {
         view_.heading = heading;
@@ -254,7 +254,7 @@ HRESULT CSimCamera::GetFlyMotion(IFlyMotion** motion) {
 
 HRESULT CSimCamera::FlyTo(double longitude, double latitude, double altitude, double tilt,
                           double heading) {
-    ObjectLock lock(this);
+    CViewChange change(this);
     const bool valid = AllFinite({longitude, latitude, altitude, tilt, heading});
     if (valid) FlyToView({longitude, latitude, altitude, tilt, heading});
     return Record(CameraOp::FlyTo, valid ? S_OK : E_INVALIDARG,
@@ -269,7 +269,7 @@ HRESULT CSimCamera::get_Altitude(double* altitude) {
 }
 
 HRESULT CSimCamera::put_Altitude(double altitude) {
-    ObjectLock lock(this);
+    CViewChange change(this);
     const bool valid = std::isfinite(altitude);
     if (valid) {
         view_.altitude = altitude;

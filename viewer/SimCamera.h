@@ -8,6 +8,7 @@
 #include "platform/ComPtr.h"
 #include "viewer/CallRecord.h"
 #include "viewer/CameraView.h"
+#include "viewer/PublishedView.h"
 #include "viewer/ViewAnimation.h"
 
 #include <initializer_list>
@@ -91,6 +92,19 @@ public:
     HRESULT FlightEnded(VARIANT_BOOL ended) override;
 
 private:
+    // The lock of a call that may change the view, which it publishes before letting go.
+    class CViewChange {
+    public:
+        explicit CViewChange(CSimCamera* camera) : camera_(camera), lock_(camera) {}
+        ~CViewChange();
+        CViewChange(const CViewChange&) = delete;
+        CViewChange& operator=(const CViewChange&) = delete;
+
+    private:
+        CSimCamera* camera_;
+        ObjectLock lock_;
+    };
+
     // Called with the lock held, so the record's order is the order the calls were served.
     HRESULT Record(CameraOp op, HRESULT result, std::initializer_list<double> args);
     HRESULT RecordAt(CameraOp op, UINT slot, HRESULT result, std::initializer_list<double> args);
@@ -99,7 +113,8 @@ private:
     // Starts a flight to `target` (or places the camera there when flights take no frames).
     void FlyToView(const CameraView& target);
 
-    CameraView view_;
+    CameraView view_;           // under the lock
+    CPublishedView published_;  // view_ as it was when the lock was last let go
     CViewAnimation animation_;
     UINT flyFrames_ = 1;
     uint64_t frame_ = 0;

@@ -1,6 +1,6 @@
 // Allocation failure on demand: the test program replaces the global operator new so that
-// the Nth allocation from a chosen moment throws std::bad_alloc (the nothrow forms return
-// null), on whatever thread it happens, and counts the blocks still held so that a run can
+// the Nth allocation from a chosen moment (aligned or not) throws std::bad_alloc (the nothrow forms
+// return null), on whatever thread it happens, and counts the blocks still held so that a run can
 // be checked for leaks.
 #pragma once
 
