@@ -33,7 +33,7 @@ private:
     // The circle's own point and heading, called directly rather than through the curve's
     // virtual table: the same operations, without a point made and destroyed on the way.
     void FollowCurve(double t) { currentPoint = circle_.MoveTo(t); }
-    double HeadingAfterStep() override { return circle_.CurveHeading(); }
+    double HeadingAfterStep() { return circle_.CurveHeading(); }
 
     CPoint3D center_;
     double sweep_ = 0.0;  // radians

@@ -73,7 +73,7 @@ public:
         const COleDateTime now = DateOf(time);
         if (!IsTime(now)) return Refuse(remaining);
         StepAlongCurve(StepDistance(now, speed));
-        headingRadians = HeadingAfterStep();
+        headingRadians = static_cast<Derived*>(this)->HeadingAfterStep();
         *remaining = Remaining();
         lastTime = now;
         return S_OK;
@@ -117,8 +117,10 @@ protected:
     // under the lock.
     virtual void BuildCurve(double distance) = 0;
 
-    // The curve's heading value at the point just reached, radians.
-    virtual double HeadingAfterStep() { return surface->CurveHeading(); }
+    // The curve's heading value at the point just reached, radians. A segment whose heading
+    // comes from elsewhere hides this (a friend, for the base to reach it); it is no virtual
+    // operation, so the step calls it directly.
+    double HeadingAfterStep() { return surface->CurveHeading(); }
 
     // The time's 8 bytes as an automation date, whatever the VARIANT's type says.
     static COleDateTime DateOf(const VARIANT& time) {

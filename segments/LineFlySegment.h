@@ -22,8 +22,11 @@ public:
     HRESULT GetEndPoint(double* longitude, double* latitude, double* altitude) override;
 
 private:
+    using Base = CFlySegmentBase<CLineFlySegment, IDispatchImpl<ILineFlySegment, &LIBID_Orvelle>>;
+    friend Base;
+
     void BuildCurve(double distance) override;
-    double HeadingAfterStep() override { return lineHeading_; }
+    double HeadingAfterStep() { return lineHeading_; }
 
     CPoint3D endPoint_;
     CGlobeSurfaceLine line_;
