@@ -69,14 +69,7 @@ void CKmlTourWriter::WriteThinned(CTrackOutput& out, const FlightTrack& thinned,
         XmlEscaped(thinned.name) +
         "</name>\n"
         "    <description>" +
-        XmlEscaped(Headline(thinned, statistics)) +
-        "</description>\n"
-        "    <Style id=\"camera-path\">\n"
-        "      <LineStyle><color>ff1f77ff</color><width>3</width></LineStyle>\n"
-        "    </Style>\n"
-        "    <Style id=\"route-point\">\n"
-        "      <IconStyle><scale>0.8</scale></IconStyle>\n"
-        "    </Style>\n"
+        XmlEscaped(Headline(thinned, statistics)) + "</description>\n" + kKmlTrackStyles +
         "    <gx:Tour>\n"
         "      <name>Flight of " +
         XmlEscaped(thinned.name) +

@@ -90,19 +90,13 @@ CKmlWriter::CKmlWriter(CTrackOutput& out, const FlightInfo& flight) : out_(out),
         XmlEscaped(flight.name) + "</name>\n");
     descriptionAt_ = out_.Size();
     out_.Write(std::string(kDescriptionRoom - 1, ' ') + '\n');
-    out_.Write(
-        "    <Style id=\"camera-path\">\n"
-        "      <LineStyle><color>ff1f77ff</color><width>3</width></LineStyle>\n"
-        "    </Style>\n"
-        "    <Style id=\"route-point\">\n"
-        "      <IconStyle><scale>0.8</scale></IconStyle>\n"
-        "    </Style>\n"
-        "    <Placemark>\n"
-        "      <name>Camera path</name>\n"
-        "      <styleUrl>#camera-path</styleUrl>\n"
-        "      <LineString>\n"
-        "        <altitudeMode>absolute</altitudeMode>\n"
-        "        <coordinates>\n");
+    out_.Write(std::string(kKmlTrackStyles) +
+               "    <Placemark>\n"
+               "      <name>Camera path</name>\n"
+               "      <styleUrl>#camera-path</styleUrl>\n"
+               "      <LineString>\n"
+               "        <altitudeMode>absolute</altitudeMode>\n"
+               "        <coordinates>\n");
 }
 
 void CKmlWriter::Add(const FlightSample& s) {

@@ -13,6 +13,15 @@ void PutKmlCoordinates(CTextRow& row, double longitude, double latitude, double 
 // The route points as a Folder of numbered Placemarks, indented for a Document.
 void WriteKmlRoutePoints(CTrackOutput& out, const RouteSnapshot& route);
 
+// The styles of the camera's path and of the route's points, which both KML forms use.
+inline constexpr const char* kKmlTrackStyles =
+    "    <Style id=\"camera-path\">\n"
+    "      <LineStyle><color>ff1f77ff</color><width>3</width></LineStyle>\n"
+    "    </Style>\n"
+    "    <Style id=\"route-point\">\n"
+    "      <IconStyle><scale>0.8</scale></IconStyle>\n"
+    "    </Style>\n";
+
 class CKmlWriter final : public CTrackWriter {
 public:
     // `flight` must outlive the writer.
